@@ -159,6 +159,14 @@ ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSet
 void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& settings)
 {
     copyInserts(settings, editShownValues(view).settings);
+    // The view's running channel plays what the slots name from now on: the model makes the built-in
+    // effects, with their stored values, and the view only shows them. A view not registered yet has
+    // nothing of an old effect to let go of.
+    auto* running = channelOf(view);
+    if (running == nullptr)
+        return;
+    const auto shown = std::find(views.begin(), views.end(), &view);
+    RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());
 }
 
 void MixerModel::takeRecordSettings(const ChannelView& view, const juce::var& record)

@@ -258,6 +258,8 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
             if (auto* running = channelOf(view))
             {
                 runInsertChoice(*running, slot, wanted, &view, editHub());
+                if (builtIn(wanted.id) && wanted.carriesState())
+                    RunningInserts::takeBuiltIn(*running, slot, wanted, &view, editHub());
                 if (!wanted.carriesState() && builtIn(wanted.id))
                     showInsert(view, slot, running->insertEffects()[(size_t) slot].get());
                 choosePlugin(*running, slot, wanted);
@@ -378,6 +380,9 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             reorderInserts(own, order);
             putInsertChoice(own, at, copy);
             view.showInsertOrder(order);
+            // The copy plays with the values it carries before the view shows it.
+            if (auto* running = channelOf(view); running != nullptr && builtIn(copy.id))
+                RunningInserts::takeBuiltIn(*running, at, copy, &view, editHub());
             view.showInsertChoice(at, copy);
             viewRecordEdited(view);
         },

@@ -373,32 +373,20 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     // A plug-in that was on its way is not what the slot shows now.
     if (id < firstHostedId)
         followPluginLoad(i, id);
+    // The model made and placed what the record names as it took the record's inserts
+    // (`MixerModel::takeShownInserts`), values and bypass and all: the slot only shows it.
+    state.effectArriving = false;
     if (id < 2)
     {
         selectInsertItem(i, emptyItemId, {}, false);
-        setSlotEffect(i, nullptr);
         return;
     }
     if (id < firstHostedId)
-    {
-        if (slotEffects()[slot] == nullptr || slotEffects()[slot]->typeId() != id)
-        {
-            // The effect it replaces leaves under the bypass it had; the new one sounds from its first
-            // block as bypassed as its toggle.
-            if (slotEffects()[slot] != nullptr)
-                setSlotEffect(i, nullptr);
-            played().setInsertBypass(i, s.insertBypassed[slot]);
-            setSlotEffect(i, createPreparedInsert(id));
-        }
-        played().setInsertBypass(i, s.insertBypassed[slot]);
-        if (auto* effect = slotEffects()[slot].get())
+        if (const auto* effect = slotEffects()[slot].get(); effect != nullptr && effect->typeId() == id)
         {
             selectInsertItem(i, id, s.insertPluginName[slot], false);
-            effect->presetName = s.insertPresetName[slot];
-            restoreStoredParams(*effect, s.insertParams[slot], s.insertNp[slot], s.insertKeys[slot]);
             return;
         }
-    }
     // A plug-in the host knows comes back as it was stored, without its editor; anything else
     // that cannot be had keeps what was stored and is not retried.
     // A stored name that differs from the known plug-in's means the id now names another plug-in:

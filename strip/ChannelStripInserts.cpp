@@ -197,23 +197,29 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
             resized();
         takeInsertSnapshots();
     }
-    // What the slot holds already, values and all (a plug-in that just arrived and was handed to the
-    // model): nothing is made again.
-    if (choice.carriesState() && slotEffects()[(size_t) slot] != nullptr &&
+    // The plug-in the slot holds already, state and all (one that just arrived and was handed to the
+    // model): nothing is loaded again.
+    if (choice.carriesState() && choice.id >= firstPluginId && slotEffects()[(size_t) slot] != nullptr &&
         runningInsertChoice(slot) == choice)
         return;
     if (choice.carriesState())
     {
-        // Stored values make the effect here and now, as stored settings do, without its editor.
+        // Stored values: the model made the effect with them (a built-in one), the slot shows it without
+        // its editor, as for stored settings.
         auto s = captureSettings();
         MixerModel::putInsertChoice(s, slot, choice);
         if (!showsModelChannel())
         {
-            MixerModel::putInsertChoice(mixer.model().editShownValues(*this).settings, slot, choice);
+            // A strip the model does not show the channel through hands the model its own record.
+            mixer.model().takeShownInserts(*this, s);
             noteRecordEdit();
         }
         showStoredInsert(slot, s);
         recordInsertSlot(slot);
+        // Snapshotted as it comes, so that the first value it moves of its own is spread too.
+        takeInsertSnapshots();
+        if (slot == 0 && getType() == ChannelType::instrument)
+            resized();
         auto& state = insertSlot(slot);
         state.userChoice = false;
         state.noAutoEditor = false;

@@ -2,10 +2,13 @@
 
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/EffectEdit.h"
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "engine/AudioEngineChannel.h"
+#include "mixer/InsertRecordWatch.h"
+#include "mixer/MixerChannel.h"
 #include "strip/StripButtons.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/AllocationCounter.h"
@@ -402,4 +405,76 @@ TEST(InsertSlotRows, AUsedRowsBypassToggleSitsThirtyEightPixelsInFromTheRowsRigh
         EXPECT_TRUE(strip.bypassButton(i).isVisible()) << i;
         EXPECT_EQ(strip.bypassButton(i).getBounds(), juce::Rectangle<int>(w - 38, 22 * i + 1, 20, 18)) << i;
     }
+}
+
+// Guards against a strip that makes the effect a record names itself as it shows the record: the model
+// makes it as the record is set, for a channel held alone too, and a strip that comes to show the
+// channel shows the model's effect and its bypass, quietly.
+TEST_F(InsertSlots, ARecordsInsertIsTheModelsEffectWhichAStripThatComesOnlyShowsQuietly)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    constexpr int utilityType = EffectTypeId::utility;
+    StripMixer mix{mixer};
+    auto& model = mixer.model();
+    // A gain stage at -12 dB, bypassed, stored in slot 1.
+    Settings stored;
+    {
+        auto stage = createEffect(utilityType);
+        EffectEdit::write(*stage, Utility::gain, -12.0f);
+        InsertRecordWatch::readInto(*stage, stored, 1);
+    }
+    stored.insertId[1] = utilityType;
+    stored.insertBypassed[1] = true;
+    juce::Array<juce::var> records;
+    records.add(channelRecord(audio, 2, "held", stored));
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", records);
+    model.applyState(juce::var(state));
+    auto* held = model.findChannel(audio, 2);
+    ASSERT_NE(held, nullptr);
+    auto* made = held->insertEffects()[1].get();
+    ASSERT_NE(made, nullptr) << "made by the model, with no strip";
+    EXPECT_FLOAT_EQ(made->getParam(Utility::gain), -12.0f);
+    EXPECT_TRUE(held->engineChannel().insertBypassed[1].load());
+
+    // A strip comes for the channel and is shown the record, as a window shows a state's channels.
+    ChannelStrip strip(mixer, ChannelType::audio, 2);
+    int calls = 0;
+    for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
+    {
+        auto& box = strip.insertBox(i);
+        box.onChange = [&calls, own = std::move(box.onChange)]
+        {
+            ++calls;
+            own();
+        };
+        auto& bypass = strip.bypassButton(i);
+        bypass.onClick = [&calls, own = std::move(bypass.onClick)]
+        {
+            ++calls;
+            own();
+        };
+    }
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "held", stored)));
+    EXPECT_EQ(strip.insertEffect(1), made) << "the model's effect plays on: the strip made none of its own";
+    EXPECT_EQ(strip.insertBox(1).getSelectedId(), utilityType);
+    EXPECT_TRUE(strip.bypassButton(1).getToggleState());
+    EXPECT_FLOAT_EQ(made->getParam(Utility::gain), -12.0f);
+
+    // Taken back in with other values from elsewhere (the phone, a scene): the same effect takes them.
+    auto choice = MixerModel::insertChoiceOf(stored, 1);
+    choice.bypassed = false;
+    choice.params[(size_t) Utility::gain] = -6.0;
+    ASSERT_TRUE(model.setChannelInsert(audio, 2, 1, choice));
+    EXPECT_EQ(strip.insertEffect(1), made);
+    EXPECT_FALSE(strip.bypassButton(1).getToggleState());
+    EXPECT_FALSE(strip.engineChannel().insertBypassed[1].load()) << "heard from the next block";
+    EXPECT_FLOAT_EQ(made->getParam(Utility::gain), -6.0f);
+
+    // Emptied by the model: the strip shows the empty slot.
+    ASSERT_TRUE(model.clearChannelInsert(audio, 2, 1));
+    EXPECT_EQ(strip.insertEffect(1), nullptr);
+    EXPECT_EQ(strip.insertBox(1).getSelectedId(), 1);
+    EXPECT_FALSE(strip.bypassButton(1).getToggleState());
+    EXPECT_EQ(calls, 0) << "every change was only shown";
 }
