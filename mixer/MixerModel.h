@@ -325,8 +325,8 @@ public:
         virtual void showInsertBypass(int slot, bool bypassed) = 0;
         /** The model set a send's level, which it holds already: the view shows it, quietly. */
         virtual void showSendLevel(int slot, double db) = 0;
-        /** The model gave the insert slot 0..3 a choice: the view shows it and makes its effect (at
-            once, or as it would for a choice in its slot's chooser). */
+        /** The model gave the insert slot 0..3 a choice, whose built-in effect it made and placed
+            already: the view shows it, quietly (a hosted plug-in's load it shows as it goes). */
         virtual void showInsertChoice(int slot, const InsertChoice& choice) = 0;
         /** The model put the insert slots in another order: slot i takes what slot `order[i]` held,
             effect and all; -1 leaves it empty. */
@@ -530,7 +530,8 @@ public:
 
     // Insert slots -------------------------------------------------------------------------------------
     // Which effect is in which slot of a channel, in what order and bypassed or not, for a channel with
-    // or without a strip; a strip follows by making and publishing the effects. The strip's choices,
+    // or without a strip; the model makes and places the built-in effects as the record changes, and a
+    // strip shows them and publishes their bypass on its tick. The strip's choices,
     // moves, copies, removals and drops of inserts, within it and between strips, are these operations.
 
     /** The chooser's first own entry (search, plug-in lists and their sorting): ids from here on are
@@ -567,8 +568,9 @@ public:
     static InsertOrder insertOpenOrder(int at) noexcept;
     /** The channel's insert slot 0..3, or nothing for a missing channel or slot. */
     std::optional<InsertChoice> channelInsert(int type, int number, int slot);
-    /** Puts the choice into the channel's slot: its strip shows it and makes its effect, or its held
-        record keeps it; the listeners hear of it. False for a missing channel or slot, a choice command
+    /** Puts the choice into the channel's slot and its built-in effect, with the values the choice
+        stores, into the channel's running channel: its strip shows it, or its held record keeps it; the
+        listeners hear of it. False for a missing channel or slot, a choice command
         id (0x3FFFFF00..0x3FFFFFFF), or a channel whose strip is on its way out. */
     bool setChannelInsert(int type, int number, int slot, const InsertChoice& choice);
     /** Moves the channel's slot `from` to `to` (`insertMoveOrder`); false when nothing moves. */
@@ -590,8 +592,10 @@ public:
     // channel (`MixerChannel`), shown or held alone, writes the record and tells the listeners. A view
     // lets go of the old effect as it leaves (`ChannelView::showInsertLeaving`) and shows the new one as
     // it is there (`ChannelView::showInsertChoice`); what a slot's chooser shows never decides what
-    // runs. A hosted plug-in comes through the model's plug-in loads (below), shown or held alone; a
-    // channel held alone keeps only the choice of one that comes with stored values, as of a copied effect.
+    // runs. A record set on a channel (open, recall, undo, a paste, its settings) has its built-in
+    // effects made with their stored values at once, shown or held alone (`RunningInserts`). A hosted
+    // plug-in comes through the model's plug-in loads (below), shown or held alone; a channel held alone
+    // keeps only the choice of one that comes with a stored state, as of a copied effect.
 
     /** Puts a fresh effect of that type in the channel's slot 0..3, bypassed as the slot was: a
         built-in one made here, a hosted plug-in (from 0x40000000) asked of the plug-in maker. An id
@@ -602,7 +606,7 @@ public:
     bool clearChannelInsert(int type, int number, int slot);
 
     /** The built-in effect running in the channel's insert slot, shown or held alone; null for an empty
-        slot, a hosted plug-in or an effect not made (a held channel's stored one). */
+        slot or a hosted plug-in. */
     InsertEffect* channelInsertEffect(int type, int number, int slot) const;
 
     // Insert spread ------------------------------------------------------------------------------------
@@ -658,7 +662,9 @@ public:
     /** Hands over the session's hub (null: the model's own again); the insert records listen there
         from now on. The hub outlives the model's time with it. */
     void useEditHub(EffectEdit::Hub* hub);
-    /** The inserts of the settings, as a record set on the view says them, become the model's. */
+    /** The inserts of the settings, as a record set on the view says them, become the model's, and the
+        view's running channel plays them: the built-in effects made with their stored values and
+        placed, the old ones let go of (the view told first), each slot bypassed as they say. */
     void takeShownInserts(const ChannelView& view, const ChannelSettings& settings);
     /** What the model holds of the view's inserts changed (`showInsert`, `showPluginState`, an effect's
         edit): the record held for the view takes it where it is, without reading the view again, and

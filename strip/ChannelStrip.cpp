@@ -30,7 +30,6 @@
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/StereoPanGains.h"
-#include "mixer/StoredInsertValues.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
@@ -427,12 +426,6 @@ void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& plugin
     }
     box.getProperties().set("missing", missing);
     box.setSelectedId(juce::jmax(emptyItemId, id), juce::dontSendNotification);
-}
-
-void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np,
-                                       const std::vector<int>& keys)
-{
-    StoredInsertValues::restore(effect, stored, np, keys);
 }
 
 void ChannelStrip::takeInsertSnapshots()

@@ -1337,8 +1337,6 @@ private:
     MixerModel::InsertChoice runningInsertChoice(int slot);
     void chooseInsertFromMenu(int slot, int id);
     std::array<std::unique_ptr<InsertSlotState>, numInsertSlots> insertSlots;
-    void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np,
-                             const std::vector<int>& keys);
     struct InsertRow;
     InsertRow takeInsertRow();
     void putInsertRow(InsertRow& row);
