@@ -1,6 +1,7 @@
 #include "setup/HardwareSetupWindow.h"
 
 #include "app/A11y.h"
+#include "app/DesktopWhileShown.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
@@ -188,4 +189,10 @@ bool HardwareSetupWindow::keyPressed(const juce::KeyPress& key)
 void HardwareSetupWindow::closeButtonPressed()
 {
     setVisible(false);
+}
+
+void HardwareSetupWindow::setVisible(bool shouldBeVisible)
+{
+    DesktopWhileShown::setVisible(*this, shouldBeVisible,
+                                  [this](bool shown) { juce::DocumentWindow::setVisible(shown); });
 }

@@ -68,6 +68,7 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override;
     void closeButtonPressed() override;
+    void setVisible(bool shouldBeVisible) override;
     juce::Component* openedFrom() const override { return opener.getComponent(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "setup/RecordingSetupWindow.h"
 
+#include "app/DesktopWhileShown.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/TextUtil.h"
@@ -303,4 +304,10 @@ void RecordingSetupWindow::visibilityChanged()
             else if (c.wav24.isShowing())
                 c.wav24.grabKeyboardFocus();
         });
+}
+
+void RecordingSetupWindow::setVisible(bool shouldBeVisible)
+{
+    DesktopWhileShown::setVisible(*this, shouldBeVisible,
+                                  [this](bool shown) { juce::DocumentWindow::setVisible(shown); });
 }

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowPlace.h"
+
 /** Take lengths the recorder offers, in minutes (0 = until the disk keeps 20 GB free). */
 inline const std::vector<int> recorderMaxMinutesChoices{0, 30, 60, 120, 240};
 
@@ -74,6 +76,12 @@ public:
     Content& content() const { return *static_cast<Content*>(getContentComponent()); }
 
     void closeButtonPressed() override { setVisible(false); }
+    void setVisible(bool shouldBeVisible) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void visibilityChanged() override;
+
+private:
+    // Opened again, the window gets a native window anew, and a window manager puts a new window's
+    // frame where its content was asked to be: held, it comes back where it was.
+    WindowPlace::OpenOnWorkArea placement{*this};
 };

@@ -1,6 +1,7 @@
 #include "setup/ResetWindow.h"
 
 #include "app/AppPaths.h"
+#include "app/DesktopWhileShown.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/PendingReset.h"
@@ -182,6 +183,12 @@ ResetWindow::ResetWindow(std::function<void(int)> onConfirm)
 void ResetWindow::closeButtonPressed()
 {
     setVisible(false);
+}
+
+void ResetWindow::setVisible(bool shouldBeVisible)
+{
+    DesktopWhileShown::setVisible(*this, shouldBeVisible,
+                                  [this](bool shown) { juce::DocumentWindow::setVisible(shown); });
 }
 
 bool ResetWindow::keyPressed(const juce::KeyPress& key)

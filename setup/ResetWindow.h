@@ -76,6 +76,7 @@ public:
     Content& content() const { return *static_cast<Content*>(getContentComponent()); }
 
     void closeButtonPressed() override;
+    void setVisible(bool shouldBeVisible) override;
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:

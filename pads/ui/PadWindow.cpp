@@ -1,6 +1,7 @@
 #include "pads/ui/PadWindow.h"
 
 #include "app/A11y.h"
+#include "app/DesktopWhileShown.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/MixerUndo.h"
@@ -274,4 +275,10 @@ bool PadWindow::keyPressed(const juce::KeyPress& key)
 void PadWindow::closeButtonPressed()
 {
     setVisible(false);
+}
+
+void PadWindow::setVisible(bool shouldBeVisible)
+{
+    DesktopWhileShown::setVisible(*this, shouldBeVisible,
+                                  [this](bool shown) { juce::DocumentWindow::setVisible(shown); });
 }

@@ -71,6 +71,7 @@ public:
     juce::Component* openedFrom() const override { return opener.getComponent(); }
     void resized() override;
     void closeButtonPressed() override;
+    void setVisible(bool shouldBeVisible) override;
 
     /** The zoom a stored value asks for: 0.5..2.4, 1 for anything that is not a number. */
     static float clampScale(float s) noexcept;
