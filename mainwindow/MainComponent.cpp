@@ -402,6 +402,7 @@ void MainComponent::mainTick()
     engine.editHub().deliverMoves();
     for (auto& strip : strips)
         strip->periodicUpdate();
+    mixer.model().publishHeldChannels();
     tempoController.followSharedTempo();
     pollLearnedMidi();
     padTick(n);

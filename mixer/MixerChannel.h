@@ -22,7 +22,8 @@ class Hub;
     that record is registered with, and the effects in its insert slots with what a slot keeps that could
     not get its effect. The mixer's model (`MixerModel`) owns one for each of its channels,
     shown on screen or held alone, so the record lives as long as the channel, not as long as whatever
-    shows it; a strip plays the one its channel has. Thread: message. */
+    shows it, and plays it in the mixer's engine; a strip binds to the one its channel has. Thread:
+    message. */
 class MixerChannel
 {
 public:

@@ -165,11 +165,23 @@ public:
     // Running channels ---------------------------------------------------------------------------------
     // Every channel of the mixer has its running channel here (`MixerChannel`: the engine's record of it
     // and the engine that plays it), in one list in the mixer's order (`channelKeys`), whether a view
-    // shows the channel or the model holds it alone. A strip takes its channel's running channel as it
-    // is made and plays that; as its last step it lets go, and the running channel goes with the
-    // channel. A held channel's running channel plays nowhere, and is the one its first strip takes. A
-    // second view of a channel that another view plays already (a strip still on its way out) plays a
-    // running channel of its own.
+    // shows the channel or the model holds it alone. The model decides what plays: a running channel
+    // plays in the mixer's engine (`useEngine`) from the moment the model has its channel, and stops as
+    // the model drops the channel (a held channel removed, or its view taken out of the model's views);
+    // it is freed once it left the engine. A strip only binds to its channel's running channel as it is
+    // made and lets go as its last step; a held channel's running channel is the one its first strip
+    // takes, playing on. A second view of a channel that another view plays already (a strip still on
+    // its way out) plays a running channel of its own.
+
+    /** The engine the mixer's channels play in from now on (null: none), shown or held alone; the
+        effects of the held ones follow its switches and the model's edit hub. It outlives the model's
+        time with it. */
+    void useEngine(AudioEngine* engine);
+    AudioEngine* engine() const noexcept { return playingIn; }
+    /** Hands the engine's record of each channel the model holds alone its record's values, as a
+        strip's refresh does for its own (`publishChannel`): the inserts' bypass on every call, the rest
+        when the mixer changed or the pan law moved since the last call. */
+    void publishHeldChannels();
 
     /** The running channel of the channel with that key for the view to play: the one the model holds
         for the channel while no view plays it, else a new one. The view holds it until it calls
@@ -192,6 +204,8 @@ public:
         add up, the mutes and solos of every head reach down. A loop or more than eight heads ends the
         walk. Allocates nothing. */
     ChannelEngine::VcaOffset vcaOffsetOf(const ChannelView& view) const;
+    /** The same for any channel of the mixer, shown or held alone, over every channel's links. */
+    ChannelEngine::VcaOffset vcaOffsetOf(ChannelKey channel);
     /** What a publish did: whether the channel's record moved since the last one, and the heads'
         offset it worked in. */
     struct Published
@@ -1183,7 +1197,28 @@ private:
         const ChannelView* view = nullptr;
         /** Whether that view is among the model's views (`addView` to `removeView`). */
         bool shown = false;
+        /** Whether its view left the model's views: the channel is the model's no more, and plays
+            nowhere until its view lets go of it. */
+        bool dropped = false;
+        /** A held channel's values as its record said them at that change count of the model. */
+        std::optional<juce::uint64> heldRead;
+        ChannelSettings heldSettings;
+        ChannelBasics heldBasics;
     };
+    /** What the VCA walk reads of one channel. */
+    struct VcaFacts
+    {
+        ChannelKey key;
+        ChannelLinks links;
+        double fader = 0.0;
+        bool mute = false, solo = false;
+    };
+    /** Those of every channel of the mixer, in its order (a held channel's as last read, when fresh). */
+    std::vector<VcaFacts> vcaFacts();
+    /** What the heads above the channel add to it, walked as `vcaOffsetOf` walks a view's. */
+    static ChannelEngine::VcaOffset vcaOver(const std::vector<VcaFacts>& all, ChannelKey channel);
+    /** A running channel of the key, playing in the mixer's engine. */
+    RunningEntry runningEntry(ChannelKey key, const ChannelView* view) const;
     /** Every held channel has a running channel, and no entry that no view holds outlives its held
         channel; then the list takes the mixer's order. */
     void followHeldChannels();
@@ -1216,6 +1251,9 @@ private:
     int recordReads = 0;
     /** The running channels, in the mixer's order. */
     std::vector<RunningEntry> running;
+    AudioEngine* playingIn = nullptr;
+    /** The pan law the held channels were last published under. */
+    float heldPanLaw = 0.0f;
     std::vector<ChannelView*> views;
     std::vector<ChannelKey> selection;
     /** The selection again, for quick lookups from every view on every change. */

@@ -577,7 +577,7 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             auto entry = freeEntry(key);
             if (entry == running.end())
             {
-                running.push_back({std::make_unique<MixerChannel>(key), nullptr, false});
+                running.push_back(runningEntry(key, nullptr));
                 entry = running.end() - 1;
             }
             RunningInserts::followRecord(*entry->channel, held.back(), editHub());

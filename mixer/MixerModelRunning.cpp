@@ -32,8 +32,141 @@ MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
         std::rotate(free, free + 1, running.end());
         return channel;
     }
-    running.push_back({std::make_unique<MixerChannel>(key), &view, false});
+    running.push_back(runningEntry(key, &view));
     return *running.back().channel;
+}
+
+MixerModel::RunningEntry MixerModel::runningEntry(ChannelKey key, const ChannelView* view) const
+{
+    RunningEntry entry;
+    entry.channel = std::make_unique<MixerChannel>(key);
+    entry.view = view;
+    // Registered at once; the engine takes the record in as its first publish marks it ready.
+    entry.channel->playIn(playingIn);
+    return entry;
+}
+
+void MixerModel::useEngine(AudioEngine* engine)
+{
+    playingIn = engine;
+    for (auto& entry : running)
+        if (!entry.dropped)
+        {
+            entry.channel->playIn(engine);
+            // A view's effects follow as its view hears of the engine; a held channel's follow here.
+            if (entry.view == nullptr)
+                entry.channel->followEngine(&editHub());
+        }
+}
+
+void MixerModel::publishHeldChannels()
+{
+    if (playingIn == nullptr)
+        return;
+    const float law = playingIn->effectSwitches().panLawDb.load();
+    const bool lawMoved = law != heldPanLaw;
+    heldPanLaw = law;
+    // Every change of a record, or of a head above, moves the model's count.
+    std::vector<RunningEntry*> moved;
+    for (auto& entry : running)
+    {
+        if (entry.view != nullptr || entry.channel->engine() == nullptr)
+            continue;
+        if (entry.heldRead != changeCounter)
+        {
+            const auto key = entry.channel->key();
+            const auto* record = heldRecord(key.first, key.second);
+            if (record == nullptr)
+                continue;
+            entry.heldSettings = ChannelSettings::fromVar((*record)["settings"]);
+            entry.heldBasics = basicsFromRecord(*record, {});
+            entry.heldRead = changeCounter;
+            moved.push_back(&entry);
+        }
+        else if (lawMoved)
+            moved.push_back(&entry);
+        entry.channel->publishInserts(entry.heldSettings);
+    }
+    if (moved.empty())
+        return;
+    const auto facts = vcaFacts();
+    for (auto* entry : moved)
+    {
+        const auto& basics = entry->heldBasics;
+        entry->channel->publish(entry->heldSettings, {basics.mute, basics.solo, basics.safe, false},
+                                changeCounter, vcaOver(facts, entry->channel->key()), law);
+    }
+}
+
+std::vector<MixerModel::VcaFacts> MixerModel::vcaFacts()
+{
+    std::vector<VcaFacts> all;
+    for (const auto& key : channelKeys())
+    {
+        if (const auto* view = viewOf(key.first, key.second))
+        {
+            const auto& values = shownValues(*view);
+            all.push_back({key, values.links, values.settings.fader, values.basics.mute, values.basics.solo});
+            continue;
+        }
+        const auto* record = heldRecord(key.first, key.second);
+        if (record == nullptr)
+            continue;
+        const auto entry = std::find_if(running.begin(), running.end(),
+                                        [key](const RunningEntry& e)
+                                        { return e.view == nullptr && e.channel->key() == key; });
+        if (entry != running.end() && entry->heldRead == changeCounter)
+        {
+            all.push_back({key, ChannelLinks::fromRecord(*record), entry->heldSettings.fader,
+                           entry->heldBasics.mute, entry->heldBasics.solo});
+            continue;
+        }
+        const auto basics = basicsFromRecord(*record, {});
+        all.push_back({key, ChannelLinks::fromRecord(*record),
+                       ChannelSettings::fromVar((*record)["settings"]).fader, basics.mute, basics.solo});
+    }
+    return all;
+}
+
+ChannelEngine::VcaOffset MixerModel::vcaOver(const std::vector<VcaFacts>& all, ChannelKey channel)
+{
+    ChannelEngine::VcaOffset vca;
+    const auto member0 =
+        std::find_if(all.begin(), all.end(), [channel](const VcaFacts& f) { return f.key == channel; });
+    if (member0 == all.end())
+        return vca;
+    auto member = member0;
+    std::vector<ChannelKey> chain;
+    while ((int) chain.size() < maxVcaDepth)
+    {
+        const int follows = member->links.vcaOf;
+        if (follows <= 0)
+            break;
+        // The last head of that number in the mixer's order, as the window links them.
+        auto head = all.end();
+        for (auto other = all.begin(); other != all.end(); ++other)
+            if (other != member && other->links.vcaHead && other->links.vcaNum == follows)
+                head = other;
+        if (head == all.end() || head == member0 ||
+            std::find(chain.begin(), chain.end(), head->key) != chain.end())
+            break;
+        chain.push_back(head->key);
+        if (!head->links.vcaFolder)
+        {
+            vca.sumDb += head->fader;
+            vca.contributing = true;
+            vca.headOff = vca.headOff || head->fader <= ChannelEngine::faderOffDb;
+        }
+        vca.muted = vca.muted || head->mute;
+        vca.soloed = vca.soloed || head->solo;
+        member = head;
+    }
+    return vca;
+}
+
+ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(ChannelKey channel)
+{
+    return vcaOver(vcaFacts(), channel);
 }
 
 void MixerModel::releaseChannel(const ChannelView& view)
@@ -93,8 +226,13 @@ void MixerModel::showRunningEntry(const ChannelView& view, bool shown)
     if (own == running.end() || own->shown == shown)
         return;
     own->shown = shown;
+    if (shown)
+        own->channel->playIn(playingIn);
+    own->dropped = !shown;
     if (!shown)
     {
+        // The channel is the model's no more: it leaves the engine now, and its effects with it.
+        own->channel->stop();
         // Last, until its view lets go of it.
         std::rotate(own, own + 1, running.end());
         return;
@@ -130,7 +268,7 @@ void MixerModel::followHeldChannels()
     for (const auto& key : heldKeys)
         if (covered.insert(key).second)
         {
-            running.push_back({std::make_unique<MixerChannel>(key), nullptr, false});
+            running.push_back(runningEntry(key, nullptr));
             // A fresh running channel plays what the held record's slots name from the start.
             if (const auto* record = heldRecord(key.first, key.second))
                 RunningInserts::followRecord(*running.back().channel, *record, editHub());

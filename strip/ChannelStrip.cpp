@@ -166,9 +166,8 @@ ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number
     createReadouts();
     createPresetPicker();
     refreshAccessibleTitles();
+    // The model plays the channel, whatever shows it: the strip only binds to it.
     mixer.addStrip(*this);
-    // Without an engine yet the record waits and is registered when the mixer is handed one.
-    played().playIn(mixer.engine());
     installControlMirrors();
     installRecordWatch();
     controlsBuilt = true;
@@ -220,7 +219,6 @@ ChannelStrip::~ChannelStrip()
     if (FaderMidi::learningTarget(mixer.commands()).startsWith(idKey() + "/"))
         A11y::announce(*this, FaderMidi::endLearn(mixer.commands()) + Lang::tr(": learn cancelled"), false);
 
-    played().stop();
     mixer.model().forgetShownValues(*this);
 }
 

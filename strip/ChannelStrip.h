@@ -34,9 +34,10 @@ struct KeyOption;
 class PanKnob;
 class SendLevelKnob;
 
-/** One channel's mixer strip, a view of its mixer's model. It plays the channel's running channel, which
-    the model owns (`MixerModel::takeChannel`): the constructor registers its record with the engine, the
-    destructor takes it out and lets the model have it back. */
+/** One channel's mixer strip, a view of its mixer's model. It binds to the channel's running channel,
+    which the model owns and plays (`MixerModel::takeChannel`): the model registers its record with the
+    engine and takes it out as the strip leaves the model's views; the destructor lets the model have it
+    back. */
 class ChannelStrip : public juce::Component,
                      public juce::TooltipClient,
                      public MixerModel::ChannelView,
@@ -191,7 +192,7 @@ public:
     int getNumber() const noexcept { return hold.madeAs.second; }
     /** The engine's record of the channel, found through the model each time. */
     AudioEngine::Channel& engineChannel() noexcept { return record(); }
-    /** The model's running channel that the strip plays, found through the model each time: the strip
+    /** The model's running channel that the strip shows, found through the model each time: the strip
         keeps no reference into it. The strip holds it from its first member to its last. */
     MixerChannel& runningChannel() noexcept;
 

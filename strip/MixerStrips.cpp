@@ -49,9 +49,10 @@ MixerStrips::~MixerStrips()
     mixer.usePluginListing({});
     if (ownPlugins != nullptr && mixer.pluginMaker() == ownPlugins.get())
         mixer.usePluginMaker(nullptr);
-    // The engine's hub may go before a model that stays; the next window hands it over again.
+    // The engine and its hub may go before a model that stays; the next window hands them over again.
     if (lentEngine != nullptr)
     {
+        mixer.useEngine(nullptr);
         mixer.useEditHub(nullptr);
         mixer.useNames(nullptr);
     }
@@ -61,11 +62,11 @@ void MixerStrips::useEngine(AudioEngine* audio)
 {
     if (audio == lentEngine)
         return;
-    for (auto* strip : strips)
-        strip->runningChannel().playIn(audio);
     lentEngine = audio;
     mixer.useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
     mixer.useNames(audio != nullptr ? &audio->ioNames() : nullptr);
+    // The model's channels play there, each strip's and those it holds alone.
+    mixer.useEngine(audio);
     for (auto* strip : strips)
         strip->followEngineSwitches();
 }

@@ -146,9 +146,10 @@ public:
     /** The engine that plays the strips' channels and rings out their inserts; null when none was
         handed over. */
     AudioEngine* engine() const noexcept { return lentEngine; }
-    /** Moves every strip's channel from the engine it played on to this one (null: none), and their
-        inserts follow this engine's switches. A strip made before its mixer has an engine waits silent
-        until it is handed one; the mixer lets its channels go before the engine that plays them does. */
+    /** Hands the model this engine (null: none) to play every channel of the mixer in, each strip's and
+        those the model holds alone (`MixerModel::useEngine`), and the strips' inserts follow its
+        switches. A channel made before its mixer has an engine waits silent until it is handed one; the
+        mixer lets its channels go before the engine that plays them does. */
     void useEngine(AudioEngine* audio);
     /** The port names the strips show and edit: the model's (`MixerModel::ioNames`), which are those of
         the engine that plays them, else a book of the model's own. */

@@ -409,10 +409,11 @@ TEST(MixerStrips, AStripPlaysTheRunningChannelItsModelKeepsForItsChannelAndIsOut
     ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::audio, 2, "held")));
     auto* held = model.findChannel((int) ChannelType::audio, 2);
     ASSERT_NE(held, nullptr);
-    EXPECT_TRUE(rig.engine.getChannels().empty()) << "a channel without a strip is heard nowhere";
+    EXPECT_EQ(rig.engine.getChannels(), std::vector<AudioEngine::Channel*>{&held->engineChannel()})
+        << "the model plays a channel without a strip";
 
     auto strip = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 2);
-    EXPECT_EQ(&strip->runningChannel(), held) << "the strip plays the channel's running channel";
+    EXPECT_EQ(&strip->runningChannel(), held) << "the strip binds to the channel's running channel";
     EXPECT_EQ(&strip->engineChannel(), &held->engineChannel());
     EXPECT_EQ(rig.engine.getChannels(), std::vector<AudioEngine::Channel*>{&held->engineChannel()});
     ChannelStrip other(mixer, ChannelType::audio, 3);

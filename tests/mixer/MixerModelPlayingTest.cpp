@@ -1,0 +1,147 @@
+// A mixer that plays with no window at all: the model decides which channels play in its engine, and
+// hands each one held alone its record's values, so a tone reaches the outputs at the level the record
+// says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/IoRouting.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
+#include "support/ChannelRecord.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+
+namespace
+{
+constexpr int audio = (int) ChannelType::audio;
+constexpr double rate = 48000.0;
+constexpr float amplitude = 0.1f;
+constexpr int total = 8192;
+constexpr double silent = -std::numeric_limits<double>::infinity();
+/** Each channel listens to its own mono input, which plays its own tone (whole cycles per block). */
+constexpr double toneOf[] = {0.0, 750.0, 1500.0};
+
+/** One channel of a state: its number and what its record says. */
+struct Stored
+{
+    int number = 1;
+    double fader = 0.0, pan = 0.0;
+    bool mute = false;
+    /** The VCA it follows (0 none); a head of VCA 1 when `head`. */
+    int vcaOf = 0;
+    bool head = false;
+};
+
+juce::var recordOf(const Stored& c)
+{
+    ChannelSettings s;
+    s.inputId = c.head ? IoRouting::noInputId : IoRouting::inputMonoId(c.number);
+    s.outputId = IoRouting::masterId(1);
+    s.fader = c.fader;
+    s.panValue = c.pan;
+    s.panMode = 0;
+    auto record = channelRecord(audio, c.number, "Audio " + juce::String(c.number), s);
+    auto* o = record.getDynamicObject();
+    o->setProperty("mute", c.mute);
+    if (c.vcaOf > 0)
+        o->setProperty("vcaOf", c.vcaOf);
+    if (c.head)
+    {
+        o->setProperty("vcaHead", true);
+        o->setProperty("vcaNum", 1);
+    }
+    return record;
+}
+
+juce::var stateOf(const std::vector<Stored>& channels)
+{
+    juce::Array<juce::var> records;
+    for (const auto& c : channels)
+        records.add(recordOf(c));
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", records);
+    return juce::var(state);
+}
+
+/** What the left main output carries of each channel's tone, in dB of the tone. */
+std::vector<double> heardLevels(EngineRig& rig, MixerModel& model)
+{
+    model.publishHeldChannels();
+    rig.order();
+    const auto one = Signals::sine(toneOf[1], rate, total, amplitude);
+    const auto two = Signals::sine(toneOf[2], rate, total, amplitude);
+    const auto out = rig.render({one, two}, total);
+    std::vector<double> levels;
+    for (const int n : {1, 2})
+    {
+        const double a = Signals::amplitudeAt(out[0], toneOf[n], rate, total / 2, total / 2);
+        levels.push_back(a < 1e-6 ? silent : Signals::db(a / amplitude));
+    }
+    return levels;
+}
+
+/** Every record the engine plays is one of the model's running channels', and each of those plays. */
+void expectEnginePlaysTheModelsChannels(const AudioEngine& engine, const MixerModel& model)
+{
+    const auto& played = engine.getChannels();
+    const auto running = model.runningChannels();
+    EXPECT_EQ(played.size(), running.size());
+    for (const auto* channel : running)
+        EXPECT_NE(std::find(played.begin(), played.end(), &channel->engineChannel()), played.end())
+            << "audio " << channel->key().second;
+}
+} // namespace
+
+TEST(MixerModelPlaying, AMixerWithNoWindowPlaysItsChannelsAtTheirLevelsAndADroppedOneGoesSilent)
+{
+    // A mono input panned by the -3 dB law: -3 dB at the centre, -0.685 dB on the near side at -50.
+    struct Step
+    {
+        const char* what;
+        std::vector<Stored> channels;
+        std::vector<double> expected;
+    };
+    const std::vector<Step> steps = {
+        {"made", {{1, -6.0}, {2, 0.0}}, {-9.0, -3.0}},
+        {"recalled without audio 2", {{1, -12.0, -50.0}}, {-12.685, silent}},
+        {"recalled muted", {{1, -12.0, 0.0, true}}, {silent, silent}},
+        {"recalled under a VCA head",
+         {{1, -12.0, 0.0, false, 1}, {3, -6.0, 0.0, false, 0, true}},
+         {-21.0, silent}},
+    };
+    for (const bool opened : {false, true})
+    {
+        SCOPED_TRACE(opened ? "opened from a state" : "channels added one by one");
+        EngineRig rig;
+        rig.engine.effectSwitches().panLawDb.store(-3.0f);
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            const auto& step = steps[i];
+            SCOPED_TRACE(step.what);
+            if (i == 0 && !opened)
+                for (const auto& c : step.channels)
+                    ASSERT_TRUE(model.setChannelRecord(recordOf(c)));
+            else
+                model.applyState(stateOf(step.channels));
+            ASSERT_EQ(model.channelKeys().size(), step.channels.size());
+            const auto levels = heardLevels(rig, model);
+            for (size_t n = 0; n < levels.size(); ++n)
+            {
+                if (step.expected[n] == silent)
+                    EXPECT_EQ(levels[n], silent) << "audio " << n + 1;
+                else
+                    EXPECT_NEAR(levels[n], step.expected[n], 0.05) << "audio " << n + 1;
+            }
+            expectEnginePlaysTheModelsChannels(rig.engine, model);
+        }
+        EXPECT_EQ(model.findChannel(audio, 2), nullptr) << "a dropped channel is freed";
+        model.useEngine(nullptr);
+        EXPECT_TRUE(rig.engine.getChannels().empty()) << "nothing plays in an engine the mixer left";
+    }
+}
