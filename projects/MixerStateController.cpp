@@ -375,14 +375,14 @@ void MixerStateController::applyStateRecords(const std::vector<MixerModel::Recor
                                              const std::unordered_set<const MixerModel::ChannelView*>& made,
                                              const std::function<void()>& apply)
 {
-    std::vector<ChannelStrip*> changingInserts;
+    std::vector<MixerModel::ChannelKey> changingInserts;
     for (const auto& change : changes)
         if (auto* strip = MixerStrips::stripOf(change.view);
             strip != nullptr && made.count(change.view) == 0 && !strip->insertsMatchRecord(change.record))
-            changingInserts.push_back(strip);
+            changingInserts.push_back({(int) strip->getType(), strip->getNumber()});
     {
-        // The strips whose chains change are silent while they change; the release follows in any case.
-        const StripMutes mutes(engine, releases, changingInserts);
+        // The channels whose chains change are silent while they change; the release follows in any case.
+        const StripMutes mutes(engine, releases, mixer.model(), changingInserts);
         apply();
     }
     if (!changes.empty())

@@ -3,18 +3,28 @@
 #include "engine/AudioEngine.h"
 #include "engine/AudioEngineChannel.h"
 #include "mixer/ChannelFade.h"
-#include "strip/ChannelStrip.h"
+#include "mixer/MixerChannel.h"
 
-StripMutes::StripMutes(AudioEngine& engine, Releases& releases, const std::vector<ChannelStrip*>& strips)
-    : list(releases)
+namespace
+{
+AudioEngine::Channel* recordOf(const MixerModel& model, MixerModel::ChannelKey key)
+{
+    auto* running = model.findChannel(key.first, key.second);
+    return running != nullptr ? &running->engineChannel() : nullptr;
+}
+} // namespace
+
+StripMutes::StripMutes(AudioEngine& engine, Releases& releases, MixerModel& model,
+                       const std::vector<MixerModel::ChannelKey>& channels)
+    : list(releases), mixer(model)
 {
     std::vector<std::pair<AudioEngine::Channel*, juce::uint32>> requests;
-    for (auto* strip : strips)
-    {
-        auto& channel = strip->engineChannel();
-        requests.emplace_back(&channel, ChannelEngine::applyFade(0.0f, channel));
-        muted.emplace_back(strip);
-    }
+    for (const auto& key : channels)
+        if (auto* channel = recordOf(model, key))
+        {
+            requests.emplace_back(channel, ChannelEngine::applyFade(0.0f, *channel));
+            muted.push_back(key);
+        }
     if (requests.empty())
         return;
     const auto& order = engine.getOrderList();
@@ -37,18 +47,16 @@ StripMutes::~StripMutes()
     if (muted.empty())
         return;
     const int generation = ++list.generation;
-    for (auto& strip : muted)
-        list.strips.push_back(strip);
+    list.model = &mixer;
+    list.channels.insert(list.channels.end(), muted.begin(), muted.end());
     list.delayedCalls.after(releaseDelayMs,
                             [generation, &pending = list]
                             {
                                 if (pending.generation != generation)
                                     return;
-                                for (auto& strip : pending.strips)
-                                    if (auto* s = strip.getComponent())
-                                    {
-                                        ChannelEngine::applyFade(1.0f, s->engineChannel());
-                                    }
-                                pending.strips.clear();
+                                for (const auto& key : pending.channels)
+                                    if (auto* channel = recordOf(*pending.model, key))
+                                        ChannelEngine::applyFade(1.0f, *channel);
+                                pending.channels.clear();
                             });
 }

@@ -3,16 +3,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "mixer/MixerModel.h"
 
 #include <vector>
 
 class AudioEngine;
-class ChannelStrip;
 
-/** Strips silenced while their insert chains are replaced: their channels ramp down, the chains change,
-    and 80 ms later the newest run brings them back. The list of strips waiting for their release has a
-    generation and belongs to the mixer the runs serve, so a run that starts before an earlier one of
-    that mixer released its strips takes the release over, while another mixer's runs leave it alone.
+/** Channels silenced while their insert chains are replaced: the running channels the mixer's model
+    plays for them ramp down, the chains change, and 80 ms later the newest run brings them back, found
+    by their keys again (a channel the model dropped meanwhile is left alone), whether a strip shows them
+    or not. The list of channels waiting for their release has a generation and belongs to the mixer the
+    runs serve, so a run that starts before an earlier one of that mixer released its channels takes the
+    release over, while another mixer's runs leave it alone.
 
     Thread: message
 */
@@ -21,7 +23,7 @@ class StripMutes
 public:
     static constexpr int releaseDelayMs = 80;
 
-    /** The strips of one mixer waiting for their release, and the generation of the newest release; a
+    /** The channels of one mixer waiting for their release, and the generation of the newest release; a
         release still pending when its list goes does nothing. */
     class Releases
     {
@@ -29,27 +31,31 @@ public:
         Releases() = default;
         /** The generation of the newest release; a timer of an older one does nothing. */
         int currentGeneration() const noexcept { return generation; }
-        /** The strips waiting for their release. */
-        int pendingCount() const noexcept { return (int) strips.size(); }
+        /** The channels waiting for their release. */
+        int pendingCount() const noexcept { return (int) channels.size(); }
 
     private:
         friend class StripMutes;
         int generation = 0;
-        std::vector<juce::Component::SafePointer<ChannelStrip>> strips;
+        /** The model the waiting channels are found in; it outlives the list. */
+        MixerModel* model = nullptr;
+        std::vector<MixerModel::ChannelKey> channels;
         DelayedCalls delayedCalls;
 
         JUCE_DECLARE_NON_COPYABLE(Releases)
     };
 
-    /** Mutes the strips (fade factor 0) and returns once the audio thread has ramped each of them down
-        (at once when no device calls in). Whatever happens afterwards, the destructor schedules the
-        release in the list given. */
-    StripMutes(AudioEngine& engine, Releases& releases, const std::vector<ChannelStrip*>& strips);
+    /** Mutes the model's channels with those keys (fade factor 0) and returns once the audio thread has
+        ramped each of them down (at once when no device calls in). Whatever happens afterwards, the
+        destructor schedules the release in the list given. */
+    StripMutes(AudioEngine& engine, Releases& releases, MixerModel& model,
+               const std::vector<MixerModel::ChannelKey>& channels);
     ~StripMutes();
 
 private:
     Releases& list;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> muted;
+    MixerModel& mixer;
+    std::vector<MixerModel::ChannelKey> muted;
 
     JUCE_DECLARE_NON_COPYABLE(StripMutes)
 };

@@ -8,9 +8,20 @@
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "engine/AudioEngine.h"
 #include "meters/ui/MeterStripParts.h"
+#include "mixer/MixerChannel.h"
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
+
+namespace
+{
+/** The engine's record of the strip's channel, as the mixer's model plays it; null while it plays none. */
+AudioEngine::Channel* playedRecord(const ChannelStrip& strip)
+{
+    auto* running = strip.mixerModel().findChannel((int) strip.getType(), strip.getNumber());
+    return running != nullptr ? &running->engineChannel() : nullptr;
+}
+} // namespace
 
 MeterStripController::MeterStripController(AudioEngine& audioEngine, DocksController& docksController,
                                            Frame& owner)
@@ -66,13 +77,13 @@ MeterStripUi::Host MeterStripController::makeMeterHost()
         if (monitored == nullptr)
             return nullptr;
         for (const auto& strip : frame.meterStripStrips())
-            if (strip != nullptr && &strip->engineChannel() == monitored)
+            if (strip != nullptr && playedRecord(*strip) == monitored)
                 return strip.get();
         return nullptr;
     };
     host.setInputChannel = [this, store](ChannelStrip* strip)
     {
-        engine.setMonitorChannel(strip != nullptr ? &strip->engineChannel() : nullptr);
+        engine.setMonitorChannel(strip != nullptr ? playedRecord(*strip) : nullptr);
         // Choosing none keeps the stored choice for the next start.
         if (strip != nullptr)
             store("meterSuiteSource", MeterStripUi::channelKey(*strip));
@@ -107,7 +118,7 @@ MeterSuiteEffect* MeterStripController::monitorMeterSuite()
                 if (strip != nullptr && strip->getType() == ChannelType::master)
                     chosen = strip.get();
         if (chosen != nullptr)
-            engine.setMonitorChannel(&chosen->engineChannel());
+            engine.setMonitorChannel(playedRecord(*chosen));
     }
     return dynamic_cast<MeterSuiteEffect*>(engine.getMonitorEffect());
 }
