@@ -171,6 +171,14 @@ RecordingSetupWindow::Content::Content(RecordingSetupHost h) : host(std::move(h)
     startTimer(500);
 }
 
+void RecordingSetupWindow::Content::followChanges(bool follow)
+{
+    if (!follow)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(500);
+}
+
 void RecordingSetupWindow::Content::rebuildMaxTimes(int minutes)
 {
     // A stored length that the list does not offer is still the one the recorder keeps to, so it is
@@ -290,6 +298,8 @@ bool RecordingSetupWindow::keyPressed(const juce::KeyPress& key)
 void RecordingSetupWindow::visibilityChanged()
 {
     juce::DocumentWindow::visibilityChanged();
+    if (auto* c = dynamic_cast<Content*>(getContentComponent()))
+        c->followChanges(isVisible());
     if (!isVisible())
         return;
     juce::MessageManager::callAsync(

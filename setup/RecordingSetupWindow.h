@@ -46,6 +46,10 @@ public:
 
         /** Brings every control up to date from the host without firing a handler. */
         void refresh();
+        /** While true, looks for changes made elsewhere twice a second; a closed window has nothing to
+            show them on, and its opening brings it up to date. */
+        void followChanges(bool follow);
+        bool followsChanges() const { return isTimerRunning(); }
         /** The maximum-time list's text for a number of minutes. */
         static juce::String maxTimeText(int minutes);
 

@@ -120,3 +120,20 @@ TEST_F(RecordingWindow, CtrlWHidesTheWindowAndTheNextOpeningShowsTheSameOne)
     EXPECT_EQ(&open(), &window);
     EXPECT_TRUE(window.isVisible());
 }
+
+// Guards against the window's look for changes made elsewhere, twice a second, running on for good once
+// the window had been opened and closed.
+TEST_F(RecordingWindow, AClosedWindowLooksForNoChangesAndOpenedAgainShowsThoseMadeMeanwhile)
+{
+    auto& window = open();
+    auto& c = window.content();
+    EXPECT_TRUE(c.followsChanges());
+    const bool was = rig->main->getEngine().retroRecorder().enabled.load();
+    window.getPeer()->handleUserClosingWindow();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(c.followsChanges());
+    rig->main->setRetroRecord(!was);
+    EXPECT_EQ(&open(), &window);
+    EXPECT_TRUE(c.followsChanges());
+    EXPECT_EQ(c.retro.getToggleState(), !was);
+}
