@@ -3,19 +3,14 @@
 // where it was.
 #include <gtest/gtest.h>
 
-#include "mainwindow/MainComponent.h"
-#include "pads/ui/PadWindow.h"
-#include "setup/HardwareSetupWindow.h"
-#include "setup/KeyCommandsUi.h"
 #include "support/Alerts.h"
+#include "support/FloatingWindows.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
-#include "visualiser/ui/VisualiserContent.h"
 
-#include <functional>
 #include <memory>
 
 namespace
@@ -40,29 +35,7 @@ int windowsOnTheDesktop()
 // as it ran.
 TEST_F(MainComponentClosedWindows, AClosedWindowLeavesTheDesktopAndAKeptOneOpensAgainWhereItWas)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(MainComponent&)> open;
-        std::function<juce::Component*(MainComponent&)> window;
-    };
-    const Case cases[] = {
-        {"Hardware", [](MainComponent& m) { m.showHardwareSetup(); },
-         [](MainComponent& m) -> juce::Component* { return m.getHardwareWindow(); }},
-        {"Key Commands", [](MainComponent& m) { m.showKeyCommands(); },
-         [](MainComponent& m) -> juce::Component* { return m.getKeyCommandsWindow(); }},
-        {"Reset", [](MainComponent& m) { m.showResetWindow(); },
-         [](MainComponent& m) -> juce::Component* { return m.getResetWindow(); }},
-        {"Recording Setup", [](MainComponent& m) { m.showRecordingSetup(); },
-         [](MainComponent& m) -> juce::Component* { return m.getRecordingSetupWindow(); }},
-        {"Visualiser", [](MainComponent& m) { m.showVisualiser(); },
-         [](MainComponent& m) -> juce::Component* { return m.getVisualiserWindow(); }},
-        {"Channels", [](MainComponent& m) { m.toggleSidebar(); },
-         [](MainComponent& m) -> juce::Component* { return m.getChannelsWindow(); }},
-        {"Sample Pads", [](MainComponent& m) { m.showSamplePads(); },
-         [](MainComponent& m) -> juce::Component* { return m.getPadWindow(); }},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : floatingWindows())
     {
         SCOPED_TRACE(c.name);
         TempHome home;

@@ -2,20 +2,17 @@
 // frame inside the work area, so its title bar can be grabbed and its lowest controls reached.
 #include <gtest/gtest.h>
 
-#include "docks/ChannelSidebarUi.h"
-#include "mainwindow/MainComponent.h"
 #include "pads/ui/PadWindow.h"
-#include "setup/HardwareSetupWindow.h"
-#include "setup/KeyCommandsUi.h"
 #include "support/Alerts.h"
+#include "support/FloatingWindows.h"
 #include "support/ScreenSize.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
-#include "visualiser/ui/VisualiserContent.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace
@@ -30,29 +27,9 @@ class MainComponentWindowsOnWorkArea : public WindowManagedTest
 // or their bottoms below it.
 TEST_F(MainComponentWindowsOnWorkArea, EachFloatingWindowOpensWithItsFrameInsideTheWorkArea)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(MainComponent&)> open;
-        std::function<juce::Component*(MainComponent&)> window;
-        /** What else a fitted window keeps: empty where the shrunk window has nothing to keep. */
-        std::function<bool(juce::Component&, juce::String&)> keeps;
-    };
-    const Case cases[] = {
-        {"Hardware", [](MainComponent& m) { m.showHardwareSetup(); },
-         [](MainComponent& m) -> juce::Component* { return m.getHardwareWindow(); }},
-        {"Key Commands", [](MainComponent& m) { m.showKeyCommands(); },
-         [](MainComponent& m) -> juce::Component* { return m.getKeyCommandsWindow(); }},
-        {"Reset", [](MainComponent& m) { m.showResetWindow(); },
-         [](MainComponent& m) -> juce::Component* { return m.getResetWindow(); }},
-        {"Recording Setup", [](MainComponent& m) { m.showRecordingSetup(); },
-         [](MainComponent& m) -> juce::Component* { return m.getRecordingSetupWindow(); }},
-        {"Visualiser", [](MainComponent& m) { m.showVisualiser(); },
-         [](MainComponent& m) -> juce::Component* { return m.getVisualiserWindow(); }},
-        {"Channels", [](MainComponent& m) { m.toggleSidebar(); },
-         [](MainComponent& m) -> juce::Component* { return m.getChannelsWindow(); }},
-        {"Sample Pads", [](MainComponent& m) { m.showSamplePads(); },
-         [](MainComponent& m) -> juce::Component* { return m.getPadWindow(); },
+    // What else a fitted window keeps, by its name: nothing where the shrunk window has nothing to keep.
+    const std::map<juce::String, std::function<bool(juce::Component&, juce::String&)>> keeps{
+        {"Sample Pads",
          [](juce::Component& w, juce::String& seen)
          {
              // The grid zooms with the window alike both ways, leaving no bare strip beside it.
@@ -69,7 +46,7 @@ TEST_F(MainComponentWindowsOnWorkArea, EachFloatingWindowOpensWithItsFrameInside
         ScopedScreenSize screen(size.x, size.y);
         ASSERT_TRUE(screen.applied());
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        for (const auto& c : cases)
+        for (const auto& c : floatingWindows())
         {
             SCOPED_TRACE(size.toString() + " " + c.name);
             TempHome home;
@@ -84,8 +61,8 @@ TEST_F(MainComponentWindowsOnWorkArea, EachFloatingWindowOpensWithItsFrameInside
                 << "framed at " << WindowSettling::framedOnServer(*window).toString() << ", the work area is "
                 << area.toString();
             juce::String seen;
-            if (c.keeps)
-                EXPECT_TRUE(WindowSettling::pumpUntil(*window, [&] { return c.keeps(*window, seen); }))
+            if (const auto kept = keeps.find(c.name); kept != keeps.end())
+                EXPECT_TRUE(WindowSettling::pumpUntil(*window, [&] { return kept->second(*window, seen); }))
                     << seen;
             Alerts::closeAll();
             main.reset();
