@@ -11,7 +11,7 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripControls.h"
 #include "support/ChannelRecord.h"
-#include "support/ModelUndoFrame.h"
+#include "support/ModelSnapshots.h"
 
 #include <array>
 #include <functional>
@@ -64,11 +64,11 @@ struct Desk
     }
 
     MixerStrips mixer;
-    ModelUndoFrame frame{mixer.model()};
+    ModelSnapshots snapshots{mixer.model()};
     ChannelStrip one{mixer, ChannelType::audio, 1}, two{mixer, ChannelType::audio, 2},
         three{mixer, ChannelType::audio, 3};
     std::array<ChannelStrip*, 3> strips{&one, &two, &three};
-    MixerUndoController undo{mixer.model(), frame};
+    MixerUndoController undo{mixer.model(), snapshots};
 };
 } // namespace
 
