@@ -71,9 +71,10 @@ TEST(MixerStripsRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCan
         {"level of an unused send",
          [](MixerStrips& m) { return m.model().setChannelSendLevel(audio, 1, 1, -3.0); }, false,
          [](const State&, const ChannelSettings& c) { return c.sendLevel[1] == -96.0; }},
-        {"effect parameter of an effect not made",
-         [](MixerStrips& m) { return m.model().setChannelInsertParam(audio, 1, 0, 0, -33.0); }, false,
-         [](const State&, const ChannelSettings& c) { return c.insertParams[0].empty(); }},
+        {"effect parameter of the effect the model made for it",
+         [](MixerStrips& m) { return m.model().setChannelInsertParam(audio, 1, 0, 0, -33.0); }, true,
+         [](const State&, const ChannelSettings& c)
+         { return !c.insertParams[0].empty() && c.insertParams[0][0] == -33.0; }},
         {"a channel the model does not have",
          [](MixerStrips& m) { return m.model().setChannelSafe(audio, 9, true); }, false,
          [](const State& s, const ChannelSettings&) { return !s.safe; }},
@@ -91,7 +92,7 @@ TEST(MixerStripsRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCan
         const auto settings = mixer.model().channelSettings(audio, 1);
         ASSERT_TRUE(state.has_value() && settings.has_value());
         EXPECT_TRUE(c.holds(*state, *settings));
-        EXPECT_EQ(mixer.model().channelInsertEffect(audio, 1, 0), nullptr)
-            << "a held channel's effects are not made";
+        EXPECT_NE(mixer.model().channelInsertEffect(audio, 1, 0), nullptr)
+            << "the model makes the effects a held channel's record names";
     }
 }
