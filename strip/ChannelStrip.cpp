@@ -304,7 +304,14 @@ void ChannelStrip::applySettings(const Settings& s)
 
     const bool groupOrMasterOrInstrument =
         type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master;
-    phase->setToggleState(s.phase && !groupOrMasterOrInstrument, juce::dontSendNotification);
+    // The button only shows the polarity, so the record's state is the model's first.
+    if (const bool inverted = s.phase && !groupOrMasterOrInstrument;
+        mixer.model().shownValues(*this).settings.phase != inverted)
+    {
+        mixer.model().editShownValues(*this).settings.phase = inverted;
+        noteRecordEdit();
+    }
+    phase->setToggleState(mixer.model().shownValues(*this).settings.phase, juce::dontSendNotification);
 
     hpfKnob->setValue(juce::jlimit(20.0, 20000.0, s.hpf), juce::dontSendNotification);
     lpfKnob->setValue(juce::jlimit(20.0, 20000.0, s.lpf), juce::dontSendNotification);

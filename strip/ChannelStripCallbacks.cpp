@@ -32,11 +32,18 @@ void ChannelStrip::installControlCallbacks()
         };
     }
 
+    // The click turned the button over: the model takes the state the user asked for and carries it to
+    // the selected and grouped channels, which show it.
     phase->onClick = [this]
     {
+        const bool inverted = phase->getToggleState();
+        if (mixer.model().shownValues(*this).settings.phase != inverted)
+        {
+            mixer.model().editShownValues(*this).settings.phase = inverted;
+            noteRecordEdit();
+        }
         const auto [type, number] = viewedChannel();
-        mixer.model().spreadSwitch(type, number, MixerModel::polaritySwitch,
-                                   mixer.model().shownValues(*this).settings.phase);
+        mixer.model().spreadSwitch(type, number, MixerModel::polaritySwitch, inverted);
     };
     inputGain->onResetToDefault = [this]
     {

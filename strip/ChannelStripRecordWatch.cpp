@@ -43,8 +43,9 @@ void ChannelStrip::installRecordWatch()
            [write, number](const juce::var& v) { write(&ChannelSettings::outputId, number(v)); });
     w.bind(midiChannelPicker->getSelectedIdAsValue(), [write, number](const juce::var& v)
            { write(&ChannelSettings::midiChannel, juce::jmax(0, number(v) - 1)); });
-    w.bind(phase->getToggleStateValue(),
-           [write, flag](const juce::var& v) { write(&ChannelSettings::phase, flag(v)); });
+    // The polarity button only shows the model's state (`MixerModel::setChannelPhase`, `showPhase`): its
+    // click writes the model, a quiet set of it writes nothing.
+    write(&ChannelSettings::phase, phase->getToggleState());
     w.bind(hpfKnob->getValueObject(),
            [write](const juce::var& v) { write(&ChannelSettings::hpf, (double) v); });
     w.bind(lpfKnob->getValueObject(),

@@ -7,6 +7,7 @@
 #include "strip/StripControls.h"
 #include "support/Artefacts.h"
 #include "support/ChannelRecord.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/RoutingMixer.h"
 #include "support/Signals.h"
@@ -363,4 +364,51 @@ TEST(StripControlCallbacks, ARoutingSideChainOrMidiChoiceIsTheModelsToShowAndRea
     for (const auto& [control, count] : calls)
         EXPECT_EQ(count, 0) << control << ": shown quietly";
     m.mixer.midiInputsHook = nullptr;
+}
+
+// Guards against a switch of the strip written into the model by a quiet set (a record shown, a list
+// rebuilt), which then stood as if the user had pressed it; a press must still write and spread it.
+TEST(StripControlCallbacks, ASwitchIsTheModelsBothWaysAndAQuietSetOfItWritesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Button&(ChannelStrip&)> button;
+        std::function<bool(const ChannelSettings&)> held;
+        std::function<bool(MixerModel&, bool on)> set;
+    };
+    const Case cases[] = {
+        {"polarity", [](ChannelStrip& s) -> juce::Button& { return s.phaseButton(); },
+         [](const ChannelSettings& s) { return s.phase; },
+         [](MixerModel& m, bool on) { return m.setChannelPhase(0, 1, on); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips model;
+        StripMixer mix{model};
+        ChannelStrip one(model, ChannelType::audio, 1), two(model, ChannelType::audio, 2);
+        one.setSelected(true);
+        two.setSelected(true);
+        ASSERT_TRUE(pumpPostedMessages());
+        auto& m = model.model();
+        auto& button = c.button(one);
+
+        const auto changes = m.channelChangeCount(one);
+        button.setToggleState(true, juce::dontSendNotification);
+        EXPECT_FALSE(c.held(m.shownValues(one).settings)) << "a quiet set writes nothing";
+        EXPECT_FALSE(c.held(*m.channelSettings(0, 1)));
+        EXPECT_EQ(m.channelChangeCount(one), changes);
+        button.setToggleState(false, juce::dontSendNotification);
+
+        button.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return button.getToggleState(); }));
+        EXPECT_TRUE(c.held(*m.channelSettings(0, 1))) << "a press writes the model";
+        EXPECT_TRUE(c.held(*m.channelSettings(0, 2))) << "and the model spreads it to the selection";
+        EXPECT_TRUE(c.button(two).getToggleState());
+
+        ASSERT_TRUE(c.set(m, false));
+        EXPECT_FALSE(button.getToggleState()) << "the model's change reaches the button";
+        EXPECT_FALSE(c.button(two).getToggleState());
+    }
 }
