@@ -170,6 +170,9 @@ bool MixerChannel::publish(const ChannelSettings& settings, const Switches& swit
                            const ChannelEngine::VcaOffset& vca, float panLawDb)
 {
     ChannelEngine::applyIdentity(static_cast<ChannelType>(id.first), id.second, record);
+    // The slots' bypass and whether the chain makes sound of its own are read at every publish: an
+    // effect's own sound can start without a change of the record.
+    publishInserts(settings);
     // Every change of the record passes the model, so a resting tick writes none of it, and a change
     // of another channel none of this one's.
     const bool recordMoved = publishedChanges != changes;

@@ -79,30 +79,71 @@ void runHeldChoice(MixerChannel& running, int slot, const MixerModel::InsertChoi
         RunningInserts::takeBuiltIn(running, slot, choice, nullptr, hub);
 }
 
-/** The running channel's effects follow a new order of its slots; one that drops out goes. */
-void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
-                           const ChannelSettings& settings, EffectEdit::Hub& hub)
+/** The effects a new order of the slots leaves out, with the bypass each played under. */
+struct DroppedInserts
 {
-    std::array<std::unique_ptr<InsertEffect>, numSlots> taken;
+    std::array<std::unique_ptr<InsertEffect>, numSlots> effects;
     std::array<bool, numSlots> wasBypassed{};
+};
+
+/** The running channel's effects, and what a slot keeps without one, follow a new order of its slots,
+    each effect whole (the same one, its values and all), under the bypass its new slot's record has.
+    What drops out is handed back, for it to go once no view shows it any more. */
+DroppedInserts moveRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
+                                  const ChannelSettings& settings, EffectEdit::Hub& hub)
+{
+    DroppedInserts taken;
+    // The audio thread lets go of every slot before any effect shows up in another one.
     for (int i = 0; i < numSlots; ++i)
     {
-        wasBypassed[(size_t) i] = running.engineChannel().insertBypassed[(size_t) i].load();
-        taken[(size_t) i] = running.takeInsert(i);
+        taken.wasBypassed[(size_t) i] = running.engineChannel().insertBypassed[(size_t) i].load();
+        taken.effects[(size_t) i] = running.takeInsert(i);
     }
+    const auto kept = running.keptInserts();
     for (int i = 0; i < numSlots; ++i)
     {
         const int from = order[(size_t) i];
         running.setInsertBypass(i, settings.insertBypassed[(size_t) i]);
-        running.placeInsert(i, validSlot(from) ? std::move(taken[(size_t) from]) : nullptr, &hub);
+        running.placeInsert(i, validSlot(from) ? std::move(taken.effects[(size_t) from]) : nullptr, &hub);
+        running.keptInserts()[(size_t) i] =
+            validSlot(from) ? kept[(size_t) from] : MixerChannel::KeptInsert{};
     }
+    return taken;
+}
+
+void disposeDropped(MixerChannel& running, DroppedInserts& dropped)
+{
     for (int i = 0; i < numSlots; ++i)
-        running.disposeInsert(std::move(taken[(size_t) i]), wasBypassed[(size_t) i]);
+        running.disposeInsert(std::move(dropped.effects[(size_t) i]), dropped.wasBypassed[(size_t) i]);
+}
+
+/** The running channel of a channel held alone follows a new order of its slots, its plug-ins on their
+    way too; one that drops out goes. */
+void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
+                           const ChannelSettings& settings, EffectEdit::Hub& hub)
+{
+    auto dropped = moveRunningInserts(running, order, settings, hub);
+    disposeDropped(running, dropped);
     // A plug-in on its way goes where its slot went.
     const auto loads = running.pluginLoads();
     for (int i = 0; i < numSlots; ++i)
         running.pluginLoads()[(size_t) i] =
             validSlot(order[(size_t) i]) ? loads[(size_t) order[(size_t) i]] : MixerChannel::PluginLoad{};
+}
+
+/** A shown channel's effects follow the new order of its slots and its view shows it: the view lets go
+    of an effect that drops out before it goes. The view's own plug-in loads follow it there. */
+void reorderShownInserts(MixerChannel* running, const MixerModel::InsertOrder& order,
+                         const ChannelSettings& settings, MixerModel::ChannelView& view, EffectEdit::Hub& hub)
+{
+    if (running == nullptr)
+    {
+        view.showInsertOrder(order);
+        return;
+    }
+    auto dropped = moveRunningInserts(*running, order, settings, hub);
+    view.showInsertOrder(order);
+    disposeDropped(*running, dropped);
 }
 } // namespace
 
@@ -309,8 +350,9 @@ bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& 
         type, number,
         [this, &order](ChannelView& view)
         {
-            reorderInserts(editShownValues(view).settings, order);
-            view.showInsertOrder(order);
+            auto& own = editShownValues(view).settings;
+            reorderInserts(own, order);
+            reorderShownInserts(channelOf(view), order, own, view, editHub());
             viewRecordEdited(view);
         },
         [this, type, number, &order](ChannelSettings& held)
@@ -379,7 +421,7 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             auto& own = editShownValues(view).settings;
             reorderInserts(own, order);
             putInsertChoice(own, at, copy);
-            view.showInsertOrder(order);
+            reorderShownInserts(channelOf(view), order, own, view, editHub());
             // The copy plays with the values it carries before the view shows it.
             if (auto* running = channelOf(view); running != nullptr && builtIn(copy.id))
                 RunningInserts::takeBuiltIn(*running, at, copy, &view, editHub());

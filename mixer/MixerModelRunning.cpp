@@ -64,10 +64,9 @@ void MixerModel::publishHeldChannels()
     if (playingIn == nullptr)
         return;
     const float law = playingIn->effectSwitches().panLawDb.load();
-    const bool lawMoved = law != heldPanLaw;
-    heldPanLaw = law;
-    // Every change of a record, or of a head above, moves the model's count.
-    std::vector<RunningEntry*> moved;
+    // Every change of a record, or of a head above, moves the model's count; the rest of a resting
+    // channel's publish (its slots' bypass and sound) runs at every call.
+    std::vector<RunningEntry*> played;
     for (auto& entry : running)
     {
         if (entry.view != nullptr || entry.channel->engine() == nullptr)
@@ -81,16 +80,13 @@ void MixerModel::publishHeldChannels()
             entry.heldSettings = ChannelSettings::fromVar((*record)["settings"]);
             entry.heldBasics = basicsFromRecord(*record, {});
             entry.heldRead = changeCounter;
-            moved.push_back(&entry);
         }
-        else if (lawMoved)
-            moved.push_back(&entry);
-        entry.channel->publishInserts(entry.heldSettings);
+        played.push_back(&entry);
     }
-    if (moved.empty())
+    if (played.empty())
         return;
     const auto facts = vcaFacts();
-    for (auto* entry : moved)
+    for (auto* entry : played)
     {
         const auto& basics = entry->heldBasics;
         entry->channel->publish(entry->heldSettings, {basics.mute, basics.solo, basics.safe, false},

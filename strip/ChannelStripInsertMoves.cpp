@@ -25,12 +25,15 @@ bool validSlot(int slot) noexcept
 
 } // namespace
 
-/** What the strip carries of each slot when the slots are rearranged: the effect, what a slot keeps
-    without one and a plug-in on its way. Which effect a slot holds and its bypass are the model's
-    record, rearranged already when the row is put back; a slot that takes no other slot's content is
-    shown empty until it is shown its choice. */
+/** What the strip carries of each slot when the slots are rearranged: a plug-in on its way and, for a
+    strip the model does not show its channel through, the effect and what a slot keeps without one
+    (the model moves the running channel's own). Which effect a slot holds and its bypass are the
+    model's record, rearranged already when the row is put back; a slot that takes no other slot's
+    content is shown empty until it is shown its choice. */
 struct ChannelStrip::InsertRow
 {
+    /** The strip moves the effects itself: the model does not show the channel through it. */
+    bool ownEffects = false;
     std::array<bool, numInsertSlots> carried{};
     std::array<bool, numInsertSlots> bypassed{};
     std::array<std::unique_ptr<InsertEffect>, numInsertSlots> effects;
@@ -57,17 +60,21 @@ struct ChannelStrip::InsertRow
 ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
 {
     InsertRow row;
+    row.ownEffects = !showsModelChannel();
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto s = (size_t) i;
         closeInsertEditor(i);
-        // The bypass the effect played under, which it rings out with if it drops out.
-        row.bypassed[s] = record().insertBypassed[s].load();
-        // The audio thread lets go of every slot before any effect shows up in another one.
-        row.effects[s] = played().takeInsert(i);
-        noteRecordEdit();
-        row.kept[s] = std::move(keptSlots()[s]);
-        keptSlots()[s] = {};
+        if (row.ownEffects)
+        {
+            // The bypass the effect played under, which it rings out with if it drops out.
+            row.bypassed[s] = record().insertBypassed[s].load();
+            // The audio thread lets go of every slot before any effect shows up in another one.
+            row.effects[s] = played().takeInsert(i);
+            noteRecordEdit();
+            row.kept[s] = std::move(keptSlots()[s]);
+            keptSlots()[s] = {};
+        }
         auto& state = insertSlot(i);
         row.failed[s] = state.failedPluginId;
         row.pluginState[s] = state.pendingState.isNotEmpty() ? state.pendingState : state.keptState;
@@ -86,19 +93,34 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         const auto& held = mixer.model().shownValues(*this).settings;
         const int id = row.carried[s] ? juce::jmax(emptyId, held.insertId[s]) : emptyId;
         const bool bypassed = id > emptyId && held.insertBypassed[s];
-        const auto* effect = row.effects[s].get();
-        const auto name = effect != nullptr ? effect->name() : row.kept[s].pluginName;
-        selectInsertItem(i, id, name, row.kept[s].held && effect == nullptr);
+        const auto* effect = row.ownEffects ? row.effects[s].get() : slotEffects()[s].get();
+        const auto& kept = row.ownEffects ? row.kept[s] : keptSlots()[s];
+        const auto name = effect != nullptr ? effect->name() : kept.pluginName;
+        selectInsertItem(i, id, name, kept.held && effect == nullptr);
         bypassButtons[s]->setToggleState(bypassed, juce::dontSendNotification);
-        played().setInsertBypass(i, bypassed);
-        keptSlots()[s] = std::move(row.kept[s]);
+        if (row.ownEffects)
+        {
+            played().setInsertBypass(i, bypassed);
+            keptSlots()[s] = std::move(row.kept[s]);
+        }
         auto& state = insertSlot(i);
         state.failedPluginId = row.failed[s];
         state.keptState = row.pluginState[s];
         // A built-in effect that could not be duplicated is made afresh by the next update, quietly.
         state.noAutoEditor = id > emptyId && effect == nullptr;
         const bool reload = id >= PluginHost::firstPluginId && effect == nullptr && row.failed[s] != id;
-        setSlotEffect(i, std::move(row.effects[s]));
+        if (row.ownEffects)
+            setSlotEffect(i, std::move(row.effects[s]));
+        else
+        {
+            // The model moved the effect here already, values and all; the editor's size was its
+            // old slot's. The model's watch of the slot's values learns which effect it holds now.
+            fxWindowSizes.set((size_t) (2 * i), 0);
+            fxWindowSizes.set((size_t) (2 * i + 1), 0);
+            recordInsertSlot(i);
+            if (i == 0 && getType() == ChannelType::instrument)
+                resized();
+        }
         // A plug-in still on its way is asked for again in its new place, with its state; the answer
         // for the old place is thrown away.
         if (reload)
@@ -187,6 +209,7 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
     }
     auto was = takeInsertRow();
     InsertRow row;
+    row.ownEffects = was.ownEffects;
     for (int i = 0; i < numInsertSlots; ++i)
         if (const int from = order[(size_t) i]; validSlot(from))
             row.takeFrom(was, from, i);

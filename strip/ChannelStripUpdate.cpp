@@ -99,7 +99,6 @@ void ChannelStrip::installControlMirrors()
 
 void ChannelStrip::periodicUpdate()
 {
-    played().publishInserts(engineSettings());
     // A plug-in's state read before its processing took the change it reported is handed to the model
     // again once it has.
     for (int i = 0; i < numInsertSlots; ++i)

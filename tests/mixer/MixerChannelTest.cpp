@@ -1272,6 +1272,108 @@ TEST(MixerChannel, AChannelHeldAloneGetsItsChosenEffectWhichMovesWithItsSlotAndP
     held->stop();
 }
 
+TEST(MixerChannel, AShownChannelsSlotsMovedInTheModelKeepTheirEffectsWholeAndAreHeardInTheNewOrder)
+{
+    EngineRig rig;
+    MixerModel model;
+    // A view whose showing of the new order does nothing: the effects move with no strip's help.
+    PlayingView view(model, {audio, 1}, &rig.engine);
+    auto& running = view.running;
+    playAtUnity(running.engineChannel());
+    // The tone's level through the channel as the model publishes it, in dB.
+    const auto heardDb = [&]
+    {
+        model.publishChannel(view);
+        return 20.0f * std::log10(settledPeak(rig));
+    };
+
+    // A gain stage at -12 dB ahead of the tone, which it therefore leaves alone; a meter after it.
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::utility));
+    ASSERT_TRUE(model.setChannelInsertParam(audio, 1, 0, Utility::gain, -12.0));
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::testTone));
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 2, EffectTypeId::meter));
+    auto* gainStage = running.insertEffects()[0].get();
+    auto* source = running.insertEffects()[1].get();
+    ASSERT_NE(gainStage, nullptr);
+    const float unity = heardDb();
+    ASSERT_GT(unity, -40.0f) << "the tone is heard";
+
+    struct Step
+    {
+        const char* what;
+        std::function<bool()> edit;
+        int gainAt, toneAt;
+        float heard;
+    };
+    const std::vector<Step> steps{
+        {"moved from slot 1 to 3", [&] { return model.moveChannelInsert(audio, 1, 0, 2); }, 2, 0, -12.0f},
+        {"swapped back with slot 1", [&] { return model.swapChannelInserts(audio, 1, 0, 2); }, 0, 2, 0.0f},
+    };
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(step.edit()) << step.what;
+        EXPECT_EQ(running.insertEffects()[(size_t) step.gainAt].get(), gainStage) << step.what;
+        EXPECT_EQ(running.insertEffects()[(size_t) step.toneAt].get(), source) << step.what;
+        EXPECT_EQ(running.engineChannel().inserts[(size_t) step.gainAt].load(), gainStage) << step.what;
+        EXPECT_FLOAT_EQ(gainStage->getParam(Utility::gain), -12.0f) << step.what << ": its values go with it";
+        EXPECT_EQ(model.shownValues(view).settings.insertId[(size_t) step.gainAt], EffectTypeId::utility)
+            << step.what;
+        EXPECT_NEAR(heardDb() - unity, step.heard, 0.3f) << step.what;
+    }
+
+    // Taken out, the gain stage goes to the engine to be let go of; the tone closes up to slot 2.
+    const int retired = rig.engine.retiredCount();
+    ASSERT_TRUE(model.removeChannelInsert(audio, 1, 0));
+    EXPECT_EQ(running.insertEffects()[1].get(), source);
+    EXPECT_EQ(running.insertEffects()[3], nullptr);
+    EXPECT_EQ(rig.engine.retiredCount() - retired, 1);
+    EXPECT_NEAR(heardDb() - unity, 0.0f, 0.3f);
+}
+
+TEST(MixerChannel, TheSlotsBypassAndSoundReachTheEngineInTheModelsPublishWithNoStripTick)
+{
+    struct Case
+    {
+        const char* what;
+        bool shown;
+    };
+    for (const auto& c : {Case{"a shown channel", true}, Case{"a channel held alone", false}})
+    {
+        EngineRig rig;
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        std::unique_ptr<PlayingView> view;
+        if (c.shown)
+            view = std::make_unique<PlayingView>(model, Key{audio, 1}, &rig.engine);
+        else
+            ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 1, "held")));
+        const auto publish = [&]
+        {
+            if (view != nullptr)
+                model.publishChannel(*view);
+            else
+                model.publishHeldChannels();
+        };
+        ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::testTone)) << c.what;
+        auto* running = model.findChannel(audio, 1);
+        ASSERT_NE(running, nullptr) << c.what;
+        ASSERT_EQ(running->engine(), &rig.engine) << c.what;
+        auto& record = running->engineChannel();
+        publish();
+        EXPECT_TRUE(record.generatesSound.load()) << c.what << ": the tone makes sound of its own";
+
+        // An engine record that strayed from the model's (the record's slot is not bypassed) is
+        // set right by the next publish, though nothing in the model changed.
+        record.insertBypassed[0] = true;
+        publish();
+        EXPECT_FALSE(record.insertBypassed[0].load()) << c.what;
+
+        ASSERT_TRUE(model.setChannelInsertBypass(audio, 1, 0, true)) << c.what;
+        publish();
+        EXPECT_FALSE(record.generatesSound.load()) << c.what << ": a bypassed tone is silent";
+    }
+}
+
 TEST(MixerChannel, AnInsertChoiceAndItsEffectsValuesSpreadAsTheModelsOperationsToChannelsShownOrNot)
 {
     constexpr int instrument = (int) ChannelType::instrument;
