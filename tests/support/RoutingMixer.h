@@ -89,9 +89,11 @@ struct RoutingMixer
 
     static bool heard(double db) { return db > -12.0; }
 
+    // Before the strips' mixer, so the model's channels, which stay when their strips go, leave the
+    // engine while it is still there.
+    EngineRig rig;
     MixerStrips mixer;
     juce::Component area;
-    EngineRig rig;
     ChannelStrip master{mixer, ChannelType::master, 1};
     ChannelStrip audio{mixer, ChannelType::audio, 1};
     std::vector<std::unique_ptr<ChannelStrip>> extra;
