@@ -317,6 +317,7 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
     std::unordered_set<const MixerModel::ChannelView*> made;
     std::vector<ChannelStrip*> shown, leftover;
     auto& strips = frame.mixerStateStrips();
+    playedChains.clear();
     for (auto& strip : strips)
         leftover.push_back(strip.get());
     for (const auto& key : keys)
@@ -330,6 +331,7 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
         {
             auto* strip = *it;
             leftover.erase(it);
+            playedChains.emplace(key, mixer.model().shownValues(*strip).settings);
             auto& going = mixer.leavingStrips();
             if (const auto leaving = std::find(going.begin(), going.end(), strip); leaving != going.end())
             {
@@ -340,6 +342,9 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
             shown.push_back(strip);
             continue;
         }
+        // A channel the model played without a strip keeps playing through the new one.
+        if (auto playing = mixer.model().channelSettings(type, number))
+            playedChains.emplace(key, std::move(*playing));
         auto created = std::make_unique<ChannelStrip>(mixer, (ChannelType) type, number);
         auto* strip = created.get();
         strips.push_back(std::move(created));
@@ -375,11 +380,15 @@ void MixerStateController::applyStateRecords(const std::vector<MixerModel::Recor
                                              const std::unordered_set<const MixerModel::ChannelView*>& made,
                                              const std::function<void()>& apply)
 {
+    // A fresh view of a channel that played before is no fresh channel: its chain may change too.
+    juce::ignoreUnused(made);
     std::vector<MixerModel::ChannelKey> changingInserts;
     for (const auto& change : changes)
-        if (auto* strip = MixerStrips::stripOf(change.view);
-            strip != nullptr && made.count(change.view) == 0 && !strip->insertsMatchRecord(change.record))
-            changingInserts.push_back({(int) strip->getType(), strip->getNumber()});
+        if (int type = 0, number = 0; MixerModel::readChannelKey(change.record, type, number))
+            if (const auto played = playedChains.find({type, number});
+                played != playedChains.end() && StripMutes::chainChanges(played->second, change.record))
+                changingInserts.push_back(played->first);
+    playedChains.clear();
     {
         // The channels whose chains change are silent while they change; the release follows in any case.
         const StripMutes mutes(engine, releases, mixer.model(), changingInserts);

@@ -14,6 +14,7 @@
 #include "projects/StripMutes.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -125,8 +126,8 @@ private:
         fade-out, made, faded out and removed, and put in the state's order. */
     std::unordered_set<const MixerModel::ChannelView*>
     showStateChannels(const std::vector<MixerModel::ChannelKey>& keys) override;
-    /** Silences the strips whose insert chains the records change while they change, and refreshes
-        the strips' slots and routing lists after. */
+    /** Silences the channels whose insert chains the records change while they change, with a strip
+        before or without one, and refreshes the strips' slots and routing lists after. */
     void applyStateRecords(const std::vector<MixerModel::RecordChange>& changes,
                            const std::unordered_set<const MixerModel::ChannelView*>& made,
                            const std::function<void()>& apply) override;
@@ -143,6 +144,9 @@ private:
     bool applying = false;
     SceneFade fade;
     StripMutes::Releases releases;
+    /** The settings each channel of the state being applied played with before it, with a strip or
+        without one; a channel new to the mixer has none. */
+    std::map<MixerModel::ChannelKey, ChannelSettings> playedChains;
     /** The timing of the state being applied, while one is. */
     LoadTiming* applyTiming = nullptr;
     /** The removals of faded strips and the check for missing ports; they go with the controller. */

@@ -1,5 +1,6 @@
 #include "projects/StripMutes.h"
 
+#include "effects/framework/EffectRegistry.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioEngineChannel.h"
 #include "mixer/ChannelFade.h"
@@ -59,4 +60,27 @@ StripMutes::~StripMutes()
                                         ChannelEngine::applyFade(1.0f, *channel);
                                 pending.channels.clear();
                             });
+}
+
+bool StripMutes::chainChanges(const ChannelSettings& playing, const juce::var& record)
+{
+    const auto settings = record["settings"];
+    auto wanted = ChannelSettings::fromVar(settings);
+    if (settings.isObject() && (bool) settings.getProperty("partial", false))
+    {
+        auto merged = ChannelSettings::toVar(playing);
+        ChannelSettings::layPartOver(*merged.getDynamicObject(), settings);
+        wanted = ChannelSettings::fromVar(merged);
+    }
+    for (size_t slot = 0; slot < (size_t) ChannelSettings::numInsertSlots; ++slot)
+    {
+        if (wanted.insertId[slot] != playing.insertId[slot] ||
+            wanted.insertBypassed[slot] != playing.insertBypassed[slot])
+            return true;
+        if (wanted.insertId[slot] > 1 && wanted.insertId[slot] < EffectRegistry::firstHostedTypeId &&
+            (wanted.insertParams[slot] != playing.insertParams[slot] ||
+             wanted.insertKeys[slot] != playing.insertKeys[slot]))
+            return true;
+    }
+    return false;
 }

@@ -52,6 +52,11 @@ public:
                const std::vector<MixerModel::ChannelKey>& channels);
     ~StripMutes();
 
+    /** Whether the record's settings (a partial one laid over those playing) give another insert
+        chain than the one playing: another effect or bypass in a slot, or other stored values of a
+        built-in effect. */
+    static bool chainChanges(const ChannelSettings& playing, const juce::var& record);
+
 private:
     Releases& list;
     MixerModel& mixer;

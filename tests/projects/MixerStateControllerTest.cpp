@@ -14,10 +14,12 @@
 #include "setup/TempoController.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
+#include "support/ChannelRecord.h"
 #include "support/DelayedWitness.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/ProjectNotes.h"
+#include "support/Signals.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -450,4 +452,41 @@ TEST(MixerStateController, ARecalledSceneDropsAChannelWithoutAStripThatItDoesNot
     EXPECT_EQ(model.channelKeys(), expected);
     Rig::pastRemoval();
     EXPECT_EQ(r.order(), "a1 m1");
+}
+
+// Guards against a channel the model played without a strip being heard while a recall swaps its chain.
+TEST(MixerStateController, AChannelWithoutAStripIsSilentWhileARecallChangesItsChain)
+{
+    constexpr double rate = 48000.0, toneHz = 750.0;
+    constexpr float amplitude = 0.1f;
+    constexpr int total = 8192;
+    Rig r;
+    auto& model = r.mixer.model();
+    ChannelSettings settings;
+    settings.inputId = IoRouting::inputPairId(1);
+    settings.outputId = IoRouting::masterId(1);
+    const auto plain = channelRecord((int) ChannelType::audio, 1, "Held", settings);
+    settings.insertId[0] = 2;
+    ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::audio, 1, "Held", settings)));
+    ASSERT_EQ(r.strip(ChannelType::audio, 1), nullptr);
+    const auto tone = Signals::sine(toneHz, rate, total, amplitude);
+    const auto heardDb = [&]
+    {
+        if (auto* strip = r.strip(ChannelType::audio, 1))
+            model.publishChannel(*strip);
+        else
+            model.publishHeldChannels();
+        r.engine.order();
+        const auto out = r.engine.render({tone, tone}, total);
+        return Signals::db(Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2) / amplitude +
+                           1e-12);
+    };
+
+    r.controller.recallMixerState(stateOf({plain}));
+    ASSERT_NE(r.strip(ChannelType::audio, 1), nullptr);
+    EXPECT_LT(heardDb(), -100.0) << "silent while its chain changes";
+    const auto& releases = r.controller.stripReleases();
+    EXPECT_EQ(releases.pendingCount(), 1);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return releases.pendingCount() == 0; }, 5000));
+    EXPECT_NEAR(heardDb(), 0.0, 0.05) << "heard again at its level, the gate gone";
 }
