@@ -1004,6 +1004,10 @@ public:
         channel's while it is one of several selected, shown or held alone, in one bulk change; false
         when the clipboard holds nothing. */
     bool pasteSectionClipboard(int type, int number);
+    /** Lays a part of the settings (that for each channel's type) over the channel's, and over every
+        other selected channel's while it is one of several selected, shown or held alone, in one bulk
+        change: a section's reset. */
+    void laySectionPart(int type, int number, const std::function<juce::var(int type)>& partFor);
     /** The icon that "Copy Icon" took; 0 none. */
     int& iconClipboard() noexcept { return iconClip; }
 

@@ -1176,6 +1176,13 @@ bool MixerModel::pasteSectionClipboard(int type, int number)
 {
     if (!sectionClip.settings.isObject())
         return false;
+    const auto part = sectionClip.settings;
+    laySectionPart(type, number, [&part](int) { return part; });
+    return true;
+}
+
+void MixerModel::laySectionPart(int type, int number, const std::function<juce::var(int type)>& partFor)
+{
     std::vector<Key> targets{{type, number}};
     if (isSelected(type, number) && selection.size() > 1)
         targets = selection;
@@ -1184,10 +1191,9 @@ bool MixerModel::pasteSectionClipboard(int type, int number)
         if (const auto own = channelSettings(t, n))
         {
             auto merged = ChannelSettings::toVar(*own);
-            ChannelSettings::layPartOver(*merged.getDynamicObject(), sectionClip.settings);
+            ChannelSettings::layPartOver(*merged.getDynamicObject(), partFor(t));
             setChannelSettings(t, n, ChannelSettings::fromVar(merged));
         }
-    return true;
 }
 
 void MixerModel::pasteChannelClipboardToSelection()

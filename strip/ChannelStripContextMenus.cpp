@@ -90,13 +90,6 @@ juce::var sectionPart(const juce::var& written, int index)
     return juce::var(part);
 }
 
-/** A partial settings object applied to a strip: its keys over the strip's own settings. */
-void applyPart(ChannelStrip& strip, const juce::var& part)
-{
-    part.getDynamicObject()->setProperty("partial", true);
-    strip.applySettings(strip.applySettingsVar(part));
-}
-
 void refreshAfterSectionChange(MixerStrips& mixer)
 {
     ChannelStrip::updateVisibleInsertSlots(mixer);
@@ -317,21 +310,23 @@ void ChannelStrip::resetSection(int index)
 {
     if (!validSection(index))
         return;
-    {
-        const BulkChange::Scope bulk{mixer.model().bulkChange()};
-        for (auto* t : menuTargets())
-        {
-            auto defaults = defaultSettings(t->getType());
-            // A master's own output is the hardware, never a master.
-            if (t->getType() == ChannelType::master)
-                defaults.outputId = IoRouting::outputPairId(1);
-            auto part = sectionPart(settingsToVar(defaults), index);
-            // A reset centres the pan but keeps the way it pans.
-            if (index == 1)
-                part.getDynamicObject()->removeProperty("panMode");
-            applyPart(*t, part);
-        }
-    }
+    // The model's records are laid over, so a hosted plug-in's state as it is now is handed to it first.
+    for (auto* t : menuTargets())
+        t->recordPluginStates();
+    const auto [type, number] = viewedChannel();
+    mixer.model().laySectionPart(type, number,
+                                 [index](int channelType)
+                                 {
+                                     auto defaults = defaultSettings((ChannelType) channelType);
+                                     // A master's own output is the hardware, never a master.
+                                     if (channelType == (int) ChannelType::master)
+                                         defaults.outputId = IoRouting::outputPairId(1);
+                                     auto part = sectionPart(settingsToVar(defaults), index);
+                                     // A reset centres the pan but keeps the way it pans.
+                                     if (index == 1)
+                                         part.getDynamicObject()->removeProperty("panMode");
+                                     return part;
+                                 });
     refreshAfterSectionChange(mixer);
     speak(*this, sectionName(index) + Lang::tr(" reset"));
 }

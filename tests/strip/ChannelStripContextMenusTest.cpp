@@ -359,11 +359,22 @@ TEST(ChannelStripContextMenus, FilterAndInputResetsOnTheSelectionAnnounceTheSect
         s.inputGain = 4.5;
         m[i].applySettings(s);
     }
+    // A selected channel without a strip is reset with the selected strips.
+    constexpr int audio = (int) ChannelType::audio;
+    auto held = StripMixer::onPairOne();
+    held.hpf = 200.0;
+    held.inputGain = 4.5;
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audio, 7, "Held", held)));
     m.select({0, 2});
+    ASSERT_TRUE(mixer.model().setSelected(audio, 7, true));
     m[0].resetSection(6);
     EXPECT_DOUBLE_EQ(m[0].captureSettings().hpf, 20.0);
     EXPECT_DOUBLE_EQ(m[2].captureSettings().lpf, 20000.0);
     EXPECT_DOUBLE_EQ(m[1].captureSettings().hpf, 200.0) << "not selected";
+    const auto reset = mixer.model().channelSettings(audio, 7);
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_DOUBLE_EQ(reset->hpf, 20.0);
+    EXPECT_DOUBLE_EQ(reset->inputGain, 4.5) << "only the Filter keys";
     EXPECT_TRUE(reader.heard("Filter reset"));
 
     m.select({});
