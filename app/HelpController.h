@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/HelpTexts.h"
 #include "app/UserPreferences.h"
 
 /** The main window's help: the help-balloon switch of its preferences with the tooltip window that
     shows the balloons and the "?" button that shows the switch, the toolbar's help texts and accessible
     names in the interface language, and the language and switch its settings keep. The window it sits
     in is reached only through `Frame`. Thread: message */
-class HelpController : private UserPreferences::Listener
+class HelpController : public HelpTexts, private UserPreferences::Listener
 {
 public:
     /** One toolbar item's help: its tooltip from the help table's `key` (null keeps the tooltip it has)
@@ -62,7 +63,7 @@ public:
     void loadHelpSettings();
     /** Balloons on or off as the switch says, the "?" button coloured to match and every help text set
         again; with save, the switch and the interface language are written to the settings. */
-    void applyHelpSettings(bool save);
+    void applyHelpSettings(bool save) override;
     /** The "?" button and the Help menu's item: flips the switch, then applies and saves. */
     void toggleHelpBalloons();
     /** The toolbar's help balloons, accessible titles and descriptions, in the interface language. */

@@ -6,6 +6,7 @@
 #include "docks/PadDockDivider.h"
 #include "docks/PadPin.h"
 #include "docks/SidebarFold.h"
+#include "docks/WindowSetCommands.h"
 #include "docks/model/WindowSetStore.h"
 
 #include <vector>
@@ -27,7 +28,7 @@ struct Host;
    windows is `WindowSetsController`'s, the channels list and the docked Meter Strip are their controllers';
    each is made after the docks and given to them as it is made (`usePanels`). The window it sits in is
    reached only through `Frame`. Thread: message */
-class DocksController : public SidebarFold, public PadPin
+class DocksController : public SidebarFold, public PadPin, public WindowSetCommands
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -184,7 +185,7 @@ public:
     /** Takes the ids 9300..9399 (true whatever the outcome); false, untouched, for any other id. */
     bool handleWindowSetMenu(int id);
     /** "windowset.N" recalls set N (counted from 1); false for any other id. */
-    bool runWindowSetCommand(const juce::String& id);
+    bool runWindowSetCommand(const juce::String& id) override;
     /** Posts the set at that position (from 0) to be applied on the next turn of the message loop, and
         announces it; an index out of range does nothing. */
     void recallWindowSet(int index);

@@ -11,6 +11,7 @@
 #include "player/ui/RecordingDisk.h"
 #include "player/ui/SavedTakeView.h"
 #include "setup/RecordingSetupWindow.h"
+#include "setup/RetroFormat.h"
 
 namespace
 {
@@ -45,8 +46,9 @@ void retroAlert(juce::Component& owner, juce::MessageBoxIconType icon, const juc
 
 RetroController::RetroController(RetroRecorder& recorderToUse, RetroPlayer& playerToUse,
                                  const IoNames& namesToUse, SavedTakeView& savedTakes,
-                                 WindowServices::FileDialogs& dialogs, Frame& frameToUse)
-    : recorder(recorderToUse), player(playerToUse), names(namesToUse), takes(savedTakes),
+                                 RetroFormat& formatToUse, WindowServices::FileDialogs& dialogs,
+                                 Frame& frameToUse)
+    : recorder(recorderToUse), player(playerToUse), names(namesToUse), takes(savedTakes), format(formatToUse),
       fileDialogs(dialogs), frame(frameToUse)
 {
 }
@@ -241,7 +243,7 @@ bool RetroController::startRetroSave(std::function<std::shared_ptr<const RetroRe
 {
     folder.createDirectory();
     auto* s = frame.retroSettings();
-    const bool aif = frame.retroSavesAif();
+    const bool aif = format.retroFormatIsAif();
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
     // The recording disk keeps 20 GiB free, as for every take; a volume that gives no figure is tried.
     if (const auto free = frame.retroVolumeFreeBytes(folder); free > 0 && free < RecordingDisk::minFreeBytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docks/RetroSetupParts.h"
 #include "docks/RetroTakes.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class IoNames;
+class RetroFormat;
 class RetroPlayer;
 class SavedTakeView;
 struct RecordingSetupHost;
@@ -28,7 +30,7 @@ class FileDialogs;
     beside the others, and the recording folder, which also takes the recording of a save that failed.
     A saved recording is shown where the user's takes are (the Media window). The window it sits in is
     reached only through `Frame`. Thread: message */
-class RetroController : public RetroTakes
+class RetroController : public RetroTakes, public RetroSetupParts
 {
 public:
     /** A channel or bus that the retrospective recorder can record instead of Master. */
@@ -53,18 +55,16 @@ public:
         virtual std::vector<SourceOption> retroChannelSources() = 0;
         /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
         virtual juce::int64 retroVolumeFreeBytes(const juce::File& folder) = 0;
-        /** True when recordings are saved as AIFF, else WAV. */
-        virtual bool retroSavesAif() = 0;
     };
 
     static constexpr double retroSeekSeconds = 5.0, retroSaveSeconds = 300.0;
     /** The source menu's Master item; the sources follow from the next id on, at most `maxSourceItems`. */
     static constexpr int masterSourceItem = 300, maxSourceItems = 99;
 
-    /** A saved recording is shown through `takes`; the folder chooser opens only when `fileDialogs` lets
-        it. */
+    /** A saved recording is shown through `takes`, in the file format `format` gives; the folder chooser
+        opens only when `fileDialogs` lets it. */
     RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, SavedTakeView& takes,
-                    WindowServices::FileDialogs& fileDialogs, Frame& frame);
+                    RetroFormat& format, WindowServices::FileDialogs& fileDialogs, Frame& frame);
     ~RetroController() override;
 
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
@@ -124,7 +124,7 @@ public:
     /** The engine's retrospective recorder, which a take of the Media window records from. */
     RetroRecorder& retroRecorder() noexcept { return recorder; }
     /** Fills the Recording window's Retrospective Record parts: its sources, folder and switch. */
-    void fillRetroRecording(RecordingSetupHost& host);
+    void fillRetroRecording(RecordingSetupHost& host) override;
 
 private:
     /** Writes the take `makeTake` gives (on a thread of its own) as a new recording in the folder;
@@ -138,6 +138,7 @@ private:
     RetroPlayer& player;
     const IoNames& names;
     SavedTakeView& takes;
+    RetroFormat& format;
     WindowServices::FileDialogs& fileDialogs;
     Frame& frame;
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;

@@ -953,8 +953,6 @@ public:
     juce::String playerOutputSummary() { return setupController.playerOutputSummary(); }
     /** Appends the media player's output choices, ticked where the player feeds them. */
     void addPlayerOutputItems(juce::PopupMenu& menu) { setupController.addPlayerOutputItems(menu); }
-    /** Fills the media window's output menu and output name hooks. */
-    void fillPlayerOutputHooks(RecorderUi::Host& host) { setupController.fillPlayerOutputHooks(host); }
 
     /** Opens the Recording window (made once, then refreshed and raised). */
     void showRecordingSetup() { setupController.showRecordingSetup(); }
@@ -1213,8 +1211,6 @@ public:
     void addWindowSetsMenu(juce::PopupMenu& menu);
     /** Takes the ids 9300..9399 (true whatever the outcome); false, untouched, for any other id. */
     bool handleWindowSetMenu(int id);
-    /** "windowset.N" recalls set N (counted from 1); false for any other id. */
-    bool runWindowSetCommand(const juce::String& id);
     /** Posts the set at that position (from 0) to be applied on the next turn of the message loop. */
     void recallWindowSet(int index);
     /** Stores the current layout under the trimmed name, replacing the last set of that name (ignoring
@@ -1449,13 +1445,15 @@ private:
     void saveVisualiserSetting(const juce::String& key, const juce::var& value) override;
     void visualiserPinChanged() override;
     juce::Button& visualiserToolbarButton() override { return visualiserButton; }
-    /** The Setup menu, its windows, the device outputs and the glitch log. */
+    /** The Setup menu, its windows, the device outputs and the glitch log; after the help texts a chosen
+        language sets again. */
     SetupController setupController{engine,
                                     mixer.model(),
                                     deviceManager,
                                     session.lyricsEngine(),
                                     session.pluginHost(),
                                     session.preferences(),
+                                    helpController,
                                     *this};
     /** The project's file, its File commands, the title and the quit request. */
     ProjectsController projects{session.remoteGuard(), undoController, engine.samplePads(), *this,
@@ -1481,11 +1479,9 @@ private:
     void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) override;
     bool handleSetupMenuPart(int id) override;
     void openSetupWindow(SetupWindow window) override;
-    void setupLanguageChosen() override { applyHelpSettings(true); }
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     juce::File resetRequestTarget() override;
     void quitForReset() override;
-    void fillRetroRecording(RecordingSetupHost& host) override { retro.fillRetroRecording(host); }
     juce::Button& setupToolbarButton() override { return setupButton; }
     juce::Button& aboutToolbarButton() override { return aboutButton; }
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
@@ -1508,7 +1504,6 @@ private:
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
     bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
-    bool keysWindowSetCommand(const juce::String& id) override { return runWindowSetCommand(id); }
     void keysShowView(KeyCommandsController::View view) override;
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
@@ -1592,7 +1587,6 @@ private:
     PlayerLib::PlayerModel& playerModel = session.playerModel();
     // The media player's way into this window (MainComponentMedia.cpp).
     juce::Component& mediaFrameComponent() override { return *this; }
-    void fillMediaOutputHooks(RecorderUi::Host& host) override { fillPlayerOutputHooks(host); }
     void pinnedVideoPlaced() override;
     double mediaOutputDelaySeconds() override;
     juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
@@ -1610,6 +1604,7 @@ private:
                                     {retro, engine.armRecorder(), mixer.model()},
                                     {docks, rightBar, sidebarPages},
                                     {*keyRegistry, *this},
+                                    setupController,
                                     channelsController,
                                     *this};
     // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
@@ -1624,11 +1619,15 @@ private:
     {
         return retroFreeBytes ? retroFreeBytes(folder) : 0;
     }
-    bool retroSavesAif() override { return retroFormatIsAif(); }
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
-    RetroController retro{
-        engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), mediaController, *this, *this};
+    RetroController retro{engine.retroRecorder(),
+                          engine.retroPlayer(),
+                          engine.ioNames(),
+                          mediaController,
+                          setupController,
+                          *this,
+                          *this};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
     KeyCommandsController keyCommandsController{
@@ -1636,7 +1635,7 @@ private:
         mixer,
         engine.samplePads(),
         engine.effectSwitches(),
-        {undoController, scenesController, retro, channelsController, tempoController, projects},
+        {undoController, scenesController, retro, channelsController, tempoController, projects, docks},
         *this,
         settings,
         *this};

@@ -117,8 +117,3 @@ bool MainComponent::handleWindowSetMenu(int id)
 {
     return docks.handleWindowSetMenu(id);
 }
-
-bool MainComponent::runWindowSetCommand(const juce::String& id)
-{
-    return docks.runWindowSetCommand(id);
-}

@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/SettingsFile.h"
 #include "docks/RetroTakes.h"
+#include "docks/WindowSetCommands.h"
 #include "docks/WindowSetMember.h"
 #include "effects/framework/EffectSwitches.h"
 #include "engine/OutsideJson.h"
@@ -197,7 +198,8 @@ void KeyCommandsController::registerKeyCommands()
          "mixer.next", "mixer.extPrev", "mixer.extNext", "mixer.zoomIn", "mixer.zoomOut", "mixer.zoomReset",
          "mixer.zoomMin", "mixer.zoomMax", "mixer.focusZoom", "mixer.focusWider", "mixer.focusNarrower"},
         [this](const juce::String& id) { return frame.keysViewCommand(id); });
-    add({"windowset.*"}, [this](const juce::String& id) { return frame.keysWindowSetCommand(id); });
+    add({"windowset.*"},
+        [this](const juce::String& id) { return owners.windowSets.runWindowSetCommand(id); });
 
     add({"window.meters"}, show(View::meterStrip));
     add({"view.channels"}, show(View::channelsList));

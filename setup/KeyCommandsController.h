@@ -17,6 +17,7 @@ class SceneRecall;
 class SettingsFile;
 class StripCommands;
 class TempoKeys;
+class WindowSetCommands;
 class PresetModeWatcher;
 class ProjectCommands;
 class SamplePads;
@@ -56,10 +57,8 @@ public:
     {
     public:
         virtual ~Frame() = default;
-        /** The commands of the window's view (zoom, selection moves, find) and of its window sets; false
-            when they did nothing. */
+        /** The commands of the window's view (zoom, selection moves, find); false when they did nothing. */
         virtual bool keysViewCommand(const juce::String& id) = 0;
-        virtual bool keysWindowSetCommand(const juce::String& id) = 0;
         /** Opens, shows or switches one of the window's views. */
         virtual void keysShowView(View view) = 0;
         /** The toolbar's ducking button: a click flips the switch as its learn target does. */
@@ -85,6 +84,8 @@ public:
         TempoKeys& tempo;
         /** The project's commands: "file.", "scene.", undo and redo. */
         ProjectCommands& project;
+        /** The "windowset." commands. */
+        WindowSetCommands& windowSets;
     };
 
     /** The window is what the Key Commands window opens over and what announces a learn; the learned

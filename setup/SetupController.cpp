@@ -6,6 +6,7 @@
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
+#include "app/HelpTexts.h"
 #include "app/Lang.h"
 #include "app/UserPreferences.h"
 #include "app/TessaroLookAndFeel.h"
@@ -44,9 +45,10 @@ juce::String multiCoreText(int count)
 
 SetupController::SetupController(AudioEngine& audioEngine, const MixerModel& mixerModel,
                                  juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
-                                 const HostedEffects& hosted, UserPreferences& chosen, Frame& owner)
+                                 const HostedEffects& hosted, UserPreferences& chosen, HelpTexts& helpTexts,
+                                 Frame& owner)
     : engine(audioEngine), mixer(mixerModel), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted),
-      preferences(chosen), frame(owner)
+      preferences(chosen), help(helpTexts), frame(owner)
 {
     frame.setupToolbarButton().onClick = [this] { showSetupMenu(frame.setupToolbarButton()); };
     frame.aboutToolbarButton().onClick = [this] { showAbout(); };
@@ -236,7 +238,8 @@ void SetupController::chooseLanguage(int language)
     const bool changed = language != Lang::uiLanguage;
     Lang::uiLanguage = language;
     Lang::installJuceStrings();
-    frame.setupLanguageChosen();
+    // The help texts follow the language, and the choice is stored.
+    help.applyHelpSettings(true);
     if (!changed)
         return;
     DialogUtil::showAsync(

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "setup/AudioDiagnostics.h"
+#include "setup/PlayerOutputs.h"
+#include "setup/RetroFormat.h"
 
 class AudioEngine;
+class HelpTexts;
 class HostedEffects;
 class MixerModel;
 class ProgramEnd;
+class RetroSetupParts;
 class UserPreferences;
 struct RecordingSetupHost;
 struct SetupWindows;
@@ -30,7 +34,7 @@ struct Host;
     outputs and the audio glitch log. It works on the engine, the mixer model, the device manager and the
     lyrics engine it is given, and restarts or resets through the project (`ProgramEnd`); what belongs to
     other parts of the window is asked of `Frame`. Thread: message */
-class SetupController
+class SetupController : public RetroFormat, public PlayerOutputs
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -69,16 +73,12 @@ public:
             webRemote
         };
         virtual void openSetupWindow(SetupWindow window) = 0;
-        /** The interface language was chosen: the help texts follow and the choice is stored. */
-        virtual void setupLanguageChosen() = 0;
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
         /** Where the reset request is written. */
         virtual juce::File resetRequestTarget() = 0;
         /** Stops the program after a written reset request. */
         virtual void quitForReset() = 0;
-        /** The Recording window's Retrospective Record parts: its sources, folder and switch. */
-        virtual void fillRetroRecording(RecordingSetupHost& host) = 0;
         /** The menu row's Setup and About buttons: a click opens the Setup menu under the one, the About
             box over the window for the other. */
         virtual juce::Button& setupToolbarButton() = 0;
@@ -90,12 +90,15 @@ public:
         goes. */
     SetupController(AudioEngine& engine, const MixerModel& mixer, juce::AudioDeviceManager& devices,
                     Karaoke::Engine& lyrics, const HostedEffects& plugins, UserPreferences& preferences,
-                    Frame& frame);
-    ~SetupController();
+                    HelpTexts& help, Frame& frame);
+    ~SetupController() override;
 
     /** What a restart and a reset request go through; once, as the project is made after this
         controller. It outlives the controller. */
     void useProgramEnd(ProgramEnd& end) noexcept { programEnd = &end; }
+    /** Retrospective Record's parts of the Recording window; once, as the retrospective recorder's
+        controller is made after this one. It outlives the controller. */
+    void useRetroParts(RetroSetupParts& parts) noexcept { retroParts = &parts; }
 
     // The Setup menu ----------------------------------------------------------------------------------------
     /** The Setup menu as the current preferences make it; the maintenance menu while Alt is held. */
@@ -130,7 +133,7 @@ public:
     /** Stores the maximum take length ("recorderMaxMinutes"; below 1 is no limit). */
     void setRecorderMaxMinutes(int minutes);
     /** True when "retroFormat" is exactly "aif"; anything else saves WAV. */
-    bool retroFormatIsAif();
+    bool retroFormatIsAif() override;
     void setRetroFormatAif(bool aif);
     /** Opens the About box unless one is open. */
     void showAbout();
@@ -155,7 +158,7 @@ public:
     /** Appends the media player's output choices, ticked where the player feeds them. */
     void addPlayerOutputItems(juce::PopupMenu& menu);
     /** Fills the media window's output menu and output name hooks. */
-    void fillPlayerOutputHooks(RecorderUi::Host& host);
+    void fillPlayerOutputHooks(RecorderUi::Host& host) override;
 
     // The Output Router's device outputs --------------------------------------------------------------------
     /** Restores the four routes' devices, gains and delays from the settings. */
@@ -189,10 +192,12 @@ private:
     /** Whose group channels the media outputs offer. */
     const MixerModel& mixer;
     ProgramEnd* programEnd = nullptr;
+    RetroSetupParts* retroParts = nullptr;
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;
     const HostedEffects& plugins;
     UserPreferences& preferences;
+    HelpTexts& help;
     Frame& frame;
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;

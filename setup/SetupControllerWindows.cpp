@@ -15,6 +15,7 @@
 #include "projects/ProgramEnd.h"
 #include "player/ui/RecorderHost.h"
 #include "app/TessaroLookAndFeel.h"
+#include "docks/RetroSetupParts.h"
 #include "engine/AudioEngine.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/AudioDiagnostics.h"
@@ -233,7 +234,8 @@ void SetupController::showRecordingSetup()
     else
     {
         RecordingSetupHost host;
-        frame.fillRetroRecording(host);
+        if (retroParts != nullptr)
+            retroParts->fillRetroRecording(host);
         host.isAiff = [this] { return retroFormatIsAif(); };
         host.setAiff = [this](bool aif) { setRetroFormatAif(aif); };
         host.isFloat32 = [this]

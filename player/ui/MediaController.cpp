@@ -21,6 +21,7 @@
 #include "player/ui/SongMenu.h"
 #include "player/ui/RecorderContent.h"
 #include "setup/CommandRegistry.h"
+#include "setup/PlayerOutputs.h"
 
 #include <utility>
 
@@ -49,9 +50,10 @@ constexpr int stopControl = 2, recordControl = 3;
 MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
                                  juce::StringArray& songKeys, PlayerLib::WaveColour& colour,
                                  Recording recorders, Sidebar bar, Controls windowControls,
-                                 MediaChannel& mediaChannel, Frame& owner)
+                                 PlayerOutputs& playerOutputs, MediaChannel& mediaChannel, Frame& owner)
     : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour),
-      recording(recorders), sidebar(bar), controls(windowControls), channel(mediaChannel), frame(owner)
+      recording(recorders), sidebar(bar), controls(windowControls), outputs(playerOutputs),
+      channel(mediaChannel), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -542,7 +544,7 @@ void MediaController::fillRecorderHooks(RecorderUi::Host& host)
     // A take runs the ring only for its own time; the lit Record key shows that it runs.
     host.armRetro = [&retro] { retro.retroArm(); };
     host.releaseRetro = [&retro] { retro.releaseRetro(); };
-    frame.fillMediaOutputHooks(host);
+    outputs.fillPlayerOutputHooks(host);
     host.maxRecordSeconds = [this]
     {
         auto* s = frame.mediaSettings();

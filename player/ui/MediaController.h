@@ -17,6 +17,7 @@ class DocksController;
 class MediaChannel;
 class MediaPin;
 class MixerModel;
+class PlayerOutputs;
 class RetroController;
 struct WindowSetMember;
 
@@ -62,8 +63,6 @@ public:
         virtual ~Frame() = default;
         /** The window the Media window opens centred on, and that the compact player's dialogs follow. */
         virtual juce::Component& mediaFrameComponent() = 0;
-        /** Fills the player's output menu and the summary of its outputs, which the set-up keeps. */
-        virtual void fillMediaOutputHooks(RecorderUi::Host& host) = 0;
         /** A pinned video came into the sidebar or left it: the window lays out its columns and strips
             again, keeping their stacks. */
         virtual void pinnedVideoPlaced() = 0;
@@ -105,11 +104,11 @@ public:
 
     /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
         compact player, whose waveforms draw in `waveColour`. The Player folder (library, imported copies
-        and takes) is the retrospective recorder's folder, made when missing. The Media button shows the
-        window from here on, until the controller goes. */
+        and takes) is the retrospective recorder's folder, made when missing; the player's output menu is
+        the set-up's `outputs`. The Media button shows the window from here on, until the controller goes. */
     MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
                     PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar,
-                    Controls controls, MediaChannel& channel, Frame& frame);
+                    Controls controls, PlayerOutputs& outputs, MediaChannel& channel, Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
@@ -205,6 +204,7 @@ private:
     Sidebar sidebar;
     Controls controls;
     /** The channel the player is heard through, made when there is none. */
+    PlayerOutputs& outputs;
     MediaChannel& channel;
     Frame& frame;
     bool unheardSaid = false;

@@ -13,6 +13,7 @@
 #include "player/RecordingDisk.h"
 #include "player/ui/SavedTakeView.h"
 #include "setup/RecordingSetupWindow.h"
+#include "setup/RetroFormat.h"
 #include "support/Alerts.h"
 #include "support/DialogFrameParts.h"
 #include "support/DisplayLock.h"
@@ -29,7 +30,11 @@ constexpr double rate = 48000.0;
 
 /** The least a window gives Retrospective Record: a settings file, the channels it lists, a disk with
     room to spare, file dialogs it holds back, and a note of every recording it is told was saved. */
-struct FrameOnly : RetroController::Frame, WindowServices::FileDialogs, SavedTakeView, DialogFrameParts
+struct FrameOnly : RetroController::Frame,
+                   RetroFormat,
+                   WindowServices::FileDialogs,
+                   SavedTakeView,
+                   DialogFrameParts
 {
     juce::Component& retroFrameComponent() override { return content; }
     juce::PropertiesFile* retroSettings() override { return &settings; }
@@ -45,7 +50,7 @@ struct FrameOnly : RetroController::Frame, WindowServices::FileDialogs, SavedTak
         return false;
     }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
-    bool retroSavesAif() override { return false; }
+    bool retroFormatIsAif() override { return aif; }
     void showSavedTake(const juce::File& file, const juce::String& status) override
     {
         saved.add(file);
@@ -56,6 +61,7 @@ struct FrameOnly : RetroController::Frame, WindowServices::FileDialogs, SavedTak
     juce::Array<juce::File> saved;
     juce::StringArray statuses;
     int dialogAsks = 0;
+    bool aif = false;
 };
 
 /** A recorder that starts off, with a ring at 48 kHz once it is switched on, and its controller. */
@@ -92,7 +98,7 @@ struct Rig
     RetroRecorder recorder;
     RetroPlayer player;
     IoNames names;
-    RetroController retro{recorder, player, names, frame, frame, frame};
+    RetroController retro{recorder, player, names, frame, frame, frame, frame};
 };
 
 juce::String stampIn(int seconds)
@@ -141,6 +147,33 @@ TEST(RetroController, SavesTheLastMinutesUnderAFreeNameBesideARecordingOfTheSame
     EXPECT_EQ(rig.frame.statuses[0], "Saved the last minutes as " + name);
     EXPECT_EQ(Alerts::count(), 0);
     EXPECT_EQ(rig.recorder.currentRing(), nullptr) << "armed by the key alone, the ring stays off";
+}
+
+// Guards against a save that ignores the file format the set-up keeps.
+TEST(RetroController, SavesInTheFormatTheSetUpKeeps)
+{
+    struct Case
+    {
+        bool aif;
+        const char* extension;
+        const char* magic;
+    };
+    for (const auto& c : {Case{false, ".wav", "RIFF"}, Case{true, ".aif", "FORM"}})
+    {
+        Rig rig;
+        rig.frame.aif = c.aif;
+        rig.chooseFolder("Takes");
+        rig.recordSeconds(1.0);
+        rig.retro.retroSaveLast();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.saved.size() == 1; }, 15000)) << c.extension;
+
+        const auto file = rig.frame.saved[0];
+        EXPECT_EQ(file.getFileExtension(), c.extension);
+        juce::MemoryBlock head;
+        ASSERT_TRUE(file.loadFileAsData(head) && head.getSize() >= 4) << c.extension;
+        EXPECT_EQ(juce::String::fromUTF8(static_cast<const char*>(head.getData()), 4), c.magic);
+        EXPECT_EQ(lengthOf(file), (juce::int64) rate) << c.extension;
+    }
 }
 
 // Guards against a save into a folder that cannot be written losing the moment it was to keep.

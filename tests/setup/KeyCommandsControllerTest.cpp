@@ -7,6 +7,7 @@
 
 #include "app/SettingsFile.h"
 #include "docks/RetroTakes.h"
+#include "docks/WindowSetCommands.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectSwitches.h"
 #include "effects/dynamics-eq/Utility.h"
@@ -49,7 +50,8 @@ struct FakeFrame : KeyCommandsController::Frame,
                    RetroTakes,
                    StripCommands,
                    TempoKeys,
-                   ProjectCommands
+                   ProjectCommands,
+                   WindowSetCommands
 {
     void noteMixerChange() override {}
     void recordMixerState(const juce::var&, const juce::String&) override {}
@@ -58,7 +60,7 @@ struct FakeFrame : KeyCommandsController::Frame,
     bool runEditCommand(const juce::String&) override { return false; }
     bool runProjectCommand(const juce::String& id) override { return note("project " + id); }
     bool keysViewCommand(const juce::String& id) override { return note("view " + id); }
-    bool keysWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
+    bool runWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
     bool runStripCommand(const juce::String& id) override { return note("strip " + id); }
     std::vector<ChannelStrip*> shownStrips() const override { return {}; }
     void deleteSelectedChannel() override { note("delete"); }
@@ -124,7 +126,7 @@ protected:
     FakeFrame frame;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     KeyCommandsController controller{
-        registry,     mixer,          pads, switches, {frame, frame, frame, frame, frame, frame},
+        registry,     mixer,          pads, switches, {frame, frame, frame, frame, frame, frame, frame},
         frame.window, frame.settings, frame};
 };
 

@@ -2,6 +2,8 @@
 // settings file in a fresh home, and a frame that records what the controller asked of it.
 #include <gtest/gtest.h>
 
+#include "app/HelpTexts.h"
+#include "app/Lang.h"
 #include "app/UserPreferences.h"
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
@@ -27,7 +29,7 @@ namespace
 using Frame = SetupController::Frame;
 constexpr int pluginsMark = 7001, jamRoomMark = 7002, updatesMark = 7003;
 
-struct TestFrame : Frame, ProgramEnd
+struct TestFrame : Frame, ProgramEnd, HelpTexts
 {
     TestFrame()
     {
@@ -58,7 +60,7 @@ struct TestFrame : Frame, ProgramEnd
         return true;
     }
     void openSetupWindow(SetupWindow which) override { opened.push_back(which); }
-    void setupLanguageChosen() override {}
+    void applyHelpSettings(bool save) override { helpSaves.push_back(save); }
     void requestRestart() override {}
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
     {
@@ -73,7 +75,6 @@ struct TestFrame : Frame, ProgramEnd
     }
     juce::File resetRequestTarget() override { return home.file("reset_request.txt"); }
     void quitForReset() override { ++quits; }
-    void fillRetroRecording(RecordingSetupHost&) override {}
     juce::Button& setupToolbarButton() override { return setupButton; }
     juce::Button& aboutToolbarButton() override { return aboutButton; }
 
@@ -84,6 +85,8 @@ struct TestFrame : Frame, ProgramEnd
     bool altHeld = false, fileManager = true;
     juce::Array<int> handled;
     std::vector<SetupWindow> opened;
+    /** The save flag of each time the help texts were set again. */
+    std::vector<bool> helpSaves;
     juce::File revealed;
     int preparations = 0, quits = 0;
 };
@@ -110,7 +113,7 @@ struct ControllerRig
     NoPlugins plugins;
     UserPreferences preferences;
     MixerModel mixer;
-    SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame};
+    SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame, frame};
 };
 } // namespace
 
@@ -181,6 +184,11 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthers
     setup.handleSetupMenuResult(SetupController::panLawBase + 2);
     EXPECT_FLOAT_EQ(switches.panLawDb.load(), -4.0f);
     EXPECT_DOUBLE_EQ(MixerSettingsFile::saved(rig.frame.home, "panLawDb").getDoubleValue(), -4.0);
+
+    // The language in use chosen again asks nothing, but its help texts are set again and kept.
+    const juce::ScopedValueSetter<int> english{Lang::uiLanguage, 0};
+    setup.handleSetupMenuResult(SetupController::englishItem);
+    EXPECT_EQ(rig.frame.helpSaves, std::vector<bool>{true});
 }
 
 // Guards against an Audio Device item that opens no chooser or hands it to the frame, and against a chooser
@@ -230,7 +238,7 @@ TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControl
 
     TestFrame other;
     auto gone = std::make_unique<SetupController>(rig.engine, rig.mixer, rig.devices, rig.lyrics, rig.plugins,
-                                                  rig.preferences, other);
+                                                  rig.preferences, other, other);
     EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.setupButton.onClick) << "the toolbar no longer reaches the controller";

@@ -24,6 +24,8 @@
 #include "player/ui/VideoWindow.h"
 #include "player/ui/WaveColour.h"
 #include "setup/CommandRegistry.h"
+#include "setup/PlayerOutputs.h"
+#include "setup/RetroFormat.h"
 #include "support/DesktopWindows.h"
 #include "support/ChannelRecord.h"
 #include "support/DocksSettingsFrame.h"
@@ -44,12 +46,14 @@ struct MediaFrame : MediaController::Frame,
                     MediaChannel,
                     MediaPin,
                     WindowServices::FileDialogs,
-                    SavedTakeView
+                    SavedTakeView,
+                    PlayerOutputs,
+                    RetroFormat
 {
     MediaFrame() { settings.setValue("retroFolder", folder.file("Player").getFullPathName()); }
 
     juce::Component& mediaFrameComponent() override { return window; }
-    void fillMediaOutputHooks(RecorderUi::Host& host) override
+    void fillPlayerOutputHooks(RecorderUi::Host& host) override
     {
         host.outputSummary = [] { return juce::String("2 outputs"); };
     }
@@ -81,7 +85,7 @@ struct MediaFrame : MediaController::Frame,
         return {{IoRouting::recordingChannelId(ChannelType::aux, 7), "Strings"}};
     }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
-    bool retroSavesAif() override { return false; }
+    bool retroFormatIsAif() override { return false; }
     void showSavedTake(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
 
     /** The colour as the file on disk holds it; "<none>" while it holds none. */
@@ -121,7 +125,7 @@ struct MediaRig
     PlayerLib::WaveColour colour;
     RetroRecorder recorder;
     IoNames names;
-    RetroController retro{recorder, player, names, frame, frame, frame};
+    RetroController retro{recorder, player, names, frame, frame, frame, frame};
     ArmRecorder armRecorder;
     MixerModel mixer;
     /** The docks the sidebar folds and opens through. */
@@ -132,7 +136,7 @@ struct MediaRig
     std::unique_ptr<MediaController> media = std::make_unique<MediaController>(
         model, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
         MediaController::Sidebar{docks, bar, frame}, MediaController::Controls{frame.commands, frame}, frame,
-        frame);
+        frame, frame);
 };
 
 /** The Media and Video windows are made under a window manager, as on a desktop. */
