@@ -38,7 +38,7 @@ struct FilterSc
 /** The engine's record of one mixer channel, owned by the channel's running channel in the mixer's
     model (`MixerChannel`).
 
-    The strip publishes its controls here as targets from its user-interface timer, without a lock;
+    The running channel publishes its record's values here as targets, without a lock, shown or held;
     the block reads them with atomic loads, keeps its run state in the same record and writes back the
     meters. Fields marked "run state" belong to the audio thread; the latency fields are written by the
     message thread's latency compensation. Buffers are sized on the message thread only.

@@ -4,8 +4,8 @@
 #include "mixer/ChannelSettings.h"
 
 /** The mixer's engine side: how a channel's settings record becomes the engine's record of the channel
-    (`AudioEngine::Channel`). What shows the channel hands its record here; it writes no engine field of
-    its own. The engine glides to the new targets from its next block. Thread: message. */
+    (`AudioEngine::Channel`): the running channel (`MixerChannel`), shown or held, hands it all it writes,
+    and it keeps nothing. The engine glides to the new targets from its next block. Thread: message. */
 namespace ChannelEngine
 {
 /** At or below this a fader is off. */

@@ -41,9 +41,9 @@ struct StripCapture
     One per session, outliving its windows; what shows a channel (a strip, `ChannelView`) registers with
     it, and every change goes through its operations, which tell the listeners. The strips themselves, with
     what only a screen has (drags, anchors, the window's hooks), are `MixerStrips`, built on it, which
-    present its changes on screen (`Presenter`) while they show it. A channel goes from the model with
-    the view that showed it: a window that goes leaves the model its settings, groups and clipboards but
-    no channels, which the next window loads as a window at its start does. Thread: message. */
+    present its changes on screen (`Presenter`) while they show it. Its views' channels and those it holds
+    alone all play in its engine (`useEngine`). A shown channel goes with its view: a window that goes
+    leaves it its settings, groups, clipboards and held channels, not those it showed. Thread: message. */
 class MixerModel : private juce::AsyncUpdater
 {
 public:
