@@ -30,9 +30,11 @@
     clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
    its windows announce through, and the way it shows the download web page. The application makes one and
    hands it to the main window; each part is given what it needs when it is made, so two sessions in one
-   process share none of them. Thread: message
+   process share none of them. The mixer plays in the session's engine from the session's start to its end,
+   with a window or without, and the session's own tick hands the engine the channels the mixer holds alone.
+   Thread: message
 */
-class AppSession
+class AppSession : private juce::Timer
 {
 public:
     /** `openDownloadPage` shows the user the download web page: the application opens it in the
@@ -48,8 +50,24 @@ public:
     {
         // The mixer's slots get their hosted plug-ins from the session's host, with a window or without.
         mixer.usePluginMaker(&plugins);
+        // The mixer plays in the engine from here on; a window's strips only bind to what plays.
+        mixer.useEditHub(&audioEngine.editHub());
+        mixer.useNames(&audioEngine.ioNames());
+        mixer.useEngine(&audioEngine);
+        startTimerHz(publishesPerSecond);
     }
-    ~AppSession() = default;
+    ~AppSession() override
+    {
+        stopTimer();
+        // The model lets its channels leave the engine before either goes; the engine goes last.
+        mixer.useEngine(nullptr);
+        mixer.useNames(nullptr);
+        mixer.useEditHub(nullptr);
+    }
+
+    /** How often the session hands the engine the records of the channels the mixer holds alone: as
+        often as a strip refreshes its own. */
+    static constexpr int publishesPerSecond = 30;
 
     AudioEngine& engine() noexcept { return audioEngine; }
     PeerAudioLink& jamBridge() noexcept { return bridge; }
@@ -75,8 +93,10 @@ public:
     PlayerLib::PlayerModel& playerModel() noexcept { return player; }
     /** The mixer's model: every channel's record, the selection, the groups and the strip view settings,
         which the main window's strips show and its controllers, the web remote and the key commands
-        change. Its channels are those of the window's strips: they go with them, while the rest stays
-        for the next window. */
+        change. Its channels are those its views show and those it holds alone (a state applied with no
+        window), and all of them play in the session's engine. A shown channel goes from the model with
+        its view, so a window that goes takes its channels along, while the rest stays for the next
+        window. */
     MixerModel& mixerModel() noexcept { return mixer; }
     /** The web remote: the phones' commands on the mixer model and the pads, and the pages' documents.
         Its server is made by the main window as it starts and closed as it goes; a window attaches itself
@@ -105,6 +125,10 @@ public:
     }
 
 private:
+    /** The one publish of the channels the mixer holds alone, with a window or without; a strip
+        publishes its own channel on its own tick. */
+    void timerCallback() override { mixer.publishHeldChannels(); }
+
     /** The program's version and language for the jam room, and the guard's answer to its actions. */
     JamRoomSession::Setup jamRoomSetup()
     {
@@ -132,8 +156,8 @@ private:
     PlayerLib::PlayerModel player{&audioEngine.retroPlayer(), Lang::engineText()};
     // After the bridge and the guard it works through; it goes before the engine that plays through it.
     JamRoomSession jamRoomSession{bridge, jamRoomSetup()};
-    // After the engine, which plays the channels its views hold and whose edit hub its insert records
-    // hear while a window lends it.
+    // After the engine, which plays every channel it has and whose edit hub its insert records hear; it
+    // lets them go before the engine goes.
     MixerModel mixer;
     // After the mixer model and the engine's pads, which the phones' commands act on.
     WebRemoteHost remoteHost{mixer, audioEngine.samplePads()};

@@ -404,7 +404,6 @@ void MainComponent::mainTick()
     engine.editHub().deliverMoves();
     for (auto& strip : strips)
         strip->periodicUpdate();
-    mixer.model().publishHeldChannels();
     tempoController.followSharedTempo();
     pollLearnedMidi();
     padTick(n);

@@ -50,7 +50,7 @@ MixerStrips::~MixerStrips()
     if (ownPlugins != nullptr && mixer.pluginMaker() == ownPlugins.get())
         mixer.usePluginMaker(nullptr);
     // The engine and its hub may go before a model that stays; the next window hands them over again.
-    if (lentEngine != nullptr)
+    if (handedOver)
     {
         mixer.useEngine(nullptr);
         mixer.useEditHub(nullptr);
@@ -63,10 +63,17 @@ void MixerStrips::useEngine(AudioEngine* audio)
     if (audio == lentEngine)
         return;
     lentEngine = audio;
-    mixer.useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
-    mixer.useNames(audio != nullptr ? &audio->ioNames() : nullptr);
-    // The model's channels play there, each strip's and those it holds alone.
-    mixer.useEngine(audio);
+    // A model that plays in this engine already (its session's) plays on there after the strips go:
+    // they only bind to it and leave it as it is.
+    const bool modelPlaysThere = audio != nullptr && mixer.engine() == audio && !handedOver;
+    if (!modelPlaysThere && (audio != nullptr || handedOver))
+    {
+        handedOver = audio != nullptr;
+        mixer.useEditHub(audio != nullptr ? &audio->editHub() : nullptr);
+        mixer.useNames(audio != nullptr ? &audio->ioNames() : nullptr);
+        // The model's channels play there, each strip's and those it holds alone.
+        mixer.useEngine(audio);
+    }
     for (auto* strip : strips)
         strip->followEngineSwitches();
 }

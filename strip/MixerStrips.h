@@ -148,8 +148,9 @@ public:
     AudioEngine* engine() const noexcept { return lentEngine; }
     /** Hands the model this engine (null: none) to play every channel of the mixer in, each strip's and
         those the model holds alone (`MixerModel::useEngine`), and the strips' inserts follow its
-        switches. A channel made before its mixer has an engine waits silent until it is handed one; the
-        mixer lets its channels go before the engine that plays them does. */
+        switches. A model that plays in that engine already (its session's) is only bound to: it keeps
+        the engine when the strips go. A channel made before its mixer has an engine waits silent until
+        it is handed one; the mixer lets its channels go before the engine that plays them does. */
     void useEngine(AudioEngine* audio);
     /** The port names the strips show and edit: the model's (`MixerModel::ioNames`), which are those of
         the engine that plays them, else a book of the model's own. */
@@ -184,6 +185,8 @@ private:
     std::unique_ptr<CommandRegistry> ownCommands;
     EffectWindow::Host* lentEffectWindows = nullptr;
     AudioEngine* lentEngine = nullptr;
+    /** Whether these strips handed the model the engine, and so take it back as they go. */
+    bool handedOver = false;
     std::shared_ptr<IconFavourites> favourites;
     ListRebuildQueue rebuilds{mixer.bulkChange()};
     PanKnob::Display pans;

@@ -1,15 +1,90 @@
 #include <gtest/gtest.h>
 
+#include "engine/ChannelType.h"
+#include "engine/IoRouting.h"
 #include "mainwindow/AppSession.h"
+#include "support/ChannelRecord.h"
+#include "support/FakeAudioDevice.h"
+#include "support/MessagePump.h"
+#include "support/Signals.h"
 #include "support/TempFolder.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace
 {
+/** A session's engine on a fake sound card: a tone into its first input, the left main output heard. */
+struct SessionSound
+{
+    static constexpr double rate = 48000.0, tone = 750.0;
+    static constexpr int block = 128, total = 8192;
+    static constexpr float amplitude = 0.1f;
+
+    explicit SessionSound(AudioEngine& e) : engine(e) { engine.audioDeviceAboutToStart(&device); }
+
+    /** The tone's level at the left main output once the engine glided to its targets, in dB of the
+        tone; far below any level when the tone is not heard. */
+    double heardDb()
+    {
+        const auto in = Signals::sine(tone, rate, total, amplitude);
+        std::vector<float> silence((size_t) block), left((size_t) total), right((size_t) block);
+        for (int offset = 0; offset < total; offset += block)
+        {
+            const float* ins[] = {in.data() + offset, silence.data()};
+            float* outs[] = {left.data() + offset, right.data()};
+            engine.audioDeviceIOCallbackWithContext(ins, 2, outs, 2, block,
+                                                    juce::AudioIODeviceCallbackContext{});
+        }
+        const double a = Signals::amplitudeAt(left, tone, rate, total / 2, total / 2);
+        return Signals::db(std::max(a, 1e-9) / amplitude);
+    }
+
+    /** Runs the message loop until the tone is heard at that level, which it returns when it is not. */
+    double heardAfterMessages(double expectedDb)
+    {
+        double last = heardDb();
+        pumpMessagesUntil(
+            [&]
+            {
+                last = heardDb();
+                return std::abs(last - expectedDb) < 0.05;
+            },
+            20000);
+        return last;
+    }
+
+    AudioEngine& engine;
+    FakeAudioDevice device{block, rate, 2, 2};
+};
+
+/** A session with no window whose mixer holds one audio channel on the first input, panned centre by
+    the -3 dB law. */
+struct WindowlessMixer
+{
+    WindowlessMixer()
+    {
+        session.engine().effectSwitches().panLawDb.store(-3.0f);
+        ChannelSettings s;
+        s.inputId = IoRouting::inputMonoId(1);
+        s.outputId = IoRouting::masterId(1);
+        s.fader = -6.0;
+        s.panValue = 0.0;
+        s.panMode = 0;
+        juce::Array<juce::var> records{channelRecord((int) ChannelType::audio, 1, "Audio 1", s)};
+        auto* state = new juce::DynamicObject();
+        state->setProperty("strips", records);
+        session.mixerModel().applyState(juce::var(state));
+    }
+
+    TempFolder plugins;
+    AppSession session{[] {}, plugins.folder};
+    SessionSound sound{session.engine()};
+};
+
 juce::StringArray namesInKnownList(const juce::File& folder)
 {
     juce::StringArray names;
@@ -99,4 +174,21 @@ TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)
         EXPECT_FLOAT_EQ(session.engine().effectSwitches().panLawDb.load(), c.panLawDb);
         EXPECT_EQ(session.preferences().reverseWheel(), c.reverseWheel);
     }
+}
+
+TEST(AppSession, ItsMixerPlaysAChannelItHoldsWithNoWindowAtTheRecordsLevel)
+{
+    WindowlessMixer mixer;
+    ASSERT_EQ(mixer.session.mixerModel().channelKeys().size(), 1u);
+    mixer.session.mixerModel().publishHeldChannels();
+    // -6 dB of fader and -3 dB of centre pan.
+    EXPECT_NEAR(mixer.sound.heardAfterMessages(-9.0), -9.0, 0.05);
+}
+
+TEST(AppSession, AHeldChannelsFaderMoveIsHeardWithNoWindowAndNoOneElsePublishing)
+{
+    WindowlessMixer mixer;
+    ASSERT_NEAR(mixer.sound.heardAfterMessages(-9.0), -9.0, 0.05) << "the session's tick publishes";
+    ASSERT_TRUE(mixer.session.mixerModel().setChannelFader((int) ChannelType::audio, 1, -12.0));
+    EXPECT_NEAR(mixer.sound.heardAfterMessages(-15.0), -15.0, 0.05);
 }
