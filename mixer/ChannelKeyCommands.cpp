@@ -1,6 +1,5 @@
 #include "mixer/ChannelKeyCommands.h"
 
-#include <iterator>
 #include <optional>
 
 #include "mixer/ControlNames.h"
@@ -8,17 +7,6 @@
 namespace
 {
 using Key = MixerModel::ChannelKey;
-
-/** The switch a command names, as `MixerModel::setChannelSwitch` numbers them. */
-std::optional<size_t> switchNamed(const juce::String& command)
-{
-    for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
-        if (command == MixerModel::switchKeys[t])
-            return t;
-    if (command == "phase")
-        return MixerModel::polaritySwitch;
-    return std::nullopt;
-}
 
 std::optional<bool> switchHeld(MixerModel& model, Key key, size_t which)
 {
@@ -59,7 +47,7 @@ Outcome run(MixerModel& model, const std::vector<Key>& channels, const juce::Str
 
     // A switch goes to the other state of the first channel's, on each channel that holds the other; the
     // model spreads it to the selected and grouped channels as a press of the button would.
-    if (const auto which = switchNamed(command))
+    if (const auto which = MixerModel::switchNamed(command, "phase"))
     {
         const auto held = switchHeld(model, first, *which);
         if (!held)

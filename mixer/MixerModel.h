@@ -416,6 +416,10 @@ public:
         switches), what the inserts hold and the filters' side chains. */
     /** The record keys of the switches, in `switchOf` order (`SwitchKeys`, which names each one). */
     static constexpr const auto& switchKeys = SwitchKeys::all;
+    /** The switch a command or learned control names, numbered as `setChannelSwitch` takes them: a switch
+        key, or `polarityName` for the input's polarity (a key command calls it "phase", a learned control
+        "inv"); none for another name. */
+    static std::optional<size_t> switchNamed(const juce::String& name, const char* polarityName);
     /** Writes the basics into a channel record under their keys. */
     static void writeBasics(const ChannelBasics& basics, juce::DynamicObject& record);
     /** The basics with what the record says of them laid over. */
@@ -1256,8 +1260,6 @@ private:
     /** The running channels, in the mixer's order. */
     std::vector<RunningEntry> running;
     AudioEngine* playingIn = nullptr;
-    /** The pan law the held channels were last published under. */
-    float heldPanLaw = 0.0f;
     std::vector<ChannelView*> views;
     std::vector<ChannelKey> selection;
     /** The selection again, for quick lookups from every view on every change. */

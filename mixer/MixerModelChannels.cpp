@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "effects/framework/EffectRegistry.h"
@@ -266,6 +267,16 @@ void MixerModel::writeBasics(const ChannelBasics& basics, juce::DynamicObject& r
     record.setProperty("icon", basics.icon);
     for (size_t s = 0; s < 4; ++s)
         record.setProperty(switchKeys[s], basics.*switchOf(s));
+}
+
+std::optional<size_t> MixerModel::switchNamed(const juce::String& name, const char* polarityName)
+{
+    for (size_t t = 0; t < std::size(switchKeys); ++t)
+        if (name == switchKeys[t])
+            return t;
+    if (name == polarityName)
+        return polaritySwitch;
+    return std::nullopt;
 }
 
 MixerModel::ChannelBasics MixerModel::basicsFromRecord(const juce::var& record, ChannelBasics basics)

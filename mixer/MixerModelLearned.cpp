@@ -3,7 +3,6 @@
 #include "mixer/MixerModel.h"
 
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 #include "effects/framework/EffectEdit.h"
@@ -60,16 +59,6 @@ int effectSlotOf(const juce::String& control)
     return slot < ChannelSettings::numInsertSlots ? slot : -1;
 }
 
-/** The switch a control names, as `MixerModel::setChannelSwitch` numbers them; none for another. */
-std::optional<size_t> switchNamed(const juce::String& control)
-{
-    for (size_t t = 0; t < std::size(MixerModel::switchKeys); ++t)
-        if (control == MixerModel::switchKeys[t])
-            return t;
-    if (control == "inv")
-        return MixerModel::polaritySwitch;
-    return std::nullopt;
-}
 } // namespace
 
 InsertEffect* MixerModel::learnedEffect(int type, int number, int slot) const
@@ -100,7 +89,7 @@ bool MixerModel::toggleLearnedSwitch(int type, int number, const juce::String& c
     const auto settings = channelSettings(type, number);
     if (!settings)
         return false;
-    if (const auto which = switchNamed(control))
+    if (const auto which = MixerModel::switchNamed(control, "inv"))
     {
         const auto held = heldSwitch(type, number, *which);
         return held.has_value() && setChannelSwitch(type, number, *which, !*held);
@@ -177,7 +166,7 @@ bool MixerModel::applyLearnedControl(int type, int number, const juce::String& c
         return true;
     }
     // A switch turns over on the press alone: a held controller's repeat is no press.
-    const bool isSwitch = switchNamed(control).has_value() ||
+    const bool isSwitch = MixerModel::switchNamed(control, "inv").has_value() ||
                           ControlNames::numberAfter(control, "sendmute") != -1 ||
                           ControlNames::numberAfter(control, "bypass") != -1 ||
                           (control.endsWith("/__bypass") && effectSlotOf(control) != -1);
