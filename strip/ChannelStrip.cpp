@@ -299,7 +299,9 @@ void ChannelStrip::applySettings(const Settings& s)
     {
         midiPort = s.midiPort;
         rebuildMidiPortList();
-        midiChannelPicker->setSelectedId(juce::jlimit(0, 16, s.midiChannel) + 1, juce::dontSendNotification);
+        takeChoice(&ChannelSettings::midiChannel, juce::jlimit(0, 16, s.midiChannel));
+        midiChannelPicker->setSelectedId(mixer.model().shownValues(*this).settings.midiChannel + 1,
+                                         juce::dontSendNotification);
     }
 
     const bool groupOrMasterOrInstrument =
@@ -313,8 +315,11 @@ void ChannelStrip::applySettings(const Settings& s)
     }
     phase->setToggleState(mixer.model().shownValues(*this).settings.phase, juce::dontSendNotification);
 
-    hpfKnob->setValue(juce::jlimit(20.0, 20000.0, s.hpf), juce::dontSendNotification);
-    lpfKnob->setValue(juce::jlimit(20.0, 20000.0, s.lpf), juce::dontSendNotification);
+    // The knobs only show the cutoffs, so the record's are the model's first.
+    takeFilterChoice(0, s.hpf);
+    takeFilterChoice(1, juce::jmax(juce::jlimit(20.0, 20000.0, s.lpf), juce::jlimit(20.0, 20000.0, s.hpf)));
+    hpfKnob->setValue(mixer.model().shownValues(*this).settings.hpf, juce::dontSendNotification);
+    lpfKnob->setValue(mixer.model().shownValues(*this).settings.lpf, juce::dontSendNotification);
     applying = true;
     filterChanged(0);
     filterChanged(1);
@@ -541,7 +546,11 @@ void ChannelStrip::filterChanged(int filter)
     if (filter == 1 && other.getValue() > self.getValue())
         other.setValue(self.getValue(), juce::dontSendNotification);
     noteFilterScActivity(filter);
-    if (self.userChanging && !applying)
+    if (applying)
+        return;
+    // The knob told of its turn: the cutoff is the model's, and a user's turn spreads.
+    takeFilterChoice(filter, self.getValue());
+    if (self.userChanging)
     {
         const auto [type, number] = viewedChannel();
         mixer.model().spreadFilter(type, number, filter, self.getValue());
@@ -670,7 +679,7 @@ void ChannelStrip::rebuildRoutingLists(bool full)
     rebuildIoLists(inputId(), outputId());
     if (!full)
         return;
-    // A copy: the lists' controls write into the model's ids as they are rebuilt.
+    // A copy: the rebuild takes each list's id into the model as it makes the list.
     const auto ids = mixer.model().shownValues(*this).settings.sendId;
     rebuildSendLists(ids);
 }

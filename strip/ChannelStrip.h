@@ -1293,6 +1293,12 @@ private:
 
     void installRoutingHandlers();
     void inputPickerChanged();
+    /** The user, a record or a routing rule chose the value: the model takes it (and notes the edit when
+        it changed); the control only shows the model's value. */
+    void takeChoice(int ChannelSettings::*member, int value);
+    void takeSendChoice(size_t slot, int id);
+    /** A cutoff chosen for the high-pass (0) or low-pass (1) filter; the other one makes way for it. */
+    void takeFilterChoice(int filter, double hz);
     void setRouterUse(int routerId, bool use);
     std::shared_ptr<OutputPickerHolder> makePicker(PickerRows rows, std::vector<int> selection, int minWidth,
                                                    juce::Component& anchor, std::function<void(int)> choose);

@@ -162,3 +162,43 @@ void ChannelStrip::setSendMuted(size_t slot, bool muted)
     sendMuteButtons[slot]->setToggleState(muted, juce::dontSendNotification);
     repaint();
 }
+
+void ChannelStrip::takeChoice(int ChannelSettings::*member, int value)
+{
+    if (mixer.model().shownValues(*this).settings.*member == value)
+        return;
+    mixer.model().editShownValues(*this).settings.*member = value;
+    noteRecordEdit();
+}
+
+void ChannelStrip::takeSendChoice(size_t slot, int id)
+{
+    if (slot >= (size_t) numSendSlots || mixer.model().shownValues(*this).settings.sendId[slot] == id)
+        return;
+    mixer.model().editShownValues(*this).settings.sendId[slot] = id;
+    noteRecordEdit();
+}
+
+void ChannelStrip::takeFilterChoice(int filter, double hz)
+{
+    // As the model's own filter setter: the high-pass cutoff never rises above the low-pass cutoff.
+    auto settings = mixer.model().shownValues(*this).settings;
+    const double cutoff = juce::jlimit(MixerModel::minFilterHz, MixerModel::maxFilterHz, hz);
+    if (filter == 0)
+    {
+        settings.hpf = cutoff;
+        settings.lpf = juce::jmax(settings.lpf, cutoff);
+    }
+    else
+    {
+        settings.lpf = cutoff;
+        settings.hpf = juce::jmin(settings.hpf, cutoff);
+    }
+    const auto& held = mixer.model().shownValues(*this).settings;
+    if (held.hpf == settings.hpf && held.lpf == settings.lpf)
+        return;
+    auto& edited = mixer.model().editShownValues(*this).settings;
+    edited.hpf = settings.hpf;
+    edited.lpf = settings.lpf;
+    noteRecordEdit();
+}

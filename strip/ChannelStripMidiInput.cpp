@@ -69,8 +69,14 @@ void ChannelStrip::installMidiInputCallbacks()
         }
         applyMidiInputToTargets(true, juce::ModifierKeys::currentModifiers.isAltDown());
     };
+    // The channel chosen is the model's, which carries it to the action targets; a quiet set of the
+    // picker only shows the model's channel.
     midiChannelPicker->onChange = [this]
-    { applyMidiInputToTargets(false, juce::ModifierKeys::currentModifiers.isAltDown()); };
+    {
+        takeChoice(&ChannelSettings::midiChannel,
+                   juce::jlimit(0, 16, midiChannelPicker->getSelectedId() - 1));
+        applyMidiInputToTargets(false, juce::ModifierKeys::currentModifiers.isAltDown());
+    };
 }
 
 void ChannelStrip::applyMidiInputToTargets(bool port, bool ascending)

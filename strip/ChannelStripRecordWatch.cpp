@@ -37,19 +37,18 @@ void ChannelStrip::installRecordWatch()
     const auto number = [](const juce::var& v) { return (int) v; };
     const auto flag = [](const juce::var& v) { return (bool) v; };
 
-    w.bind(inputPicker->getSelectedIdAsValue(),
-           [write, number](const juce::var& v) { write(&ChannelSettings::inputId, number(v)); });
-    w.bind(outputPicker->getSelectedIdAsValue(),
-           [write, number](const juce::var& v) { write(&ChannelSettings::outputId, number(v)); });
-    w.bind(midiChannelPicker->getSelectedIdAsValue(), [write, number](const juce::var& v)
-           { write(&ChannelSettings::midiChannel, juce::jmax(0, number(v) - 1)); });
+    // The routing pickers and the MIDI channel only show the model's choice (`showRouting`,
+    // `showMidiInput`): a choice made with a notice writes the model (`takeChoice`), a quiet set of one
+    // writes nothing.
+    write(&ChannelSettings::inputId, inputPicker->getSelectedId());
+    write(&ChannelSettings::outputId, outputPicker->getSelectedId());
+    write(&ChannelSettings::midiChannel, juce::jmax(0, midiChannelPicker->getSelectedId() - 1));
     // The polarity button only shows the model's state (`MixerModel::setChannelPhase`, `showPhase`): its
     // click writes the model, a quiet set of it writes nothing.
     write(&ChannelSettings::phase, phase->getToggleState());
-    w.bind(hpfKnob->getValueObject(),
-           [write](const juce::var& v) { write(&ChannelSettings::hpf, (double) v); });
-    w.bind(lpfKnob->getValueObject(),
-           [write](const juce::var& v) { write(&ChannelSettings::lpf, (double) v); });
+    // So do the filter knobs (`MixerModel::setChannelFilter`, `showFilters`): a turn writes the model.
+    write(&ChannelSettings::hpf, hpfKnob->getValue());
+    write(&ChannelSettings::lpf, lpfKnob->getValue());
     for (size_t i = 0; i < (size_t) numInsertSlots; ++i)
     {
         // What a slot holds is the model's choice (`MixerModel::chooseChannelInsert`): the chooser
@@ -63,8 +62,8 @@ void ChannelStrip::installRecordWatch()
     }
     for (size_t i = 0; i < (size_t) numSendSlots; ++i)
     {
-        w.bind(sendBoxes[i]->getSelectedIdAsValue(), [writeAt, number, i](const juce::var& v)
-               { writeAt(&ChannelSettings::sendId, i, juce::jmax(1, number(v))); });
+        // A send's destination is the model's too (`MixerModel::spreadRouting`, `showRouting`).
+        writeAt(&ChannelSettings::sendId, i, juce::jmax(1, sendBoxes[i]->getSelectedId()));
         w.bind(prePostButtons[i]->getToggleStateValue(),
                [writeAt, flag, i](const juce::var& v) { writeAt(&ChannelSettings::sendPre, i, flag(v)); });
         // The level knobs keep their value themselves and report every change of it.

@@ -235,7 +235,8 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     if (input >= 0x60000000 && input <= 0x6000FFFF)
     {
         addRow(*inputPicker, input, ioNames().sourceName(input));
-        inputPicker->setSelectedId(input, juce::dontSendNotification);
+        takeChoice(&ChannelSettings::inputId, input);
+        inputPicker->setSelectedId(inputId(), juce::dontSendNotification);
         inputPicker->setEnabled(false);
     }
     else
@@ -260,7 +261,9 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
         setCompactTexts(
             *inputPicker, [&names = ioNames()](int id)
             { return id == IoRouting::noInputId ? juce::String("-") : names.compactSourceName(id); });
-        inputPicker->setSelectedId(input < 1 ? IoRouting::inputPairId(1) : input, juce::dontSendNotification);
+        // The lists are made around the routing chosen: the model's, which the picker only shows.
+        takeChoice(&ChannelSettings::inputId, input < 1 ? IoRouting::inputPairId(1) : input);
+        inputPicker->setSelectedId(inputId(), juce::dontSendNotification);
         inputPicker->setEnabled(true);
         if (appCaptureButton != nullptr)
             updateAppCaptureButton();
@@ -282,7 +285,8 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     else
         addDestinationRows(output, cablesIn);
     setCompactTexts(*outputPicker, [&names = ioNames()](int id) { return names.compactDestinationName(id); });
-    outputPicker->setSelectedId(output < 1 ? IoRouting::masterOneId : output, juce::dontSendNotification);
+    takeChoice(&ChannelSettings::outputId, output < 1 ? IoRouting::masterOneId : output);
+    outputPicker->setSelectedId(outputId(), juce::dontSendNotification);
 
     cleanExtraOutputs(outputId());
     if (auto* self = routingSnapshot != nullptr ? routingSnapshot->selfNode() : nullptr)
@@ -596,6 +600,8 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
                                        ? names.compactDestinationName(IoRouting::outputPairId(pair))
                                        : juce::String();
                         });
-        box.setSelectedId(current, juce::dontSendNotification);
+        takeSendChoice((size_t) slot, current);
+        box.setSelectedId(mixer.model().shownValues(*this).settings.sendId[(size_t) slot],
+                          juce::dontSendNotification);
     }
 }

@@ -669,7 +669,7 @@ void ChannelStrip::showSendMenu(int slot)
     {
         std::vector<int> ids;
         if (safe != nullptr)
-            if (const int id = safe->sendBoxes[(size_t) slot]->getSelectedId(); id > 0)
+            if (const int id = safe->mixerModel().shownValues(*safe).settings.sendId[(size_t) slot]; id > 0)
                 ids.push_back(id);
         return ids;
     };
@@ -718,7 +718,7 @@ void ChannelStrip::showSendMenu(int slot)
             if (safe == nullptr)
                 return;
             auto& send = *safe->sendBoxes[(size_t) slot];
-            if (id > 1 && id == send.getSelectedId())
+            if (id > 1 && id == safe->mixerModel().shownValues(*safe).settings.sendId[(size_t) slot])
                 id = 1;
             send.setSelectedId(id, juce::sendNotificationSync);
             refresh();

@@ -54,9 +54,15 @@ void ChannelStrip::installRoutingHandlers()
         showOutputMenu();
         return true;
     };
-    inputPicker->onChange = [this] { inputPickerChanged(); };
+    // A choice told with a notice is the model's; a quiet set of a picker only shows the model's.
+    inputPicker->onChange = [this]
+    {
+        takeChoice(&ChannelSettings::inputId, inputPicker->getSelectedId());
+        inputPickerChanged();
+    };
     outputPicker->onChange = [this]
     {
+        takeChoice(&ChannelSettings::outputId, outputPicker->getSelectedId());
         repaint();
         spreadLater(this, 1, 0, {});
     };
@@ -70,8 +76,9 @@ void ChannelStrip::installRoutingHandlers()
         };
         box.onChange = [this, i]
         {
+            takeSendChoice((size_t) i, juce::jmax(1, sendBoxes[(size_t) i]->getSelectedId()));
             updateVisibleSendSlots(mixer);
-            if (sendBoxes[(size_t) i]->getSelectedId() <= 1)
+            if (mixer.model().shownValues(*this).settings.sendId[(size_t) i] <= 1)
             {
                 sendKnobs[(size_t) i]->setValue(-96.0f);
                 repaint();
@@ -80,7 +87,8 @@ void ChannelStrip::installRoutingHandlers()
                         [i](ChannelStrip& strip)
                         {
                             int bus = 0;
-                            if (IoRouting::decodeSend(strip.sendBoxes[(size_t) i]->getSelectedId(), bus) ==
+                            if (IoRouting::decodeSend(
+                                    strip.mixerModel().shownValues(strip).settings.sendId[(size_t) i], bus) ==
                                     SendKind::bus &&
                                 strip.sendToBusHook)
                                 strip.sendToBusHook(bus);

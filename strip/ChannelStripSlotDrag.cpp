@@ -270,6 +270,7 @@ bool ChannelStrip::sendOffered(int slot, int id) const
 void ChannelStrip::clearSendSlot(int slot)
 {
     const auto s = (size_t) slot;
+    takeSendChoice(s, emptyId);
     sendBoxes[s]->setSelectedId(emptyId, juce::dontSendNotification);
     sendKnobs[s]->setValue(sendKnobs[s]->minDb);
     prePostButtons[s]->setToggleState(false, juce::dontSendNotification);
@@ -291,6 +292,7 @@ void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
         return;
     }
     // Set without notification: a dropped send belongs to this strip alone, not to its action targets.
+    takeSendChoice(s, id);
     sendBoxes[s]->setSelectedId(id, juce::dontSendNotification);
     sendKnobs[s]->setValue((float) level);
     prePostButtons[s]->setToggleState(pre, juce::dontSendNotification);

@@ -247,7 +247,7 @@ TEST(MainComponentUndo, EditsMadeQuietlyOrByTheWindowOnAStripBecomeStepsToo)
     const int steps = r.main->getMixerHistory().size();
 
     strip->hiddenInView = true; // as the channels dock writes it
-    strip->lowPassKnob().setValue(3000.0, juce::dontSendNotification);
+    strip->lowPassKnob().setValue(3000.0, juce::sendNotificationSync);
     ASSERT_TRUE(pumpPostedMessages());
     r.checkFor(1000);
     EXPECT_EQ(r.main->getMixerHistory().size(), steps + 1) << "one step for the edit";
@@ -326,8 +326,8 @@ TEST(MainComponentUndo, EveryKindOfEditLandsInUndoThoughAnIdleMixerIsOnlyCounted
     const Edit edits[] = {
         {"a fader through the strip", [&] { r.setFader(ChannelType::audio, 2, -7.0); }},
         {"a strip field, quietly", [&] { strip->hiddenInView = true; }},
-        {"a knob without notification",
-         [&] { strip->lowPassKnob().setValue(5000.0, juce::dontSendNotification); }},
+        {"a knob told by the program",
+         [&] { strip->lowPassKnob().setValue(5000.0, juce::sendNotificationSync); }},
         {"the tempo", [&] { r.main->setTempo(97.0); }},
         {"a pad's gain, written into the kit", [&] { pads.setPadGainDb(3, -4.5f); }},
         {"a pad's name", [&] { pads.setPadName(5, "Clap"); }},

@@ -183,7 +183,7 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
     mixer.ioNames().hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip audio(mixer, ChannelType::audio, 1);
     audio.setSize(100, 800);
-    audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
+    audio.rebuildIoLists(IoRouting::inputMonoId(1), -1);
     const auto centre = [](juce::Rectangle<int> r) { return r.getCentre(); };
     ASSERT_FALSE(audio.monoBadgeArea().isEmpty());
     EXPECT_EQ(audio.tooltipAt(centre(audio.monoBadgeArea())), VellHelp::text("h.s.mono"));

@@ -314,7 +314,7 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
     for (int i = 0; i < 3; ++i)
     {
         strip.sendBox(i).addItem("Bus", IoRouting::sendIdForBus(1));
-        strip.sendBox(i).setSelectedId(IoRouting::sendIdForBus(1), juce::dontSendNotification);
+        strip.sendBox(i).setSelectedId(IoRouting::sendIdForBus(1), juce::sendNotificationSync);
     }
     ChannelStrip::updateVisibleSendSlots(mixer);
     ASSERT_EQ(mixer.model().visibleSendRows(), 4);
@@ -327,7 +327,7 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
     EXPECT_TRUE(strip.sendMuteButton(0).isVisible());
     EXPECT_EQ(ChannelStrip::scrollHints(view), 2);
     for (int i = 0; i < 3; ++i)
-        strip.sendBox(i).setSelectedId(1, juce::dontSendNotification);
+        strip.sendBox(i).setSelectedId(1, juce::sendNotificationSync);
     ChannelStrip::updateVisibleSendSlots(mixer);
 }
 

@@ -82,7 +82,7 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
             auto& audio = *row.strips[0];
             audio.setName("Vocals");
             audio.setColour(juce::Colour(0xff2a6fdbu));
-            audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
+            audio.rebuildIoLists(IoRouting::inputMonoId(1), -1);
             audio.meterLevelDb = {-12.0f, -3.0f};
             audio.peakHoldDb = -1.5f;
             audio.meterPeakText = "-1.5";
@@ -133,8 +133,7 @@ TEST(ChannelStripPaint, TheInputsMonoAndStereoLettersReadInEveryTheme)
             StripLayoutGuard layout{mixer};
             StripRow row(mixer, 100, 760);
             auto& audio = *row.strips[0];
-            audio.inputBox().setSelectedId(mono ? IoRouting::inputMonoId(1) : IoRouting::inputPairId(1),
-                                           juce::dontSendNotification);
+            audio.rebuildIoLists(mono ? IoRouting::inputMonoId(1) : IoRouting::inputPairId(1), -1);
             ASSERT_EQ(audio.isMonoInput(), mono);
             const auto shot = row.createComponentSnapshot(row.getLocalBounds(), true, 2.0f);
             const auto badge = audio.monoBadgeArea();
@@ -232,7 +231,7 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     const auto badge = juce::Rectangle<int>(out.getRight() - 15, out.getY() + 1, 12, 12);
     EXPECT_EQ(glyphsIn(shot, badge, Theme::accentBlue), 1) << "a stereo destination";
     strip.outputBox().addItem("None", IoRouting::noOutputId);
-    strip.outputBox().setSelectedId(IoRouting::noOutputId, juce::dontSendNotification);
+    strip.outputBox().setSelectedId(IoRouting::noOutputId, juce::sendNotificationSync);
     shot = paintStrip(strip);
     EXPECT_EQ(glyphsIn(shot, badge, Theme::accentBlue), 0);
     EXPECT_EQ(glyphsIn(shot, badge, Theme::monoOrange), 0);
@@ -415,7 +414,7 @@ TEST(ChannelStripPaint, ARenamedInputShowsWholeInTheInputBox)
         mixer.model().setStripWidth(width);
         StripRow row(mixer, width, 760);
         auto& audio = *row.strips[0];
-        audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
+        audio.rebuildIoLists(IoRouting::inputMonoId(1), -1);
         ASSERT_EQ(audio.inputBox().getText(), "Host Mic");
         const auto cut = TextFit::cutTexts(audio, "strip/renamed-input-" + juce::String(width));
         for (const auto& text : cut)

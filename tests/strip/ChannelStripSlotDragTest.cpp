@@ -155,7 +155,7 @@ TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
     EXPECT_TRUE(reader.heard("Nothing to move"));
 
     // With a third send the target can take, only that one moves, to the top of the target.
-    a.sendBox(2).setSelectedId(bus(2), juce::dontSendNotification);
+    a.sendBox(2).setSelectedId(bus(2), juce::sendNotificationSync);
     a.sendKnob(2).setValue(-3.0f);
     EXPECT_EQ(ChannelStrip::copyOrMoveSlots(a, b, 2, false), 1);
     EXPECT_EQ(sendsOf(b)[0], (Send{bus(2), -3.0}));

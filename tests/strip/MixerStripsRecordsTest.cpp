@@ -115,10 +115,10 @@ std::vector<EditCase> editCases()
          {},
          [](ChannelStrip& s) { s.highPassKnob().setValue(180.0, juce::sendNotificationSync); },
          [](const auto& r) { return std::abs((double) settingsOf(r)["hpf"] - 180.0) < 1.0e-6; }},
-        {"low-pass set quietly",
+        {"low-pass set by the program",
          ChannelType::audio,
          {},
-         [](ChannelStrip& s) { s.lowPassKnob().setValue(6000.0, juce::dontSendNotification); },
+         [](ChannelStrip& s) { s.lowPassKnob().setValue(6000.0, juce::sendNotificationSync); },
          [](const auto& r) { return std::abs((double) settingsOf(r)["lpf"] - 6000.0) < 1.0e-6; }},
         {"filter side chain",
          ChannelType::audio,
@@ -424,17 +424,17 @@ TEST(MixerStripsRecords, AControlChangedQuietlyIsTheModelsBeforeTheMessageLoopTu
         std::function<bool(const ChannelSettings&)> holds;
     };
     const QuietCase cases[] = {
-        {"high-pass", [](ChannelStrip& s) { s.highPassKnob().setValue(900.0, juce::dontSendNotification); },
+        {"high-pass", [](ChannelStrip& s) { s.highPassKnob().setValue(900.0, juce::sendNotificationSync); },
          [](const ChannelSettings& s) { return s.hpf == 900.0; }},
-        {"low-pass", [](ChannelStrip& s) { s.lowPassKnob().setValue(900.0, juce::dontSendNotification); },
+        {"low-pass", [](ChannelStrip& s) { s.lowPassKnob().setValue(900.0, juce::sendNotificationSync); },
          [](const ChannelSettings& s) { return s.lpf == 900.0; }},
         {"MIDI channel",
-         [](ChannelStrip& s) { s.midiChannelBox().setSelectedId(4, juce::dontSendNotification); },
+         [](ChannelStrip& s) { s.midiChannelBox().setSelectedId(4, juce::sendNotificationSync); },
          [](const ChannelSettings& s) { return s.midiChannel == 3; }},
         {"send position",
          [](ChannelStrip& s) { s.prePostButton(1).setToggleState(true, juce::dontSendNotification); },
          [](const ChannelSettings& s) { return s.sendPre[1]; }},
-        {"output", [](ChannelStrip& s) { s.outputBox().setSelectedId(0, juce::dontSendNotification); },
+        {"output", [](ChannelStrip& s) { s.outputBox().setSelectedId(0, juce::sendNotificationSync); },
          [](const ChannelSettings& s) { return s.outputId == 0; }},
     };
     for (const auto& c : cases)

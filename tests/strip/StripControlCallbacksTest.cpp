@@ -412,3 +412,144 @@ TEST(StripControlCallbacks, ASwitchIsTheModelsBothWaysAndAQuietSetOfItWritesNoth
         EXPECT_FALSE(c.button(two).getToggleState());
     }
 }
+
+// Guards against a routing box, the MIDI channel or a filter knob written into the model by a quiet set
+// (a list rebuilt, a record shown), which then stood as if the user had chosen it; a choice must still
+// write and spread it, and every change of the model must reach the control.
+TEST(StripControlCallbacks, ABoxOrFilterKnobIsTheModelsBothWaysAndAQuietSetOfItWritesNothing)
+{
+    using namespace IoRouting;
+    struct Case
+    {
+        const char* what;
+        ChannelType type;
+        std::function<double(const ChannelSettings&)> held;
+        std::function<void(ChannelSettings&, double)> put;
+        std::function<double(ChannelStrip&)> shown;
+        std::function<void(ChannelStrip&, double)> setQuietly;
+        /** The user's choice of the value (a box's menu) or move (a knob's key). */
+        std::function<void(ChannelStrip&, double)> choose;
+        double quiet, chosen, fromModel;
+    };
+    const auto key = [](ChannelStrip& s, double)
+    {
+        s.highPassKnob().grabKeyboardFocus();
+        ASSERT_TRUE(s.highPassKnob().keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    };
+    const Case cases[] = {
+        {"input", ChannelType::audio, [](const ChannelSettings& s) { return s.inputId; },
+         [](ChannelSettings& s, double v) { s.inputId = (int) v; },
+         [](ChannelStrip& s) { return s.inputBox().getSelectedId(); },
+         [](ChannelStrip& s, double v) { s.inputBox().setSelectedId((int) v, juce::dontSendNotification); },
+         [](ChannelStrip& s, double v) { s.chooseInput((int) v); }, (double) inputMonoId(2),
+         (double) inputMonoId(3), (double) inputMonoId(4)},
+        {"output", ChannelType::audio, [](const ChannelSettings& s) { return s.outputId; },
+         [](ChannelSettings& s, double v) { s.outputId = (int) v; },
+         [](ChannelStrip& s) { return s.outputBox().getSelectedId(); },
+         [](ChannelStrip& s, double v) { s.outputBox().setSelectedId((int) v, juce::dontSendNotification); },
+         [](ChannelStrip& s, double v) { s.outputBox().setSelectedId((int) v, juce::sendNotificationSync); },
+         (double) outputPairId(1), (double) outputPairId(2), (double) outputMonoId(3)},
+        {"send 2", ChannelType::audio, [](const ChannelSettings& s) { return s.sendId[1]; },
+         [](ChannelSettings& s, double v) { s.sendId[1] = (int) v; },
+         [](ChannelStrip& s) { return s.sendBox(1).getSelectedId(); },
+         [](ChannelStrip& s, double v) { s.sendBox(1).setSelectedId((int) v, juce::dontSendNotification); },
+         [](ChannelStrip& s, double v) { s.sendBox(1).setSelectedId((int) v, juce::sendNotificationSync); },
+         (double) sendIdForOutputPair(1), (double) sendIdForOutputPair(2), (double) sendIdForOutputPair(1)},
+        {"MIDI channel", ChannelType::instrument, [](const ChannelSettings& s) { return s.midiChannel; },
+         [](ChannelSettings& s, double v) { s.midiChannel = (int) v; },
+         [](ChannelStrip& s) { return s.midiChannelBox().getSelectedId() - 1; },
+         [](ChannelStrip& s, double v)
+         { s.midiChannelBox().setSelectedId((int) v + 1, juce::dontSendNotification); },
+         // As the box's own menu tells of a choice: after the click, from the message loop.
+         [](ChannelStrip& s, double v)
+         { s.midiChannelBox().setSelectedId((int) v + 1, juce::sendNotificationAsync); },
+         4, 7, 12},
+        {"high-pass", ChannelType::audio, [](const ChannelSettings& s) { return s.hpf; },
+         [](ChannelSettings& s, double v) { s.hpf = v; },
+         [](ChannelStrip& s) { return s.highPassKnob().getValue(); },
+         [](ChannelStrip& s, double v) { s.highPassKnob().setValue(v, juce::dontSendNotification); }, key,
+         900.0, 0.0, 150.0},
+        {"low-pass", ChannelType::audio, [](const ChannelSettings& s) { return s.lpf; },
+         [](ChannelSettings& s, double v) { s.lpf = v; },
+         [](ChannelStrip& s) { return s.lowPassKnob().getValue(); },
+         [](ChannelStrip& s, double v) { s.lowPassKnob().setValue(v, juce::dontSendNotification); },
+         [](ChannelStrip& s, double)
+         {
+             s.lowPassKnob().grabKeyboardFocus();
+             ASSERT_TRUE(s.lowPassKnob().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+         },
+         900.0, 0.0, 6000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips model;
+        StripMixer mix{model};
+        ChannelStrip one(model, c.type, 1), two(model, c.type, 2);
+        for (auto* s : {&one, &two})
+        {
+            s->applySettings(StripMixer::onPairOne());
+            s->setSelected(true);
+        }
+        ASSERT_TRUE(pumpPostedMessages());
+        auto& m = model.model();
+        const int type = (int) c.type;
+        const auto before = c.held(*m.channelSettings(type, 1));
+
+        const auto changes = m.channelChangeCount(one);
+        c.setQuietly(one, c.quiet);
+        EXPECT_EQ(c.held(m.shownValues(one).settings), before) << "a quiet set writes nothing";
+        EXPECT_EQ(c.held(*m.channelSettings(type, 1)), before);
+        EXPECT_EQ(m.channelChangeCount(one), changes);
+        // A list made again around the box shows the model's value, and writes nothing either.
+        one.rebuildRoutingLists(true);
+        EXPECT_EQ(c.held(*m.channelSettings(type, 1)), before);
+
+        c.choose(one, c.chosen);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return c.held(*m.channelSettings(type, 2)) != before; }))
+            << "the model spreads the choice to the selection";
+        const auto chosen = c.held(*m.channelSettings(type, 1));
+        EXPECT_NE(chosen, before) << "a choice writes the model";
+        if (c.chosen != 0.0)
+            EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(c.shown(one), chosen);
+        EXPECT_EQ(c.held(*m.channelSettings(type, 2)), chosen);
+        EXPECT_EQ(c.shown(two), chosen);
+
+        // A record the model sets is its own first, then the control shows it.
+        auto settings = *m.channelSettings(type, 2);
+        c.put(settings, c.fromModel);
+        ASSERT_TRUE(m.setChannelSettings(type, 2, settings));
+        EXPECT_EQ(c.held(*m.channelSettings(type, 2)), c.fromModel);
+        EXPECT_EQ(c.shown(two), c.fromModel) << "the model's change reaches the control";
+        EXPECT_EQ(c.held(*m.channelSettings(type, 1)), chosen) << "and that channel's alone";
+    }
+}
+
+// Pins that a routing box which cannot list the model's choice (a device gone) keeps the model's id
+// through a rebuild of its list, rather than taking what the list offers.
+TEST(StripControlCallbacks, ABoxThatCannotListTheModelsRoutingLeavesTheModelsId)
+{
+    using namespace IoRouting;
+    MixerStrips model;
+    StripMixer mix{model};
+    ChannelStrip strip(model, ChannelType::audio, 1);
+    auto s = StripMixer::onPairOne();
+    s.inputId = inputMonoId(9);
+    s.outputId = outputPairId(4);
+    s.sendId[0] = sendIdForOutputPair(4);
+    strip.applySettings(s);
+    ASSERT_TRUE(pumpPostedMessages());
+    auto& m = model.model();
+    strip.rebuildRoutingLists(true);
+    const auto held = *m.channelSettings(0, 1);
+    EXPECT_EQ(held.inputId, inputMonoId(9));
+    EXPECT_EQ(held.outputId, outputPairId(4));
+    EXPECT_EQ(held.sendId[0], sendIdForOutputPair(4));
+    const std::pair<juce::ComboBox*, int> boxes[] = {{&strip.inputBox(), held.inputId},
+                                                     {&strip.outputBox(), held.outputId},
+                                                     {&strip.sendBox(0), held.sendId[0]}};
+    for (const auto& [box, id] : boxes)
+        EXPECT_TRUE(box->getSelectedId() == 0 || box->getSelectedId() == id)
+            << box->getTitle() << " shows the model's id or nothing";
+}
