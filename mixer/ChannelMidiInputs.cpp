@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
+#include "mixer/MixerChannel.h"
 
 namespace ChannelMidiInputs
 {
@@ -21,21 +22,21 @@ void addInput(std::vector<Input>& inputs, MixerModel::ChannelKey channel, const 
 std::vector<Input> of(MixerModel& mixer)
 {
     std::vector<Input> inputs;
-    // A shown channel's values are the model's own, read without making its record; what it plays is in
-    // its engine record, so a view that is no strip plays there too.
+    // What a channel plays is in its running channel's engine record, shown or held alone; a shown
+    // channel's values are the model's own, read without making its record.
+    const auto firstInsertOf = [](const MixerChannel* running)
+    { return running != nullptr ? running->engineChannel().inserts[0].load() : nullptr; };
     for (auto* view : mixer.channelViews())
     {
         const auto channel = view->viewedChannel();
         if (channel.first != instrument)
             continue;
-        auto* engine = view->viewedEngineChannel();
-        addInput(inputs, channel, mixer.shownValues(*view).settings,
-                 engine != nullptr ? engine->inserts[0].load() : nullptr);
+        addInput(inputs, channel, mixer.shownValues(*view).settings, firstInsertOf(mixer.channelOf(*view)));
     }
     for (const auto& [type, number] : mixer.channelKeys())
         if (type == instrument && mixer.findView(type, number) == nullptr)
             if (const auto settings = mixer.channelSettings(type, number))
-                addInput(inputs, {type, number}, *settings, nullptr);
+                addInput(inputs, {type, number}, *settings, firstInsertOf(mixer.findChannel(type, number)));
     return inputs;
 }
 } // namespace ChannelMidiInputs

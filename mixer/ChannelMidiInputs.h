@@ -21,8 +21,8 @@ struct Input
     juce::String port;
     /** 0 every MIDI channel, else 1..16. */
     int midiChannel = 0;
-    /** What the channel's engine record runs in its first insert slot now; null for an empty slot and for
-        a channel that the model holds alone, whose effects are not made. */
+    /** What the channel's engine record runs in its first insert slot now, shown or held alone; null
+        for an empty slot. */
     InsertEffect* firstInsert = nullptr;
 };
 

@@ -9,6 +9,9 @@
 #include "engine/PeerAudioLink.h"
 #include "mixer/ChannelEngineRecord.h"
 
+#include <atomic>
+#include <cmath>
+
 namespace
 {
 bool validSlot(int slot) noexcept
@@ -218,4 +221,48 @@ void MixerChannel::publishMeterSource(const ChannelSettings& settings)
 void MixerChannel::publishCaptureMono(const ChannelSettings& settings)
 {
     ChannelEngine::applyAppMono(settings.appMono, record);
+}
+
+bool MixerChannel::readMeter(const std::array<float, 2>& joinedDb, int holdSeconds)
+{
+    std::atomic<float>* peaks[3][2] = {{&record.inPeakLeft, &record.inPeakRight},
+                                       {&record.postPeakLeft, &record.postPeakRight},
+                                       {&record.outPeakLeft, &record.outPeakRight}};
+    const int selector = record.meterSource.load();
+    const int point = selector == 0 || selector == 1 ? selector : 2;
+    // A peak is taken only when there is one: a silent channel's lines stay shared with the audio
+    // thread, which reads them at every block.
+    const auto take = [](std::atomic<float>& peak)
+    { return peak.load(std::memory_order_relaxed) != 0.0f ? peak.exchange(0.0f) : 0.0f; };
+    const auto toDb = [](float peak)
+    { return peak > 0.00001f ? juce::jmax(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb; };
+    bool moved = false;
+    float loudest = meterFloorDb;
+    for (size_t side = 0; side < 2; ++side)
+    {
+        const float heard = juce::jmax(toDb(take(*peaks[point][side])), joinedDb[side]);
+        auto& shown = meter.levelDb[side];
+        const float next = juce::jmax(shown - meterFallDb, heard);
+        moved = moved || std::abs(next - shown) > 0.01f;
+        shown = next;
+        loudest = juce::jmax(loudest, heard);
+    }
+    for (int other = 0; other < 3; ++other)
+        if (other != point)
+            for (auto* peak : peaks[other])
+                take(*peak);
+
+    if (loudest > meter.peakHoldDb ||
+        (holdSeconds >= 1 && ++meter.heldFor > holdSeconds * meterReadingsPerSecond))
+    {
+        meter.peakHoldDb = loudest;
+        meter.heldFor = 0;
+    }
+    return moved;
+}
+
+void MixerChannel::forgetMeterPeak() noexcept
+{
+    meter.peakHoldDb = meterFloorDb;
+    meter.heldFor = 0;
 }

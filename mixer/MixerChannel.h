@@ -133,6 +133,33 @@ public:
     void publishMeterSource(const ChannelSettings& settings);
     void publishCaptureMono(const ChannelSettings& settings);
 
+    // The meter ------------------------------------------------------------------------------------------
+
+    /** The channel's level at its meter point as its meter shows it. */
+    struct MeterReading
+    {
+        /** Each side in dB (floor -100). */
+        std::array<float, 2> levelDb{{-100.0f, -100.0f}};
+        /** The loudest reading heard, kept for the hold time. */
+        float peakHoldDb = -100.0f;
+        /** Readings since the held peak was taken. */
+        int heldFor = 0;
+    };
+    static constexpr int meterReadingsPerSecond = 30;
+    static constexpr float meterFloorDb = -100.0f;
+    /** How far a side falls in one reading when nothing louder comes. */
+    static constexpr float meterFallDb = 1.5f;
+    /** One of 30 readings a second: takes the peaks the engine's record gathered at its meter point
+        since the last one (clearing those of the other points); each side falls towards the louder of
+        what came and `joinedDb` (the levels a VCA head's members show). The held peak rises to the
+        reading's loudest and, with a hold time (`holdSeconds`; 0 holds until forgotten), falls to it
+        once that time passed. A silent record is only read, so its lines stay with the audio thread.
+        True when a side moved by more than 0.01 dB. */
+    bool readMeter(const std::array<float, 2>& joinedDb, int holdSeconds);
+    const MeterReading& meterReading() const noexcept { return meter; }
+    /** Forgets the held peak. */
+    void forgetMeterPeak() noexcept;
+
 private:
     void prepareForEngine(InsertEffect& effect, EffectEdit::Hub* hub) const;
     /** The rate and block an effect is made for: the engine's, else a plain 48 kHz one. */
@@ -151,6 +178,7 @@ private:
     std::optional<juce::uint64> publishedChanges, panChanges;
     ChannelEngine::VcaOffset publishedVca;
     float publishedPanLaw = 0.0f;
+    MeterReading meter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerChannel)
 };

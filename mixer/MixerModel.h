@@ -198,6 +198,10 @@ public:
     /** Every running channel in the list's order: those of the views in the views' order, then those
         of the held channels in theirs, then those of views that are no longer the model's. */
     std::vector<MixerChannel*> runningChannels() const;
+    /** Calls visit for the built-in effect in every used insert slot of the mixer's channels, shown or
+        held alone, channel by channel in the list's order, slot by slot; hosted plug-ins and the
+        channels of views that are no longer the model's are left out. Allocates nothing. */
+    void visitBuiltInEffects(const std::function<void(InsertEffect&)>& visit) const;
 
     /** What the VCA heads above the view's channel add to it, found over the model's links (a head
         names its number, a member the number it follows): the faders of the heads that are not folders
@@ -310,9 +314,6 @@ public:
         virtual ~ChannelView() = default;
         /** The channel shown: its type and number never change. */
         virtual ChannelKey viewedChannel() const = 0;
-        /** The engine's record of the channel the view plays, which the model's operations write
-            through the mixer's engine side; null while it plays none. */
-        virtual AudioEngine::Channel* viewedEngineChannel() = 0;
         /** The whole state of the hosted plug-in in the slot, for stored files: what a running plug-in
             holds now, or the text that the state the model holds (`held`, a "#ps:" key) stands for. */
         virtual juce::String viewedPluginStateInFull(int slot, const juce::String& held) const
@@ -320,11 +321,6 @@ public:
             juce::ignoreUnused(slot);
             return held;
         }
-        /** What the view's meter shows of both channels now, in dB (floor -100): the one reading of a
-            channel's state the model does not hold. */
-        virtual std::array<float, 2> viewedMeterDb() const { return {{-100.0f, -100.0f}}; }
-        /** The built-in effect in an insert slot; null for an empty slot or a hosted plug-in. */
-        virtual InsertEffect* viewedBuiltInEffect(int slot) const = 0;
         virtual void showRecord(const juce::var& record) = 0;
         /** The model changed the channel's plain state, which it holds already: the view shows its name
             and switches. A moved fader or pan is shown through `showFader` and `showPan`. */

@@ -658,8 +658,10 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
         // A view keeps its channel when the mixer renumbers: the key is the view's.
         state.type = type;
         state.number = number;
-        addPathReadings(state, shownValues(*view).settings, channelOf(*view));
-        state.meterDb = view->viewedMeterDb();
+        const auto* running = channelOf(*view);
+        addPathReadings(state, shownValues(*view).settings, running);
+        if (running != nullptr)
+            state.meterDb = running->meterReading().levelDb;
         return state;
     }
     return recordState(type, number);
@@ -733,7 +735,11 @@ std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int nu
     const auto& settings = record["settings"];
     state.faderDb = (double) settings.getProperty("fader", 0.0);
     state.pan = (double) settings.getProperty("panValue", 0.0);
-    addPathReadings(state, ChannelSettings::fromVar(settings), findChannel(type, number));
+    const auto* running = findChannel(type, number);
+    addPathReadings(state, ChannelSettings::fromVar(settings), running);
+    // A held channel plays: its meter is read on the model's publishing tick.
+    if (running != nullptr)
+        state.meterDb = running->meterReading().levelDb;
     return state;
 }
 
@@ -991,8 +997,8 @@ void MixerModel::setViewFilterScSettings(ChannelView& view, int filter,
 
 void MixerModel::publishFilterSc(ChannelView& view)
 {
-    if (auto* channel = view.viewedEngineChannel())
-        ChannelEngine::applyFilterSidechains(shownValues(view).settings, *channel);
+    if (auto* running = channelOf(view))
+        ChannelEngine::applyFilterSidechains(shownValues(view).settings, running->engineChannel());
 }
 
 bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool bypassed)

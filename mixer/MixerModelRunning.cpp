@@ -8,7 +8,9 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "effects/framework/EffectRegistry.h"
 #include "effects/framework/EffectSwitches.h"
+#include "effects/framework/InsertEffect.h"
 #include "engine/ChannelType.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/RunningInserts.h"
@@ -71,6 +73,8 @@ void MixerModel::publishHeldChannels()
     {
         if (entry.view != nullptr || entry.channel->engine() == nullptr)
             continue;
+        // What a strip's meter would show, kept for readers of the channel's state (the phones).
+        entry.channel->readMeter({{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}}, peakHoldSeconds);
         if (entry.heldRead != changeCounter)
         {
             const auto key = entry.channel->key();
@@ -201,6 +205,19 @@ std::vector<MixerChannel*> MixerModel::runningChannels() const
     for (const auto& entry : running)
         list.push_back(entry.channel.get());
     return list;
+}
+
+void MixerModel::visitBuiltInEffects(const std::function<void(InsertEffect&)>& visit) const
+{
+    // Walked at every tick of the window by the toolbar key's link: the list is read in place.
+    for (const auto& entry : running)
+    {
+        if (entry.dropped)
+            continue;
+        for (const auto& effect : entry.channel->insertEffects())
+            if (effect != nullptr && effect->typeId() < EffectRegistry::firstHostedTypeId)
+                visit(*effect);
+    }
 }
 
 std::vector<MixerModel::RunningEntry>::iterator MixerModel::freeEntry(ChannelKey key)

@@ -60,10 +60,8 @@ bool TempoController::externalClockArriving() const
 
 void TempoController::visitInsertEffects(const std::function<void(InsertEffect&)>& visit)
 {
-    for (auto* view : mixer.channelViews())
-        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
-            if (auto* effect = view->viewedBuiltInEffect(slot))
-                visit(*effect);
+    // Every channel's running effects, held alone or shown: a held channel's Transposer plays too.
+    mixer.visitBuiltInEffects(visit);
 }
 
 void TempoController::takeManualTempo(double bpm)

@@ -59,12 +59,6 @@ MixerChannel& ChannelStrip::runningChannel() noexcept
     return played();
 }
 
-AudioEngine::Channel* ChannelStrip::viewedEngineChannel()
-{
-    auto* running = playedChannel();
-    return running != nullptr ? &running->engineChannel() : nullptr;
-}
-
 ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number)
     : mixer(mixerModel), hold(mixerModel.model(), *this, {(int) type, number})
 {
@@ -766,14 +760,4 @@ void ChannelStrip::toggleInputMonoStereo()
     inputPicker->setSelectedId(next, juce::sendNotificationSync);
     extraAppSources = captures;
     updateAppCaptureButton();
-}
-
-InsertEffect* ChannelStrip::viewedBuiltInEffect(int slot) const
-{
-    // The empty slot is answered before the picker is asked, which compares texts: the transpose link
-    // asks for every slot of every strip at each tick.
-    if (slot < 0 || slot >= numInsertSlots || insertEffect(slot) == nullptr ||
-        insertId(slot) >= EffectRegistry::firstHostedTypeId)
-        return nullptr;
-    return insertEffect(slot);
 }

@@ -1166,8 +1166,6 @@ public:
     void remoteSetToggle(const juce::String& suffix, bool on);
     /** The strip's object in the web remote's state document: the model's state of its channel. */
     juce::var remoteState() const;
-    /** Both meter channels as the strip's meter shows them now. */
-    std::array<float, 2> viewedMeterDb() const override { return meterLevelDb; }
     /** The watched insert's object; empty unless the slot holds a built-in effect. */
     juce::var remoteInsertState(int slot) const;
 
@@ -1233,9 +1231,7 @@ private:
 
     // What the model reads and sets through the strip while it shows the channel.
     MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
-    AudioEngine::Channel* viewedEngineChannel() override;
     juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override;
-    InsertEffect* viewedBuiltInEffect(int slot) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
     void showState(const MixerModel::ChannelState& held) override;
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
@@ -1446,7 +1442,6 @@ private:
     void updateLatencyText();
     std::unique_ptr<juce::Label> peakLabel, latencyLabel;
     std::unique_ptr<juce::TextButton> monoMonitorButton;
-    int holdTicks = 0;
     double vcaOffsetDb = 1000.0;
     juce::String lastValueText;
     /** The fader level and learn state the value text was last made for: the tick formats it again

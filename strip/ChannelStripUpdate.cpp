@@ -15,6 +15,7 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/MixerChannel.h"
 #include "plugins/HostedPluginEffect.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -26,13 +27,7 @@
 namespace
 {
 constexpr float meterFloorDb = -100.0f;
-constexpr float meterFallPerTick = 1.5f;
 constexpr int maxVcaDepth = 8;
-
-float peakToDb(float peak) noexcept
-{
-    return peak > 0.00001f ? juce::jmax(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb;
-}
 
 using VcaChain = std::array<ChannelStrip*, (size_t) maxVcaDepth>;
 
@@ -190,47 +185,20 @@ int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
 
 void ChannelStrip::publishMeters()
 {
-    std::atomic<float>* peaks[3][2] = {{&record().inPeakLeft, &record().inPeakRight},
-                                       {&record().postPeakLeft, &record().postPeakRight},
-                                       {&record().outPeakLeft, &record().outPeakRight}};
-    const int selector = record().meterSource.load();
-    const int s = selector == 0 || selector == 1 ? selector : 2;
-    bool repaintMeter = false;
-    float tickPeak = meterFloorDb;
-    // A peak is taken only when there is one: a silent channel's meters are then only read, and their
-    // lines stay shared with the audio thread, which reads them at every block.
-    const auto take = [](std::atomic<float>& peak)
-    { return peak.load(std::memory_order_relaxed) != 0.0f ? peak.exchange(0.0f) : 0.0f; };
-    for (int j = 0; j < 2; ++j)
-    {
-        float u = peakToDb(take(*peaks[s][j]));
-        if (vcaHead)
-            for (const auto& member : vcaMembers)
-                if (auto* m = member.getComponent(); m != nullptr && m != this)
-                    u = juce::jmax(u, m->meterLevelDb[(size_t) j]);
-        auto& shown = meterLevelDb[(size_t) j];
-        const float next = juce::jmax(shown - meterFallPerTick, u);
-        repaintMeter = repaintMeter || std::abs(next - shown) > 0.01f;
-        shown = next;
-        tickPeak = juce::jmax(tickPeak, u);
-    }
-    for (int other = 0; other < 3; ++other)
-        if (other != s)
-            for (auto* p : peaks[other])
-                take(*p);
-
-    float shownPeak = peakHoldDb;
-    if (tickPeak > peakHoldDb)
-    {
-        peakHoldDb = shownPeak = tickPeak;
-        holdTicks = 0;
-    }
-    else if (mixer.model().getPeakHoldSeconds() >= 1 &&
-             ++holdTicks > mixer.model().getPeakHoldSeconds() * ticksPerSecond)
-    {
-        peakHoldDb = shownPeak = tickPeak;
-        holdTicks = 0;
-    }
+    // The level is the running channel's, read here for a shown channel as the model reads a held
+    // one's; the meter draws the reading.
+    std::array<float, 2> joined{{meterFloorDb, meterFloorDb}};
+    if (vcaHead)
+        for (const auto& member : vcaMembers)
+            if (auto* m = member.getComponent(); m != nullptr && m != this)
+                for (size_t j = 0; j < 2; ++j)
+                    joined[j] = juce::jmax(joined[j], m->meterLevelDb[j]);
+    auto& running = played();
+    bool repaintMeter = running.readMeter(joined, mixer.model().getPeakHoldSeconds());
+    const auto& reading = running.meterReading();
+    meterLevelDb = reading.levelDb;
+    peakHoldDb = reading.peakHoldDb;
+    const float shownPeak = peakHoldDb;
     // Formatting a number is the costliest part of an idle tick: only a changed figure is formatted.
     if (shownPeak != peakTextFor)
     {
@@ -263,8 +231,8 @@ void ChannelStrip::publishMeters()
 
 void ChannelStrip::resetPeakHold()
 {
-    peakHoldDb = meterFloorDb;
-    holdTicks = 0;
+    played().forgetMeterPeak();
+    peakHoldDb = played().meterReading().peakHoldDb;
     peakLabel->setText(Lang::tr("-inf"), juce::dontSendNotification);
     meterPeakText = peakLabelText = peakLabel->getText();
     peakTextFor = std::numeric_limits<float>::quiet_NaN();

@@ -4,6 +4,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "mixer/ChannelMidiInputs.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "support/PlayingChannelView.h"
 #include "support/ChannelRecord.h"
@@ -64,7 +65,7 @@ TEST(ChannelMidiInputs, AreTheInstrumentChannelsWithAnInputAsTheModelSetsThem)
 }
 
 // Guards against the instrument that the inputs reach being looked for in a strip: what plays is in the
-// channel's engine record, whatever shows the channel.
+// channel's running engine record, whatever shows the channel, and a channel held alone plays too.
 TEST(ChannelMidiInputs, NameTheEffectThatTheChannelsEngineRecordPlaysInItsFirstSlot)
 {
     MixerModel mixer;
@@ -73,16 +74,23 @@ TEST(ChannelMidiInputs, NameTheEffectThatTheChannelsEngineRecordPlaysInItsFirstS
     ASSERT_TRUE(mixer.setChannelRecord(channelRecord(instrument, 2, "Held keys")));
     setMidiInput(mixer, instrument, 1, "20-0", 0);
     setMidiInput(mixer, instrument, 2, "20-0", 0);
+    auto* held = mixer.findChannel(instrument, 2);
+    ASSERT_NE(held, nullptr);
 
     const std::pair<InsertEffect*, InsertEffect*> cases[] = {
         {nullptr, nullptr}, {&first, nullptr}, {nullptr, &second}, {&first, &second}};
     for (const auto& [inFirst, inSecond] : cases)
     {
-        keys.engine.inserts[0].store(inFirst);
-        keys.engine.inserts[1].store(inSecond);
+        for (auto* record : {&keys.engine, &held->engineChannel()})
+        {
+            record->inserts[0].store(inFirst);
+            record->inserts[1].store(inSecond);
+        }
         const auto inputs = ChannelMidiInputs::of(mixer);
         ASSERT_EQ(inputs.size(), 2u);
         EXPECT_EQ(inputs[0].firstInsert, inFirst) << "the first slot only";
-        EXPECT_EQ(inputs[1].firstInsert, nullptr) << "a channel held alone plays nothing";
+        EXPECT_EQ(inputs[1].firstInsert, inFirst) << "a channel held alone plays its own";
     }
+    held->engineChannel().inserts[0].store(nullptr);
+    held->engineChannel().inserts[1].store(nullptr);
 }

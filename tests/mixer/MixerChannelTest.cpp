@@ -1143,10 +1143,6 @@ namespace
 struct ChoosingView : PlayingView
 {
     using PlayingView::PlayingView;
-    InsertEffect* viewedBuiltInEffect(int slot) const override
-    {
-        return running.insertEffects()[(size_t) slot].get();
-    }
     void showInsertLeaving(int slot) override
     {
         leaving.push_back({slot, running.insertEffects()[(size_t) slot] != nullptr});

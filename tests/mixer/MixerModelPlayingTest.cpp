@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -143,5 +144,51 @@ TEST(MixerModelPlaying, AMixerWithNoWindowPlaysItsChannelsAtTheirLevelsAndADropp
         EXPECT_EQ(model.findChannel(audio, 2), nullptr) << "a dropped channel is freed";
         model.useEngine(nullptr);
         EXPECT_TRUE(rig.engine.getChannels().empty()) << "nothing plays in an engine the mixer left";
+    }
+}
+
+// Guards against a channel held without a strip reporting a silent meter to the phones: the model reads
+// the level of every channel it plays, with the ballistics a strip's meter shows.
+TEST(MixerModelPlaying, AHeldChannelsStateCarriesItsMeterAtTheLevelItPlays)
+{
+    struct Case
+    {
+        const char* what;
+        int meterSrc;
+        double expectedDb;
+    };
+    // A tone peaking at -20 dBFS; after the fader (-6 dB) and the -3 dB pan law at the centre, -29 dB.
+    const Case cases[] = {{"at the input", 0, -20.0}, {"after the fader", 2, -29.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        rig.engine.effectSwitches().panLawDb.store(-3.0f);
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        auto record = recordOf({1, -6.0});
+        auto settings = ChannelSettings::fromVar(record["settings"]);
+        settings.meterSrc = c.meterSrc;
+        record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(settings));
+        ASSERT_TRUE(model.setChannelRecord(record));
+        ASSERT_EQ(model.findView(audio, 1), nullptr);
+        const auto meter = [&model]
+        {
+            const auto state = model.channelState(audio, 1);
+            return state ? state->meterDb : std::array<float, 2>{{0.0f, 0.0f}};
+        };
+
+        ASSERT_EQ(heardLevels(rig, model).size(), 2u);
+        model.publishHeldChannels();
+        for (const float side : meter())
+            EXPECT_NEAR(side, c.expectedDb, 0.05) << "the level the tone plays at";
+
+        // Silence: the reading falls as a strip's meter falls, 1.5 dB a reading.
+        const std::vector<float> quiet((size_t) total, 0.0f);
+        rig.render({quiet, quiet}, total);
+        model.publishHeldChannels();
+        for (const float side : meter())
+            EXPECT_NEAR(side, c.expectedDb - MixerChannel::meterFallDb, 0.05);
+        model.useEngine(nullptr);
     }
 }

@@ -22,6 +22,7 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "mixer/MixerHistory.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
@@ -712,7 +713,6 @@ struct PlainView : MixerModel::ChannelView
     }
 
     MixerModel::ChannelKey viewedChannel() const override { return key; }
-    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
     void showState(const MixerModel::ChannelState& held) override
     {
         ++statesShown;
@@ -721,7 +721,6 @@ struct PlainView : MixerModel::ChannelView
         settings.panValue = held.pan;
         handOver();
     }
-    InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
     void showRecord(const juce::var& record) override
     {
         name = record["name"].toString();
@@ -773,7 +772,6 @@ struct PlainView : MixerModel::ChannelView
     MixerModel::ChannelKey key;
     juce::String name = "Shown";
     ChannelSettings settings;
-    AudioEngine::Channel engine;
     int statesShown = 0;
     int filterScShown = 0;
 };
@@ -814,7 +812,6 @@ struct EffectsView : PlainView
         wrong.insertNp.fill(3);
         return wrong;
     }
-    InsertEffect* viewedBuiltInEffect(int slot) const override { return effects[(size_t) slot].get(); }
     void showInsertChoice(int slot, const MixerModel::InsertChoice& choice) override
     {
         PlainView::showInsertChoice(slot, choice);
@@ -1317,9 +1314,9 @@ TEST(MixerModel, TheFiltersSideChainsOfAShownChannelAreTheModelsInItsRecordItsEn
          limited,
          false},
     };
-    const auto inEngine = [](const PlainView& view, int filter, const Sc& sc)
+    const auto inEngine = [](const MixerChannel& running, int filter, const Sc& sc)
     {
-        const auto& e = view.engine.sidechainFilters[filter];
+        const auto& e = running.engineChannel().sidechainFilters[filter];
         return e.sourceId == sc.src && e.amount == (float) sc.amount * 0.01f && e.range == (float) sc.range &&
                e.thresholdDb == (float) sc.thresh && e.attackMs == (float) sc.attack &&
                e.releaseMs == (float) sc.release;
@@ -1332,6 +1329,15 @@ TEST(MixerModel, TheFiltersSideChainsOfAShownChannelAreTheModelsInItsRecordItsEn
         HeldMixer held;
         auto& mixer = held.mixer;
         PlainView view(mixer, audio, 2);
+        // Played as a strip plays its channel: the model writes its running channel's engine record.
+        struct Playing
+        {
+            MixerModel& mixer;
+            const PlainView& view;
+            MixerChannel& running = mixer.takeChannel(view, {audio, 2});
+            ~Playing() { mixer.releaseChannel(view); }
+        } playing{mixer, view};
+        const auto& running = playing.running;
         mixer.deliverChannelChanges();
         const auto before = json(mixer.captureState());
         MixerHistory history({.snapshot = [&mixer] { return mixer.captureState(); },
@@ -1347,11 +1353,11 @@ TEST(MixerModel, TheFiltersSideChainsOfAShownChannelAreTheModelsInItsRecordItsEn
         EXPECT_EQ(view.settings.hpfSc, edit.hpf) << "the view shows it";
         EXPECT_EQ(view.settings.lpfSc, edit.lpf);
         EXPECT_GE(view.filterScShown, 1);
-        EXPECT_EQ(inEngine(view, 0, edit.hpf) && inEngine(view, 1, edit.lpf), edit.published)
+        EXPECT_EQ(inEngine(running, 0, edit.hpf) && inEngine(running, 1, edit.lpf), edit.published)
             << "in the engine's channel at once";
         mixer.publishFilterSc(view);
-        EXPECT_TRUE(inEngine(view, 0, edit.hpf)) << "in the engine's channel";
-        EXPECT_TRUE(inEngine(view, 1, edit.lpf));
+        EXPECT_TRUE(inEngine(running, 0, edit.hpf)) << "in the engine's channel";
+        EXPECT_TRUE(inEngine(running, 1, edit.lpf));
         mixer.deliverChannelChanges();
         EXPECT_GE(events.channelChanges, 1) << "the listeners hear of it";
         EXPECT_EQ(reopened(mixer), json(mixer.captureState())) << "reopened as stored";
@@ -1365,7 +1371,7 @@ TEST(MixerModel, TheFiltersSideChainsOfAShownChannelAreTheModelsInItsRecordItsEn
         EXPECT_EQ(view.settings.hpfSc, Sc{}) << "the view shows the undone drives";
         EXPECT_EQ(view.settings.lpfSc, Sc{});
         mixer.publishFilterSc(view);
-        EXPECT_TRUE(inEngine(view, 0, Sc{}) && inEngine(view, 1, Sc{})) << "and so does the engine";
+        EXPECT_TRUE(inEngine(running, 0, Sc{}) && inEngine(running, 1, Sc{})) << "and so does the engine";
     }
 
     HeldMixer held;

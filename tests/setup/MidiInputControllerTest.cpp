@@ -15,6 +15,7 @@
 #include "setup/MidiInputController.h"
 #include "support/PlayingChannelView.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -220,6 +221,49 @@ TEST_F(MidiInputControllerTest, AnInstrumentChannelWithoutAStripPlaysFromTheInpu
     router.dispatch("port-a", juce::MidiMessage::noteOn(3, 67, (juce::uint8) 90));
     EXPECT_EQ(played(second), juce::Array<int>({67}));
     EXPECT_EQ(played(first), juce::Array<int>());
+}
+
+// Guards against a channel held without a strip being given no instrument: the mixer plays its running
+// channel, so a note from its input must reach the hosted instrument in its first slot and sound.
+TEST_F(MidiInputControllerTest, AHeldInstrumentChannelPlaysTheNotesOfItsInputThroughItsOwnInstrument)
+{
+    ASSERT_TRUE(mixer.setChannelRecord(
+        []
+        {
+            auto* record = new juce::DynamicObject();
+            record->setProperty("type", (int) ChannelType::instrument);
+            record->setProperty("index", 3);
+            record->setProperty("name", "Held keys");
+            return juce::var(record);
+        }()));
+    ASSERT_EQ(mixer.findView((int) ChannelType::instrument, 3), nullptr);
+    auto* running = mixer.findChannel((int) ChannelType::instrument, 3);
+    ASSERT_NE(running, nullptr);
+    setMidiInput(ChannelType::instrument, 3, "port-b", 5);
+    // Placed in the running channel as a load of the channel's plug-in places it.
+    auto made =
+        std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, true, states);
+    made->prepare(48000.0, 256);
+    auto& instrument = *made;
+    running->placeInsert(0, std::move(made), &mixer.editHub());
+
+    const auto hosted = hostedRoutes();
+    ASSERT_EQ(hosted.size(), 1u) << "the held channel's instrument listens";
+    EXPECT_EQ(hosted[0].port, "port-b");
+    EXPECT_EQ(hosted[0].channel, 5);
+    controller.reconcileMidiInputs();
+    router.dispatch("port-b", juce::MidiMessage::noteOn(5, 60, (juce::uint8) 100));
+    router.dispatch("port-b", juce::MidiMessage::noteOn(6, 61, (juce::uint8) 100));
+    std::vector<float> left(256, 0.0f), right(256, 0.0f);
+    instrument.processWithKey(left.data(), right.data(), nullptr, nullptr, 256);
+    auto* fake = static_cast<FakeInstrument*>(instrument.instance());
+    ASSERT_EQ(fake->events.size(), 1u) << "its own MIDI channel only";
+    EXPECT_EQ(fake->events[0].message.getNoteNumber(), 60);
+    EXPECT_FLOAT_EQ(*std::max_element(left.begin(), left.end()), 0.5f) << "the note sounds";
+
+    // The instrument goes before the store it keeps its state in.
+    effects.push_back(std::unique_ptr<HostedPluginEffect>(
+        static_cast<HostedPluginEffect*>(running->takeInsert(0).release())));
 }
 
 namespace

@@ -6,12 +6,14 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/BeatClock.h"
 #include "engine/MidiSyncReader.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "setup/CommandRegistry.h"
 #include "setup/TempoController.h"
 #include "support/AllocationCounter.h"
 #include "support/BeatClockGuard.h"
 #include "support/BlankChannelView.h"
+#include "support/ChannelRecord.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -22,26 +24,36 @@
 namespace
 {
 
-/** An audio channel shown by the test: its insert slots hold effects of the test's own. */
+/** A Transposer that counts how often the toolbar key's link looked into it: every visit asks for its
+    inner effects. */
+struct LookedTransposer : TransposerEffect
+{
+    explicit LookedTransposer(int& lookCount) : looks(lookCount) {}
+    void forEachInnerEffect(
+        const std::function<void(InsertEffect&, const std::function<void(int, float)>&)>&) override
+    {
+        ++looks;
+    }
+    int& looks;
+};
+
+/** An audio channel shown by the test: it plays the model's running channel of its channel, as a strip
+    does, whose insert slots hold the test's effects. */
 struct InsertView : BlankChannelView
 {
-    InsertView(MixerModel& model, int number) : BlankChannelView(model, MixerModel::ChannelKey(0, number))
+    InsertView(MixerModel& model, int number)
+        : BlankChannelView(model, MixerModel::ChannelKey(0, number)), running(model.takeChannel(*this, key))
     {
         mixer.addView(*this);
     }
-    ~InsertView() override { mixer.removeView(*this); }
-
-    AudioEngine::Channel* viewedEngineChannel() override { return &engine; }
-    InsertEffect* viewedBuiltInEffect(int slot) const override
+    ~InsertView() override
     {
-        ++slotLooks;
-        return slots[(size_t) slot].get();
+        mixer.removeView(*this);
+        running.stop();
+        mixer.releaseChannel(*this);
     }
 
-    AudioEngine::Channel engine;
-    std::array<std::unique_ptr<InsertEffect>, ChannelSettings::numInsertSlots> slots;
-    /** How often a slot was looked into. */
-    mutable int slotLooks = 0;
+    MixerChannel& running;
 };
 
 /** What the sync input follows and hears as the taps come. */
@@ -83,11 +95,12 @@ struct ToolbarFrame : TempoController::Frame
         auto* view = static_cast<InsertView*>(mixer.findView(0, channel));
         if (view == nullptr)
             view = views.emplace_back(std::make_unique<InsertView>(mixer, channel)).get();
-        auto& effect = *(view->slots[(size_t) slot] = std::make_unique<TransposerEffect>());
+        auto made = std::make_unique<LookedTransposer>(slotLooks);
+        auto& effect = *made;
         effect.setParam(TransposerEffect::transpose, semitones);
         effect.setParam(TransposerEffect::toolbar, linked ? 1.0f : 0.0f);
         // Placed as a strip places the effect it runs: in the mixer's session, its slot told.
-        effect.useEditHub(&mixer.editHub());
+        view->running.placeInsert(slot, std::move(made), &mixer.editHub());
         mixer.showInsert(*view, slot, &effect);
         return effect;
     }
@@ -110,6 +123,8 @@ struct ToolbarFrame : TempoController::Frame
     juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
     MixerModel mixer;
     std::vector<std::unique_ptr<InsertView>> views;
+    /** How often a Transposer placed by `addTransposer` was looked into. */
+    int slotLooks = 0;
     MidiSyncReader sync;
     juce::String bpmText, bpmHelp, keyText, keyDescription;
     bool bpmAutomatic = false;
@@ -276,6 +291,37 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
     EXPECT_EQ(frame.keyText, "Key +5");
 }
 
+// Guards against the key's link looking for Transposers in the strips only: a channel the mixer holds
+// without a strip plays the Transposer its record names, which follows the key and moves it as well.
+TEST(TempoController, AHeldChannelsLinkedTransposerFollowsTheToolbarKeyAndMovesIt)
+{
+    ToolbarFrame frame;
+    TempoController tempo(frame.sync, frame.mixer, frame);
+    auto& shown = frame.addTransposer(0.0f, true, 1, 0);
+    ChannelSettings settings;
+    settings.insertId[2] = TransposerEffect::identity.typeId;
+    settings.insertParams[2] = {0.0, 0.0, 50.0, 100.0, 1.0};
+    settings.insertNp[2] = TransposerEffect::paramCount;
+    ASSERT_TRUE(frame.mixer.setChannelRecord(channelRecord(0, 4, "Held", settings)));
+    ASSERT_EQ(frame.mixer.findView(0, 4), nullptr);
+    auto* running = frame.mixer.findChannel(0, 4);
+    ASSERT_NE(running, nullptr);
+    auto* held = running->insertEffects()[2].get();
+    ASSERT_NE(held, nullptr) << "the record's Transposer plays";
+    ASSERT_EQ(held->typeId(), TransposerEffect::identity.typeId);
+
+    tempo.syncTransposeLink();
+    for (int i = 0; i < 3; ++i)
+        tempo.bumpTranspose(1);
+    EXPECT_FLOAT_EQ(transposeOf(*held), 3.0f) << "the held one follows the key";
+    EXPECT_FLOAT_EQ(transposeOf(shown), 3.0f);
+
+    EffectEdit::write(*held, TransposerEffect::transpose, -4.0f);
+    tempo.syncTransposeLink();
+    EXPECT_EQ(tempo.getToolbarKey(), -4) << "an edit of the held one moves the key";
+    EXPECT_FLOAT_EQ(transposeOf(shown), -4.0f);
+}
+
 // The link is checked at every tick of the main window: a check that finds nothing new allocates
 // nothing, and a Transposer linked after such checks still takes the key at the next one.
 TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposerStillTakesTheKey)
@@ -392,12 +438,10 @@ TEST(TempoController, ARestingLinkLooksIntoNoSlotAndEveryChangeIsStillFollowed)
         for (int i = 0; i < 3 * TransposeLinkWatch::looksAfterChange; ++i)
             tempo.syncTransposeLink();
         ASSERT_FLOAT_EQ(transposeOf(linked), -2.0f);
-        for (auto& view : frame.views)
-            view->slotLooks = 0;
+        frame.slotLooks = 0;
         for (int i = 0; i < 30; ++i)
             tempo.syncTransposeLink();
-        for (auto& view : frame.views)
-            EXPECT_EQ(view->slotLooks, 0) << "slots looked into by a second of resting checks";
+        EXPECT_EQ(frame.slotLooks, 0) << "slots looked into by a second of resting checks";
 
         c.change(frame, tempo, linked, loose);
         tempo.syncTransposeLink();
@@ -405,9 +449,9 @@ TEST(TempoController, ARestingLinkLooksIntoNoSlotAndEveryChangeIsStillFollowed)
         EXPECT_FLOAT_EQ(transposeOf(linked), c.linkedValue);
         EXPECT_FLOAT_EQ(transposeOf(loose), c.looseValue);
         if (auto* view = frame.mixer.findView(0, 3))
-            EXPECT_FLOAT_EQ(transposeOf(*static_cast<InsertView*>(view)->slots[1]), -2.0f)
+            EXPECT_FLOAT_EQ(transposeOf(*static_cast<InsertView*>(view)->running.insertEffects()[1]), -2.0f)
                 << "a newly linked one takes the key";
-        if (auto& replaced = static_cast<InsertView*>(frame.mixer.findView(0, 1))->slots[2])
+        if (auto& replaced = static_cast<InsertView*>(frame.mixer.findView(0, 1))->running.insertEffects()[2])
             EXPECT_FLOAT_EQ(transposeOf(*replaced), -2.0f) << "a newly linked one takes the key";
     }
 }

@@ -278,9 +278,7 @@ TEST(ChannelStripHandOver, EachStripShowsTheMetersAndEffectsOfTheRunningChannelT
     ASSERT_NE(&coming.runningChannel(), held);
     EXPECT_EQ(going->insertEffect(0), heldEffect) << "the first strip keeps its own effects";
     EXPECT_EQ(model.channelOf(coming), &coming.runningChannel());
-    const auto viewed = [](MixerModel::ChannelView& view) { return view.viewedEngineChannel(); };
-    EXPECT_EQ(viewed(*going), &held->engineChannel());
-    EXPECT_EQ(viewed(coming), &coming.runningChannel().engineChannel());
+    EXPECT_EQ(model.channelOf(*going), held);
     peakEveryPoint(held->engineChannel(), 0.5f);
     peakEveryPoint(coming.engineChannel(), 0.125f);
     expectMeter(*going, -6.02f);

@@ -10,8 +10,6 @@ struct BlankChannelView : MixerModel::ChannelView
     BlankChannelView(MixerModel& model, MixerModel::ChannelKey channel) : mixer(model), key(channel) {}
 
     MixerModel::ChannelKey viewedChannel() const override { return key; }
-    AudioEngine::Channel* viewedEngineChannel() override { return nullptr; }
-    InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
     void showRecord(const juce::var&) override {}
     void showState(const MixerModel::ChannelState&) override {}
     void showSettings(const ChannelSettings&) override {}

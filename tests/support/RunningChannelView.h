@@ -19,7 +19,6 @@ struct RunningChannelView : BlankChannelView
         running.stop();
         mixer.releaseChannel(*this);
     }
-    AudioEngine::Channel* viewedEngineChannel() override { return &running.engineChannel(); }
 
     MixerChannel& running;
 };
