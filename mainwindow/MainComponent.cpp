@@ -59,14 +59,16 @@ MainComponent::MainComponent(AppSession& appSession)
     // Controllers made before the ones they ask are handed them here, before anything asks: the undo
     // history's snapshots are the mixer state's and the project hears its steps, the project keeps the
     // device state through the hardware, a state's new strips are placed by the channels controller, and
-    // the Setup menu restarts and resets through the project and fills the Recording window's
-    // Retrospective Record parts through its controller.
+    // the Setup menu restarts and resets through the project, fills the Recording window's
+    // Retrospective Record parts through its controller and opens the Key Commands, Hardware and Web
+    // Remote windows through theirs.
     undoController.useSnapshots(mixerStateController);
     undoController.addListener(&projects);
     projects.useDeviceState(hardwareController);
     mixerStateController.useChannelMaking(channelsController);
     setupController.useProgramEnd(projects);
     setupController.useRetroParts(retro);
+    setupController.useMenuWindows({&keyCommandsController, &hardwareController, &webRemoteController});
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();

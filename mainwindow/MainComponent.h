@@ -1478,7 +1478,6 @@ private:
     bool setupMenuAltHeld() override;
     void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) override;
     bool handleSetupMenuPart(int id) override;
-    void openSetupWindow(SetupWindow window) override;
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     juce::File resetRequestTarget() override;
     void quitForReset() override;

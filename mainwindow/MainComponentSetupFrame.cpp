@@ -1,5 +1,5 @@
-// The main window as the frame of the set-up: the Setup menu's items that other parts of the window own,
-// the windows they open, and the reset's way out.
+// The main window as the frame of the set-up: the Setup menu's items that other parts of the window own
+// and the reset's way out.
 #include "mainwindow/MainComponent.h"
 
 #include "app/Lang.h"
@@ -49,22 +49,6 @@ bool MainComponent::handleSetupMenuPart(int id)
     }
     return handleUpdateMenuItem(id) || handlePluginMenuItem(id) ||
            jamRoomTab.handleMenuItem(id, setupVeyraItem);
-}
-
-void MainComponent::openSetupWindow(SetupWindow window)
-{
-    switch (window)
-    {
-        case SetupWindow::keyCommands:
-            showKeyCommands();
-            break;
-        case SetupWindow::hardware:
-            showHardwareSetup();
-            break;
-        case SetupWindow::webRemote:
-            webRemoteController.showDialog();
-            break;
-    }
 }
 
 void MainComponent::revealSetupFile(const juce::File& file, std::function<void()> notShown)

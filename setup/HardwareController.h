@@ -16,6 +16,7 @@
 #include "setup/DeviceLoad.h"
 #include "setup/DeviceStateStore.h"
 #include "setup/HardwareFacts.h"
+#include "setup/SetupMenuWindow.h"
 
 class HardwareSetupWindow;
 struct WindowSetMember;
@@ -33,7 +34,8 @@ class ProjectChanges;
 class HardwareController : private juce::MouseListener,
                            public HardwareFacts,
                            public DeviceLoad,
-                           public DeviceStateStore
+                           public DeviceStateStore,
+                           public SetupMenuWindow
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -124,6 +126,7 @@ public:
     // The Hardware window -----------------------------------------------------------------------------------
     /** The Hardware window (made on first use, then only hidden), first tab, in front. */
     void showHardwareSetup();
+    void showFromSetupMenu() override { showHardwareSetup(); }
     HardwareSetupWindow* window() const noexcept { return hardwareWindow.get(); }
     /** The Hardware window as a window set saves and recalls it. */
     WindowSetMember windowSetMember();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "setup/KeyCommands.h"
+#include "setup/SetupMenuWindow.h"
 
 #include <array>
 #include <memory>
@@ -37,7 +38,7 @@ class Window;
     The mixer's strips, the pads and the effect switches it acts on itself, the scenes, Retrospective
     Record, the strips' commands and the undo history through the narrow interfaces it is given
     (`Owners`); whatever else is the window's it reaches through `Frame`. Thread: message */
-class KeyCommandsController
+class KeyCommandsController : public SetupMenuWindow
 {
 public:
     /** The windows and views a key command opens or switches. */
@@ -93,7 +94,7 @@ public:
     KeyCommandsController(CommandRegistry& registry, MixerStrips& mixer, SamplePads& pads,
                           EffectSwitches& switches, Owners owners, juce::Component& window,
                           SettingsFile& settings, Frame& frame);
-    ~KeyCommandsController();
+    ~KeyCommandsController() override;
 
     /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
         answers (the names of the targets among them) in the registry, takes the ducking button's clicks
@@ -144,6 +145,7 @@ public:
     void saveKeyCommands();
     /** Opens the Key Commands window, or brings the open one to the front. */
     void showKeyCommands();
+    void showFromSetupMenu() override { showKeyCommands(); }
     KeyCommandsUi::Window* keyCommandsWindow() const noexcept { return keysWindow.get(); }
     /** The Key Commands window as a window set saves and recalls it. */
     WindowSetMember windowSetMember();

@@ -13,6 +13,7 @@
 #include "setup/AudioDiagnostics.h"
 #include "setup/FaderMidi.h"
 #include "projects/ProgramEnd.h"
+#include "setup/SetupMenuWindow.h"
 #include "setup/SetupWindows.h"
 #include "engine/AudioEngine.h"
 #include "karaoke/LyricsEngine.h"
@@ -31,6 +32,12 @@ void announceIfReading(const juce::Component& from, const juce::String& text)
 {
     if (A11y::screenReaderActive())
         A11y::announce(from, text, false);
+}
+
+void openMenuWindow(SetupMenuWindow* window)
+{
+    if (window != nullptr)
+        window->showFromSetupMenu();
 }
 } // namespace
 
@@ -139,7 +146,7 @@ void SetupController::handleSetupMenuResult(int id)
     if (frame.handleSetupMenuPart(id))
         return;
     if (id == keyCommandsItem)
-        frame.openSetupWindow(Frame::SetupWindow::keyCommands);
+        openMenuWindow(menuWindows.keyCommands);
     else if (id == audioDeviceItem)
         showAudioDeviceSelector();
     else if (id == englishItem || id == indonesianItem)
@@ -164,9 +171,9 @@ void SetupController::handleSetupMenuResult(int id)
     else if (id == resetItem)
         showResetWindow();
     else if (id == hardwareItem)
-        frame.openSetupWindow(Frame::SetupWindow::hardware);
+        openMenuWindow(menuWindows.hardware);
     else if (id == webRemoteItem)
-        frame.openSetupWindow(Frame::SetupWindow::webRemote);
+        openMenuWindow(menuWindows.webRemote);
     else if (id == processing64Item || id == processing32Item)
         chooseProcessing(id == processing64Item);
     else if (id == lyricsItem)

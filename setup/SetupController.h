@@ -17,6 +17,7 @@ class HostedEffects;
 class MixerModel;
 class ProgramEnd;
 class RetroSetupParts;
+class SetupMenuWindow;
 class UserPreferences;
 struct RecordingSetupHost;
 struct SetupWindows;
@@ -32,8 +33,9 @@ struct Host;
 /** The mixer's set-up: the Setup menu and what its items do, the windows it opens (Reset, Recording, the
     glitch log and the About box), the media player's direct outputs, the Output Router's four device
     outputs and the audio glitch log. It works on the engine, the mixer model, the device manager and the
-    lyrics engine it is given, and restarts or resets through the project (`ProgramEnd`); what belongs to
-    other parts of the window is asked of `Frame`. Thread: message */
+    lyrics engine it is given, and restarts or resets through the project (`ProgramEnd`); the windows of
+    other parts that its items open are reached through their owners (`SetupMenuWindow`), and what belongs
+    to the window itself is asked of `Frame`. Thread: message */
 class SetupController : public RetroFormat, public PlayerOutputs
 {
 public:
@@ -65,14 +67,6 @@ public:
         /** Carries out an item of those groups; false for any other id. */
         virtual bool handleSetupMenuPart(int id) = 0;
 
-        /** The windows of other parts that Setup menu items open. */
-        enum class SetupWindow
-        {
-            keyCommands,
-            hardware,
-            webRemote
-        };
-        virtual void openSetupWindow(SetupWindow window) = 0;
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
         /** Where the reset request is written. */
@@ -99,6 +93,16 @@ public:
     /** Retrospective Record's parts of the Recording window; once, as the retrospective recorder's
         controller is made after this one. It outlives the controller. */
     void useRetroParts(RetroSetupParts& parts) noexcept { retroParts = &parts; }
+    /** The windows of other parts that Setup menu items open, each reached through its owner. */
+    struct MenuWindows
+    {
+        SetupMenuWindow* keyCommands = nullptr;
+        SetupMenuWindow* hardware = nullptr;
+        SetupMenuWindow* webRemote = nullptr;
+    };
+    /** Once, as the owners of those windows are made after this controller; they outlive it. An item
+        whose owner was not handed over opens nothing. */
+    void useMenuWindows(MenuWindows windows) noexcept { menuWindows = windows; }
 
     // The Setup menu ----------------------------------------------------------------------------------------
     /** The Setup menu as the current preferences make it; the maintenance menu while Alt is held. */
@@ -193,6 +197,7 @@ private:
     const MixerModel& mixer;
     ProgramEnd* programEnd = nullptr;
     RetroSetupParts* retroParts = nullptr;
+    MenuWindows menuWindows;
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;
     const HostedEffects& plugins;

@@ -16,6 +16,7 @@
 #include "setup/GlitchLogWindow.h"
 #include "setup/ResetWindow.h"
 #include "setup/SetupController.h"
+#include "setup/SetupMenuWindow.h"
 #include "support/Alerts.h"
 #include "support/MenuItems.h"
 #include "support/OpenMenus.h"
@@ -59,7 +60,6 @@ struct TestFrame : Frame, ProgramEnd, HelpTexts
         handled.add(id);
         return true;
     }
-    void openSetupWindow(SetupWindow which) override { opened.push_back(which); }
     void applyHelpSettings(bool save) override { helpSaves.push_back(save); }
     void requestRestart() override {}
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
@@ -84,11 +84,17 @@ struct TestFrame : Frame, ProgramEnd, HelpTexts
     juce::TextButton setupButton, aboutButton;
     bool altHeld = false, fileManager = true;
     juce::Array<int> handled;
-    std::vector<SetupWindow> opened;
     /** The save flag of each time the help texts were set again. */
     std::vector<bool> helpSaves;
     juce::File revealed;
     int preparations = 0, quits = 0;
+};
+
+/** A window of another part, which counts the times the Setup menu opened it. */
+struct CountedWindow : SetupMenuWindow
+{
+    void showFromSetupMenu() override { ++opens; }
+    int opens = 0;
 };
 
 struct NoPlugins : HostedEffects
@@ -103,7 +109,11 @@ struct ControllerRig
     {
         X11Support::tolerateXErrors();
         controller.useProgramEnd(frame);
+        controller.useMenuWindows({&keyCommands, &hardware, &webRemote});
     }
+
+    /** How often each of the three windows was opened: Key Commands, Hardware, Web Remote. */
+    std::vector<int> opens() const { return {keyCommands.opens, hardware.opens, webRemote.opens}; }
 
     TestFrame frame;
     PeerAudioLink bridge;
@@ -114,6 +124,7 @@ struct ControllerRig
     UserPreferences preferences;
     MixerModel mixer;
     SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame, frame};
+    CountedWindow keyCommands, hardware, webRemote;
 };
 } // namespace
 
@@ -160,23 +171,27 @@ TEST(SetupController, TheMenuAndItsSubmenusHoldOnlyTheirOwnItems)
         EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, key), "") << key;
 }
 
-TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndHandTheWindowsOfOthersToTheFrame)
+TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndOpenTheWindowsOfOthersThroughTheirOwners)
 {
     ControllerRig rig;
     auto& setup = rig.controller;
     const struct
     {
         int item;
-        Frame::SetupWindow window;
-    } windows[] = {{SetupController::hardwareItem, Frame::SetupWindow::hardware},
-                   {SetupController::keyCommandsItem, Frame::SetupWindow::keyCommands},
-                   {SetupController::webRemoteItem, Frame::SetupWindow::webRemote}};
+        std::vector<int> opens;
+    } windows[] = {{SetupController::hardwareItem, {0, 1, 0}},
+                   {SetupController::keyCommandsItem, {1, 1, 0}},
+                   {SetupController::webRemoteItem, {1, 1, 1}}};
     for (const auto& c : windows)
     {
-        rig.frame.opened.clear();
         setup.handleSetupMenuResult(c.item);
-        EXPECT_EQ(rig.frame.opened, std::vector<Frame::SetupWindow>{c.window}) << c.item;
+        EXPECT_EQ(rig.opens(), c.opens) << c.item;
     }
+    // A window whose owner is not handed over opens nothing.
+    setup.useMenuWindows({nullptr, &rig.hardware, nullptr});
+    for (const int item : {SetupController::keyCommandsItem, SetupController::webRemoteItem})
+        setup.handleSetupMenuResult(item);
+    EXPECT_EQ(rig.opens(), std::vector<int>({1, 1, 1}));
     setup.handleSetupMenuResult(jamRoomMark);
     EXPECT_EQ(rig.frame.handled, juce::Array<int>({jamRoomMark}));
 
@@ -197,7 +212,7 @@ TEST(SetupController, TheAudioDeviceItemOpensTheChooserInACallOutUntilTheWindows
 {
     ControllerRig rig;
     rig.controller.handleSetupMenuResult(SetupController::audioDeviceItem);
-    EXPECT_TRUE(rig.frame.opened.empty()) << "the chooser is the controller's own";
+    EXPECT_EQ(rig.opens(), std::vector<int>({0, 0, 0})) << "the chooser is the controller's own";
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.controller.audioDeviceSelector() != nullptr; }, 5000));
     juce::Component::SafePointer<AudioDevicePanel> panel(
         dynamic_cast<AudioDevicePanel*>(rig.controller.audioDeviceSelector()));

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "setup/SetupMenuWindow.h"
 #include "webremote/ui/WebRemoteHost.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ class ScenesController;
 /** A window's side of the web remote: attaches the window's frame to the host while the controller
     lives, and shows the window's Web Remote dialog (on or off, the addresses, the PIN, the phones and the
     pairing QR code) and its warning of wrong PINs piling up, over the window. Thread: message */
-class WebRemoteController
+class WebRemoteController : public SetupMenuWindow
 {
 public:
     /** The window's controllers a phone reaches: its scenes, its key commands and their registry, and
@@ -33,13 +34,14 @@ public:
     /** Attaches a frame of its own over the window's controllers; the dialogs show over `dialogParent`,
         which is drawn again when a pad's key changes. */
     WebRemoteController(WebRemoteHost& host, const Window& window, juce::Component& dialogParent);
-    ~WebRemoteController();
+    ~WebRemoteController() override;
 
     /** Nothing of the host reaches the window from now on, as it comes down. */
     void detach() noexcept;
 
     /** The Web Remote dialog; nothing while the host has no server. */
     void showDialog();
+    void showFromSetupMenu() override { showDialog(); }
     juce::String dialogText();
     /** The dialog's choice: 1 on/off, 2 new PIN, 3 forget phones, 4 new code, 0 close. */
     void handleDialogResult(int result);
