@@ -8,6 +8,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
+#include "mixer/RecordableChannels.h"
 #include "player/ui/RecordingDisk.h"
 #include "player/ui/SavedTakeView.h"
 #include "setup/RecordingSetupWindow.h"
@@ -45,11 +46,11 @@ void retroAlert(juce::Component& owner, juce::MessageBoxIconType icon, const juc
 } // namespace
 
 RetroController::RetroController(RetroRecorder& recorderToUse, RetroPlayer& playerToUse,
-                                 const IoNames& namesToUse, SavedTakeView& savedTakes,
+                                 const IoNames& namesToUse, MixerModel& mixerToUse, SavedTakeView& savedTakes,
                                  RetroFormat& formatToUse, WindowServices::FileDialogs& dialogs,
                                  Frame& frameToUse)
-    : recorder(recorderToUse), player(playerToUse), names(namesToUse), takes(savedTakes), format(formatToUse),
-      fileDialogs(dialogs), frame(frameToUse)
+    : recorder(recorderToUse), player(playerToUse), names(namesToUse), mixer(mixerToUse), takes(savedTakes),
+      format(formatToUse), fileDialogs(dialogs), frame(frameToUse)
 {
 }
 
@@ -156,7 +157,9 @@ void RetroController::retroSeekBy(double seconds)
 
 std::vector<RetroController::SourceOption> RetroController::recordSourceOptions()
 {
-    auto options = frame.retroChannelSources();
+    std::vector<SourceOption> options;
+    for (const auto& channel : RecordableChannels::forRetro(mixer))
+        options.push_back({channel.sourceId, channel.name});
     for (int bus = 1; bus <= 4; ++bus)
         options.push_back({IoRouting::recordingBusId(bus), names.busName(bus)});
     return options;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class IoNames;
+class MixerModel;
 class RetroFormat;
 class RetroPlayer;
 class SavedTakeView;
@@ -51,8 +52,6 @@ public:
         virtual juce::PropertiesFile* retroSettings() = 0;
         /** Sets a settings key and writes the file at once. */
         virtual void saveRetroSetting(const juce::String& key, const juce::var& value) = 0;
-        /** The channels that can be recorded, masters excluded, in strip order, with their recording ids. */
-        virtual std::vector<SourceOption> retroChannelSources() = 0;
         /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
         virtual juce::int64 retroVolumeFreeBytes(const juce::File& folder) = 0;
     };
@@ -61,10 +60,11 @@ public:
     /** The source menu's Master item; the sources follow from the next id on, at most `maxSourceItems`. */
     static constexpr int masterSourceItem = 300, maxSourceItems = 99;
 
-    /** A saved recording is shown through `takes`, in the file format `format` gives; the folder chooser
-        opens only when `fileDialogs` lets it. */
-    RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, SavedTakeView& takes,
-                    RetroFormat& format, WindowServices::FileDialogs& fileDialogs, Frame& frame);
+    /** The channels it records are those `mixer` offers; a saved recording is shown through `takes`, in the
+        file format `format` gives; the folder chooser opens only when `fileDialogs` lets it. */
+    RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, MixerModel& mixer,
+                    SavedTakeView& takes, RetroFormat& format, WindowServices::FileDialogs& fileDialogs,
+                    Frame& frame);
     ~RetroController() override;
 
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
@@ -137,6 +137,8 @@ private:
     RetroRecorder& recorder;
     RetroPlayer& player;
     const IoNames& names;
+    /** Whose channels the source menu offers. */
+    MixerModel& mixer;
     SavedTakeView& takes;
     RetroFormat& format;
     WindowServices::FileDialogs& fileDialogs;

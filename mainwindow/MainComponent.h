@@ -1606,14 +1606,13 @@ private:
                                     setupController,
                                     channelsController,
                                     *this};
-    // Retrospective Record's way into this window (MainComponentRetroFrame.cpp).
+    // Retrospective Record's way into this window.
     juce::Component& retroFrameComponent() override { return *this; }
     juce::PropertiesFile* retroSettings() override { return settingsFile(); }
     void saveRetroSetting(const juce::String& key, const juce::var& value) override
     {
         saveSetting(key, value);
     }
-    std::vector<RetroController::SourceOption> retroChannelSources() override;
     juce::int64 retroVolumeFreeBytes(const juce::File& folder) override
     {
         return retroFreeBytes ? retroFreeBytes(folder) : 0;
@@ -1623,6 +1622,7 @@ private:
     RetroController retro{engine.retroRecorder(),
                           engine.retroPlayer(),
                           engine.ioNames(),
+                          mixer.model(),
                           mediaController,
                           setupController,
                           *this,

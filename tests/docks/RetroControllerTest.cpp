@@ -10,11 +10,14 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
+#include "mixer/MixerModel.h"
 #include "player/RecordingDisk.h"
 #include "player/ui/SavedTakeView.h"
 #include "setup/RecordingSetupWindow.h"
 #include "setup/RetroFormat.h"
 #include "support/Alerts.h"
+#include "support/BlankChannelView.h"
+#include "support/ChannelRecord.h"
 #include "support/DialogFrameParts.h"
 #include "support/DisplayLock.h"
 #include "support/MenuItems.h"
@@ -28,8 +31,8 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** The least a window gives Retrospective Record: a settings file, the channels it lists, a disk with
-    room to spare, file dialogs it holds back, and a note of every recording it is told was saved. */
+/** The least a window gives Retrospective Record: a settings file, a disk with room to spare, file dialogs
+    it holds back, and a note of every recording it is told was saved. */
 struct FrameOnly : RetroController::Frame,
                    RetroFormat,
                    WindowServices::FileDialogs,
@@ -43,7 +46,6 @@ struct FrameOnly : RetroController::Frame,
         settings.setValue(key, value);
         settings.saveIfNeeded();
     }
-    std::vector<RetroController::SourceOption> retroChannelSources() override { return channels; }
     bool mayOpenFileDialog() override
     {
         ++dialogAsks;
@@ -57,11 +59,21 @@ struct FrameOnly : RetroController::Frame,
         statuses.add(status);
     }
 
-    std::vector<RetroController::SourceOption> channels;
     juce::Array<juce::File> saved;
     juce::StringArray statuses;
     int dialogAsks = 0;
     bool aif = false;
+};
+
+/** A channel of the mixer model shown by a view of the test's own, under a name the model keeps. */
+struct ShownChannel : BlankChannelView
+{
+    ShownChannel(MixerModel& model, ChannelType type, int number)
+        : BlankChannelView(model, {(int) type, number})
+    {
+        mixer.addView(*this);
+    }
+    ~ShownChannel() override { mixer.removeView(*this); }
 };
 
 /** A recorder that starts off, with a ring at 48 kHz once it is switched on, and its controller. */
@@ -94,11 +106,20 @@ struct Rig
         return folder;
     }
 
+    /** Shows a channel of the mixer, after those shown before. */
+    void show(ChannelType type, int number, const juce::String& name)
+    {
+        shown.push_back(std::make_unique<ShownChannel>(mixer, type, number));
+        EXPECT_TRUE(mixer.setChannelName((int) type, number, name));
+    }
+
     FrameOnly frame;
     RetroRecorder recorder;
     RetroPlayer player;
     IoNames names;
-    RetroController retro{recorder, player, names, frame, frame, frame, frame};
+    MixerModel mixer;
+    std::vector<std::unique_ptr<ShownChannel>> shown;
+    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame};
 };
 
 juce::String stampIn(int seconds)
@@ -218,8 +239,7 @@ TEST(RetroController, TheSourceMenuOffersMasterAndTheFirstNinetyNineSourcesAndTa
 {
     Rig rig;
     for (int n = 1; n <= 150; ++n)
-        rig.frame.channels.push_back(
-            {IoRouting::recordingChannelId(ChannelType::audio, n), "Channel " + juce::String(n)});
+        rig.show(ChannelType::audio, n, "Channel " + juce::String(n));
     const auto options = rig.retro.recordSourceOptions();
     ASSERT_EQ(options.size(), 154u) << "the channels, then the four buses";
     for (int bus = 1; bus <= 4; ++bus)
@@ -253,6 +273,35 @@ TEST(RetroController, TheSourceMenuOffersMasterAndTheFirstNinetyNineSourcesAndTa
     rig.retro.chooseRetroSource(300);
     EXPECT_EQ(rig.recorder.source.load(), 0);
     EXPECT_EQ(rig.frame.settings.getIntValue("retroSource", -1), 0);
+}
+
+// Guards against a source list taken from anywhere but the mixer model: with no window at all, the menu
+// offers the channels the model shows, in its order and under its names, without the channel it holds with
+// no view, and a change of the model is offered at once.
+TEST(RetroController, TheSourcesAreTheMixerModelsShownChannelsWithNoWindow)
+{
+    Rig rig;
+    rig.show(ChannelType::audio, 1, "Vocals");
+    rig.show(ChannelType::master, 1, "Main");
+    rig.show(ChannelType::aux, 2, "Reverb");
+    ASSERT_TRUE(rig.mixer.setChannelRecord(channelRecord((int) ChannelType::audio, 3, "Held guitar")));
+    auto listed = [&rig]
+    {
+        juce::StringArray list;
+        for (const auto& option : rig.retro.recordSourceOptions())
+            list.add(option.name + "=" + juce::String(option.id));
+        return list.joinIntoString(", ");
+    };
+    EXPECT_EQ(listed(), "Vocals=2, Reverb=203, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+
+    ASSERT_TRUE(rig.mixer.setChannelName((int) ChannelType::audio, 1, "Lead"));
+    rig.mixer.setViewOrder({rig.shown[2].get(), rig.shown[1].get(), rig.shown[0].get()});
+    EXPECT_EQ(listed(), "Reverb=203, Lead=2, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+    rig.retro.chooseRetroSource(RetroController::masterSourceItem + 2);
+    EXPECT_EQ(rig.recorder.source.load(), IoRouting::recordingChannelId(ChannelType::audio, 1));
+
+    rig.shown.erase(rig.shown.begin());
+    EXPECT_EQ(listed(), "Reverb=203, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004") << "a view gone";
 }
 
 TEST(RetroController, TheChoiceIsStoredAndAtStartTheRecorderRecordsMasterExactlyWhenChosen)
@@ -289,7 +338,7 @@ TEST(RetroController, TheChoiceIsStoredAndAtStartTheRecorderRecordsMasterExactly
 TEST(RetroController, TheRecordingWindowsPartsAreTheRecordKeysSourcesFolderAndSwitch)
 {
     Rig rig;
-    rig.frame.channels.push_back({IoRouting::recordingChannelId(ChannelType::aux, 7), "Strings"});
+    rig.show(ChannelType::aux, 7, "Strings");
     RecordingSetupHost host;
     rig.retro.fillRetroRecording(host);
     ASSERT_TRUE(host.sources && host.currentSource && host.setSource && host.folder && host.chooseFolder &&
@@ -354,7 +403,7 @@ TEST(RetroController, TheSourceMenuOpensAtTheRecordKeyWhereverThePointerIs)
         SCOPED_TRACE(shown ? "key shown" : "key hidden");
         DisplayLock displayLock;
         Rig rig;
-        rig.frame.channels.push_back({IoRouting::recordingChannelId(ChannelType::audio, 1), "Vocals"});
+        rig.show(ChannelType::audio, 1, "Vocals");
         auto& frame = rig.frame.content;
         frame.setBounds(200, 150, 900, 700);
         frame.addToDesktop(0);

@@ -27,6 +27,7 @@
 #include "setup/PlayerOutputs.h"
 #include "setup/RetroFormat.h"
 #include "support/DesktopWindows.h"
+#include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/MessagePump.h"
@@ -80,10 +81,6 @@ struct MediaFrame : MediaController::Frame,
     {
         settings.setValue(key, value);
     }
-    std::vector<RetroController::SourceOption> retroChannelSources() override
-    {
-        return {{IoRouting::recordingChannelId(ChannelType::aux, 7), "Strings"}};
-    }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroFormatIsAif() override { return false; }
     void showSavedTake(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
@@ -125,9 +122,9 @@ struct MediaRig
     PlayerLib::WaveColour colour;
     RetroRecorder recorder;
     IoNames names;
-    RetroController retro{recorder, player, names, frame, frame, frame, frame};
-    ArmRecorder armRecorder;
     MixerModel mixer;
+    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame};
+    ArmRecorder armRecorder;
     /** The docks the sidebar folds and opens through. */
     PlainDocksFrame docksFrame;
     DocksController docks{docksFrame};
@@ -191,6 +188,14 @@ TEST(MediaController, TheWaveformColourIsReadAtTheStartAndEachNewOneWrittenAtOnc
 TEST_F(MediaControllerTest, TheMediaWindowsTakeReachesTheSessionsRecordersSourcesMixerAndSettings)
 {
     MediaRig rig;
+    // The channel the mixer shows is offered; those it holds with no view are not.
+    struct Shown : BlankChannelView
+    {
+        using BlankChannelView::BlankChannelView;
+        ~Shown() override { mixer.removeView(*this); }
+    } strings(rig.mixer, {(int) ChannelType::aux, 7});
+    rig.mixer.addView(strings);
+    ASSERT_TRUE(rig.mixer.setChannelName((int) ChannelType::aux, 7, "Strings"));
     auto armed = channelRecord((int) ChannelType::audio, 2, "Guitar");
     armed.getDynamicObject()->setProperty("arm", true);
     ASSERT_TRUE(rig.mixer.setChannelRecord(armed));
