@@ -25,9 +25,10 @@ std::function<void(bool)> postDocked(Weak weak)
 }
 } // namespace
 
-ChannelListController::ChannelListController(DocksController& docksToUse, MixerModel* sectionsToRead,
-                                             Frame& frameToUse)
-    : docks(docksToUse), sections(sectionsToRead), frame(frameToUse)
+ChannelListController::ChannelListController(DocksController& docksToUse,
+                                             DocksController::ListedStrips& stripsToList,
+                                             MixerModel* sectionsToRead, Frame& frameToUse)
+    : docks(docksToUse), strips(stripsToList), sections(sectionsToRead), frame(frameToUse)
 {
     frame.channelListButton().onClick = [this] { toggleSidebar(); };
     docks.panels().channelList = this;
@@ -62,7 +63,7 @@ void ChannelListController::toggleSidebar()
 
 void ChannelListController::openDocked()
 {
-    docked = std::make_unique<ChannelSidebarUi::Panel>(frame.channelListHost(), sections);
+    docked = std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips), sections);
     docked->setPinned(true);
     docked->onPinChanged = postDocked(Weak(this));
     frame.docksFrameComponent().addAndMakeVisible(*docked);
@@ -80,7 +81,7 @@ void ChannelListController::openWindow()
             controller->frame.saveSetting("channelsWindowBounds", WindowPlace::toText(bounds));
     };
     auto opened = std::make_unique<ChannelSidebarUi::Window>(
-        std::make_unique<ChannelSidebarUi::Panel>(frame.channelListHost(), sections));
+        std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips), sections));
     A11y::announceThrough(*opened, frame.docksFrameComponent());
     // Stored bounds on a screen that is gone open the window centred instead.
     WindowPlace::restore(*opened, stored);

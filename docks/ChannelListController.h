@@ -4,10 +4,10 @@
 
 #include "app/WindowPlace.h"
 #include "docks/ChannelListSwitch.h"
+#include "docks/DocksController.h"
 
 #include <memory>
 
-class DocksController;
 struct WindowSetMember;
 class MixerModel;
 
@@ -22,7 +22,8 @@ class Window;
     window, at most one of the two at a time, the switch between them, the window's stored bounds and
     on-top choice, and whether the list was open at the last exit ("channelSidebar"). The docked list's
     width, fold and divider are the docks controller's, which reopen the list at the start through this
-    controller while it lives; the window it sits in is reached only through `Frame`. Thread: message */
+    controller while it lives and give the list its way to the strips it is handed and to the list's own
+    settings; the window it sits in is reached only through `Frame`. Thread: message */
 class ChannelListController : public ChannelListSwitch
 {
 public:
@@ -39,8 +40,6 @@ public:
         virtual void saveSetting(const juce::String& key, const juce::var& value) = 0;
         /** Sets a settings key, left to the file's delayed save. */
         virtual void storeSetting(const juce::String& key, const juce::var& value) = 0;
-        /** The list's way to the strips the window lists and to its own settings. */
-        virtual ChannelSidebarUi::Host channelListHost() = 0;
         /** The list opened, closed or moved: the window is laid out again. */
         virtual void layoutForChannelList() = 0;
         /** The columns and the strips are laid out again, once the window has a size. */
@@ -51,9 +50,11 @@ public:
         virtual juce::Button& channelListButton() = 0;
     };
 
-    /** `sections` is the model the list's section bar reads; may be null. The Channels button opens and
-        closes the list from here on, until the controller goes. */
-    ChannelListController(DocksController& docks, MixerModel* sections, Frame& frame);
+    /** The list shows, selects and hides `strips`, which outlive the controller; `sections` is the model
+        the list's section bar reads, may be null. The Channels button opens and closes the list from here
+        on, until the controller goes. */
+    ChannelListController(DocksController& docks, DocksController::ListedStrips& strips, MixerModel* sections,
+                          Frame& frame);
     ~ChannelListController() override;
 
     /** Opens the list where it lives ("channelsDocked") when it is closed, else closes it; then lays out,
@@ -81,6 +82,7 @@ private:
     void listChanged();
 
     DocksController& docks;
+    DocksController::ListedStrips& strips;
     MixerModel* sections;
     Frame& frame;
     std::unique_ptr<ChannelSidebarUi::Panel> docked;

@@ -1380,9 +1380,8 @@ private:
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
     ThemeController themeController{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, &mixer.model(), *this};
+    ChannelListController channelList{docks, *this, &mixer.model(), *this};
     // The channels list's way into this window.
-    ChannelSidebarUi::Host channelListHost() override { return makeSidebarHost(); }
     juce::Button& channelListButton() override { return channelsButton; }
     void layoutForChannelList() override { resized(); }
     void announceDocks(const juce::String& text) override;

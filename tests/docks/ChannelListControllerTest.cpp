@@ -34,7 +34,6 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
         settings.setValue(key, value);
     }
     void relayoutDocks() override { ++relayouts; }
-    ChannelSidebarUi::Host channelListHost() override { return {}; }
     void layoutForChannelList() override { ++layouts; }
     void announceDocks(const juce::String& text) override { said.add(text); }
     juce::Button& channelListButton() override { return channelsButton; }
@@ -45,6 +44,21 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
     juce::TextButton channelsButton;
     int layouts = 0, relayouts = 0;
     juce::StringArray said;
+};
+
+/** The strips the list is handed: none, with a count of each time the list asked for them or chose. */
+struct CountedStrips : DocksController::ListedStrips
+{
+    std::vector<ChannelStrip*> listedStrips() override
+    {
+        ++lists;
+        return {};
+    }
+    bool holdsListedStrip(const ChannelStrip*) override { return false; }
+    void listedStripsShownChanged() override { ++shownChanges; }
+    void selectListedStrips(const std::vector<ChannelStrip*>&, ChannelStrip*) override { ++selections; }
+
+    int lists = 0, shownChanges = 0, selections = 0;
 };
 
 struct ListRig
@@ -60,8 +74,9 @@ struct ListRig
 
     TestFrame frame;
     DocksController docks{frame};
+    CountedStrips strips;
     std::unique_ptr<ChannelListController> list =
-        std::make_unique<ChannelListController>(docks, nullptr, frame);
+        std::make_unique<ChannelListController>(docks, strips, nullptr, frame);
 };
 
 /** Clicks a toggle of the panel as the user does: the framework runs the click on the message loop. */
@@ -214,5 +229,29 @@ TEST(ChannelListController, AListOpenAtTheLastExitOpensAgainThroughTheDocksWhile
             EXPECT_EQ(rig.docks.panels().channelList, nullptr);
         else
             EXPECT_TRUE(rig.list->isOpen());
+    }
+}
+
+// Guards against a list whose way to the strips and to its folds is anything but the docks' over the strips
+// the controller was handed: in either place, the list reads those strips and the folds the settings keep,
+// and its selection reaches the same strips.
+TEST(ChannelListController, TheListReachesTheHandedStripsAndItsFoldsThroughTheDocks)
+{
+    for (const bool docked : {true, false})
+    {
+        SCOPED_TRACE(docked ? "docked" : "in its window");
+        ListRig rig;
+        rig.frame.settings.setValue("channelsCollapsed", "AUX");
+        rig.docks.sizes().channelsDocked = docked;
+        rig.list->toggleSidebar();
+        auto* panel = docked ? rig.list->dockedPanel()
+                             : (rig.list->channelsWindow() != nullptr ? rig.list->channelsWindow()->getPanel()
+                                                                      : nullptr);
+        ASSERT_NE(panel, nullptr);
+        panel->refresh(true);
+        EXPECT_GT(rig.strips.lists, 0);
+        EXPECT_TRUE(panel->isFolded("AUX"));
+        EXPECT_FALSE(panel->isFolded("AUDIO"));
+        rig.list->closeAll();
     }
 }
