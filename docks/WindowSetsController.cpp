@@ -254,6 +254,15 @@ void WindowSetsController::restoreSetWindow(const juce::var& set, SetWindow whic
         [this, which](juce::Rectangle<int> bounds) { members->place(which, bounds); });
 }
 
+namespace
+{
+void place(const std::function<void(bool)>& move, bool where)
+{
+    if (move)
+        move(where);
+}
+} // namespace
+
 void WindowSetsController::applyWindowSet(const juce::var& set)
 {
     if (!set.isObject())
@@ -269,13 +278,13 @@ void WindowSetsController::applyWindowSet(const juce::var& set)
         { return set.hasProperty(key) ? (bool) set[key] : current; };
         const auto& pins = docks.pins();
         if (const bool d = truth("chDock", docks.sizes().channelsDocked); d != docks.sizes().channelsDocked)
-            host.dockChannelsList(d);
+            place(panels.dockChannelsList, d);
         if (const bool d = truth("mDock", pins.meterDocked); d != pins.meterDocked)
-            host.dockMeterStrip(d);
+            place(panels.dockMeterStrip, d);
         if (const bool d = truth("vPin", pins.visPinned); d != pins.visPinned)
-            host.pinVisualiser(d);
+            place(panels.pinVisualiser, d);
         if (const bool d = truth("pPin", pins.padsPinned); d != pins.padsPinned)
-            host.pinPads(d);
+            place(panels.pinPads, d);
         applyMainBounds(set);
     }
 
@@ -409,19 +418,19 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
         // A recording keeps its window when the player leaves the sidebar.
         if (pins.mediaPinned && members->busy(SetWindow::media))
             members->open(SetWindow::media);
-        host.pinMediaPlayer(!pins.mediaPinned);
+        place(panels.pinMediaPlayer, !pins.mediaPinned);
     }
     if (pins.padsPinned)
     {
         if (auto* window = members->window(SetWindow::pads))
             window->setVisible(false);
         if (read.flag("padDockShown", false))
-            host.showPadDockPage(true);
+            place(panels.showPadDockPage, true);
     }
     if (pins.visPinned)
-        host.pinVisualiser(true);
+        place(panels.pinVisualiser, true);
     if (const bool jam = read.flag("veyraDockShown", false); jam != host.layoutView().veyraDockShown)
-        host.showJamRoomDock(jam);
+        place(panels.showJamRoomDock, jam);
     if (pins.meterDocked && read.flag("meterDockShown", false))
         members->open(SetWindow::meters);
 }

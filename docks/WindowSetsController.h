@@ -26,7 +26,8 @@ class StripRail;
     stored list, its menu and the recall are the docks controller's, which hands a capture to store and a
     recalled record to apply. The docks, the mixer's strip view, the right sidebar, the strip sections bar
     and the CPU meter are worked on directly, the strip width through the strip view's store that writes
-    it, the settings file through the docks controller, the main window through `Host`. Each floating
+    it, the settings file through the docks controller, the panels around the main window through their
+    owners (`Panels`), the main window's own layout through `Host`. Each floating
     window is reached only through the entry its owner registered for it; a key nobody registered is a
     window that does not exist, so a stored set that names it changes nothing there.
     Thread: message */
@@ -60,7 +61,10 @@ public:
         bool veyraDockShown = false;
     };
 
-    /** What the controller asks of the window it sits in. */
+    /** What the controller asks of the window it sits in: its own layout alone. Its bounds are its
+        document window's, the zoom and the strips' layout are its own views, and the view state is the
+        one record of what its owners answer that a set's "ui" carries; none of them is another
+        controller's to answer. */
     class Host
     {
     public:
@@ -82,19 +86,21 @@ public:
         virtual void stripViewApplied() = 0;
         /** A whole set was applied: the columns, the strips and the window are laid out again. */
         virtual void layoutAfterSet() = 0;
+    };
 
-        // Where the panels live, each through the window's own operation with its layout and announcement
-        virtual void dockChannelsList(bool docked) = 0;
-        virtual void dockMeterStrip(bool docked) = 0;
-        virtual void pinVisualiser(bool pinned) = 0;
-        virtual void pinPads(bool pinned) = 0;
-        /** Unpins the player through the window's own operation; pins it quietly, as it was when the
-            set was saved: no Media channel, no page change, no announcement. */
-        virtual void pinMediaPlayer(bool pinned) = 0;
+    /** Where a recalled set puts the panels around the main window, each moved by its owner's own
+        operation with its layout and announcement. An operation not handed over moves nothing. */
+    struct Panels
+    {
+        std::function<void(bool docked)> dockChannelsList, dockMeterStrip;
+        std::function<void(bool pinned)> pinVisualiser, pinPads;
+        /** Unpins the player as its owner does; pins it quietly, as it was when the set was saved: no
+            Media channel, no page change, no announcement. */
+        std::function<void(bool pinned)> pinMediaPlayer;
         /** Shows or hides the Sample Pads page of the right sidebar. */
-        virtual void showPadDockPage(bool shown) = 0;
+        std::function<void(bool shown)> showPadDockPage;
         /** Shows or hides the jam-room tab quietly: no page change, no unfolding, no announcement. */
-        virtual void showJamRoomDock(bool shown) = 0;
+        std::function<void(bool shown)> showJamRoomDock;
     };
 
     WindowSetsController(DocksController& docks, MixerModel& mixer, StripViewStore& stripView,
@@ -113,6 +119,9 @@ public:
     void registerWindow(SetWindow which, WindowSetMember member);
     /** The registered windows. */
     const WindowSetMembers& windows() const noexcept;
+    /** The panels' owners' operations; once, as those owners are made after this controller. They
+        outlive it. */
+    void usePanels(Panels owners) { panels = std::move(owners); }
 
     /** The record of the current layout, with its "ui" object. */
     juce::var captureWindowSet() override;
@@ -148,6 +157,7 @@ private:
     SideDocks::StripRail& stripRail;
     CpuMeter& cpuMeter;
     Host& host;
+    Panels panels;
     std::unique_ptr<WindowSetMembers> members;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WindowSetsController)

@@ -1395,9 +1395,10 @@ private:
     bool holdsListedStrip(const ChannelStrip* strip) override;
     void listedStripsShownChanged() override;
     void selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus) override;
-    // The window sets' way into this window (MainComponentWindowSets.cpp); the floating windows are
-    // their owners', registered with the window sets controller.
-    /** Registers each floating window a set saves and recalls, as its owner offers it. */
+    // The window sets' way into this window's own layout (MainComponentWindowSets.cpp); the floating
+    // windows and the panels are their owners', handed to the window sets controller.
+    /** Registers each floating window a set saves and recalls, as its owner offers it, and hands over
+        the operations of the panels' owners. */
     void registerWindowSetWindows();
     juce::Rectangle<int> mainWindowBounds() override;
     void placeMainWindow(juce::Rectangle<int> bounds) override;
@@ -1406,13 +1407,6 @@ private:
     void setFocusZoomWidth(int width) override { stripFocus.setFocusZoomWidth(width); }
     void stripViewApplied() override;
     void layoutAfterSet() override;
-    void dockChannelsList(bool docked) override { setChannelsDocked(docked); }
-    void dockMeterStrip(bool docked) override { setMeterDocked(docked); }
-    void pinVisualiser(bool pinned) override { setVisualiserPinned(pinned); }
-    void pinPads(bool pinned) override { setPadsPinned(pinned); }
-    void pinMediaPlayer(bool pinned) override;
-    void showPadDockPage(bool shown) override { showPadDock(shown); }
-    void showJamRoomDock(bool shown) override { setVeyraDock(shown, true); }
     /** What a window set records of this window and the windows around it, and how it is applied. */
     WindowSetsController windowSetsController{docks,     mixer.model(), stripView, rightBar,
                                               stripRail, cpuMeter,      *this};

@@ -1,6 +1,6 @@
-// Window sets: the window's side of them (its own bounds, its view state and the operations that move its
-// panels), the owners of the floating windows registering them, and its names for what the docks
-// controller and the window sets controller do.
+// Window sets: the window's side of them (its own bounds, its view state and its layout), the owners of
+// the floating windows and the panels handed over, and its names for what the docks controller and the
+// window sets controller do.
 #include "mainwindow/MainComponent.h"
 
 #include "docks/WindowSetMember.h"
@@ -35,6 +35,23 @@ void MainComponent::registerWindowSetWindows()
     sets.registerWindow(W::keys, keyCommandsController.windowSetMember());
     sets.registerWindow(W::hw, hardwareController.windowSetMember());
     sets.registerWindow(W::plugins, session.pluginHost().windowSetMember(*this));
+
+    // The panels move through their owners, not through this window.
+    sets.usePanels(
+        {.dockChannelsList = [&list = channelList](bool docked) { list.setChannelsDocked(docked); },
+         .dockMeterStrip = [&meters = meterStrip](bool docked) { meters.setMeterDocked(docked); },
+         .pinVisualiser = [&vis = visualiser](bool pinned) { vis.setVisualiserPinned(pinned); },
+         .pinPads = [&pads = padsController](bool pinned) { pads.setPinned(pinned); },
+         .pinMediaPlayer =
+             [&pages = sidebarPages](bool pinned)
+         {
+             if (pinned)
+                 pages.pinMediaForSet();
+             else
+                 pages.setMediaPinned(false);
+         },
+         .showPadDockPage = [&pads = padsController](bool shown) { pads.showDock(shown); },
+         .showJamRoomDock = [&tab = jamRoomTab](bool shown) { tab.setVeyraDock(shown, true); }});
 }
 
 juce::Rectangle<int> MainComponent::mainWindowBounds()
@@ -48,14 +65,6 @@ void MainComponent::placeMainWindow(juce::Rectangle<int> bounds)
     auto* window = findParentComponentOfClass<juce::DocumentWindow>();
     if (window != nullptr && !window->isFullScreen())
         window->setBounds(bounds);
-}
-
-void MainComponent::pinMediaPlayer(bool pinned)
-{
-    if (pinned)
-        sidebarPages.pinMediaForSet();
-    else
-        setMediaPinned(false);
 }
 
 WindowSetsController::View MainComponent::layoutView()

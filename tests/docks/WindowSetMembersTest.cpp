@@ -83,6 +83,7 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     {
         frame.setSize(1600, 1000);
         docks.setupDividers();
+        sets.usePanels(panels());
         for (const auto which : registered)
         {
             auto entry = owner(which).member(layoutCloses, which);
@@ -117,13 +118,17 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     void setFocusZoomWidth(int) override {}
     void stripViewApplied() override {}
     void layoutAfterSet() override { ++layouts; }
-    void dockChannelsList(bool docked) override { docks.sizes().channelsDocked = docked; }
-    void dockMeterStrip(bool docked) override { docks.setMeterDocked(docked); }
-    void pinVisualiser(bool pinned) override { docks.setVisPinned(pinned); }
-    void pinPads(bool pinned) override { docks.setPadsPinned(pinned); }
-    void pinMediaPlayer(bool pinned) override { docks.setMediaPinned(pinned); }
-    void showPadDockPage(bool) override {}
-    void showJamRoomDock(bool) override {}
+    /** The panels' owners, as flags of the docks. */
+    WindowSetsController::Panels panels()
+    {
+        return {.dockChannelsList = [this](bool docked) { docks.sizes().channelsDocked = docked; },
+                .dockMeterStrip = [this](bool docked) { docks.setMeterDocked(docked); },
+                .pinVisualiser = [this](bool pinned) { docks.setVisPinned(pinned); },
+                .pinPads = [this](bool pinned) { docks.setPadsPinned(pinned); },
+                .pinMediaPlayer = [this](bool pinned) { docks.setMediaPinned(pinned); },
+                .showPadDockPage = [](bool) {},
+                .showJamRoomDock = [](bool) {}};
+    }
 
     // StripViewStore::Frame
     void layOutViewStrips() override {}

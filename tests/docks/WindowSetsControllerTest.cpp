@@ -46,6 +46,7 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
         main.setBounds(10, 20, 1500, 900);
         docks.setupDividers();
         registerWindows();
+        handPanels();
     }
 
     void registerWindows()
@@ -103,6 +104,24 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
             sets.registerWindow(which, plain(which));
     }
 
+    /** The panels' owners, as flags of the docks and the view. */
+    void handPanels()
+    {
+        sets.usePanels({.dockChannelsList = [this](bool docked) { docks.sizes().channelsDocked = docked; },
+                        .dockMeterStrip = [this](bool docked) { docks.setMeterDocked(docked); },
+                        .pinVisualiser = [this](bool pinned) { docks.setVisPinned(pinned); },
+                        .pinPads = [this](bool pinned) { docks.setPadsPinned(pinned); },
+                        .pinMediaPlayer =
+                            [this](bool pinned)
+                        {
+                            auto* media = window(SetWindow::media);
+                            mediaShownAtPin = media != nullptr && media->isVisible();
+                            docks.setMediaPinned(pinned);
+                        },
+                        .showPadDockPage = [this](bool shown) { view.padDockShown = shown; },
+                        .showJamRoomDock = [this](bool shown) { view.veyraDockShown = shown; }});
+    }
+
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return frame; }
     void relayoutDocks() override {}
@@ -125,18 +144,6 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     void setFocusZoomWidth(int width) override { view.focusZoomWidth = width; }
     void stripViewApplied() override {}
     void layoutAfterSet() override { ++layouts; }
-    void dockChannelsList(bool docked) override { docks.sizes().channelsDocked = docked; }
-    void dockMeterStrip(bool docked) override { docks.setMeterDocked(docked); }
-    void pinVisualiser(bool pinned) override { docks.setVisPinned(pinned); }
-    void pinPads(bool pinned) override { docks.setPadsPinned(pinned); }
-    void pinMediaPlayer(bool pinned) override
-    {
-        auto* media = window(SetWindow::media);
-        mediaShownAtPin = media != nullptr && media->isVisible();
-        docks.setMediaPinned(pinned);
-    }
-    void showPadDockPage(bool shown) override { view.padDockShown = shown; }
-    void showJamRoomDock(bool shown) override { view.veyraDockShown = shown; }
 
     // StripViewStore::Frame
     void layOutViewStrips() override { ++stripLayouts; }

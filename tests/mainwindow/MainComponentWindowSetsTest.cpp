@@ -8,6 +8,7 @@
 #include "player/ui/RecorderContent.h"
 #include "mainwindow/MainComponent.h"
 #include "meters/ui/MeterStripContent.h"
+#include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommandsUi.h"
@@ -576,4 +577,57 @@ TEST_F(SaveWindowSetDialog, OpensWithTheFocusInTheNameAndReturnSavesTheTypedName
     ASSERT_EQ(sets.size(), 1) << "Return saves";
     EXPECT_EQ(sets[0]["name"].toString(), "gig");
     Alerts::closeAll();
+}
+
+// Guards against a recalled set whose panels are not moved by their owners: a set of the older form docks
+// the channels list and the Meter Strip and pins the visualiser and the pads, and one of the newer form
+// shows the pinned pads' page, each as its owner does it, and takes them back again.
+TEST(MainComponentWindowSets, ARecalledSetMovesEachPanelThroughItsOwner)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    auto element = [](const char* name, juce::var set)
+    {
+        auto* e = new juce::DynamicObject();
+        e->setProperty("name", name);
+        e->setProperty("set", set);
+        return juce::var(e);
+    };
+    auto older = [](bool beside)
+    {
+        auto* set = new juce::DynamicObject();
+        for (const char* key : {"chDock", "mDock", "vPin", "pPin"})
+            set->setProperty(key, beside);
+        return juce::var(set);
+    };
+    auto* ui = new juce::DynamicObject();
+    ui->setProperty("padsPinned", 1);
+    ui->setProperty("padDockShown", 1);
+    ui->setProperty("visPinned", 1);
+    auto* newer = new juce::DynamicObject();
+    newer->setProperty("ui", juce::var(ui));
+    main.storeWindowSets({element("Beside", older(true)), element("Apart", older(false)),
+                          element("Pads page", juce::var(newer))});
+    ASSERT_FALSE(main.areChannelsDocked() || main.isMeterDocked() || main.isVisualiserPinned() ||
+                 main.arePadsPinned());
+
+    auto placed = [&main]
+    {
+        return std::vector<bool>{main.areChannelsDocked(), main.isMeterDocked(), main.isVisualiserPinned(),
+                                 main.arePadsPinned()};
+    };
+    main.recallWindowSet(0);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return placed() == std::vector<bool>(4, true); }))
+        << ::testing::PrintToString(placed());
+    main.recallWindowSet(1);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return placed() == std::vector<bool>(4, false); }))
+        << ::testing::PrintToString(placed());
+
+    main.recallWindowSet(2);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.arePadsPinned() && main.isVisualiserPinned(); }))
+        << ::testing::PrintToString(placed());
+    ASSERT_NE(main.getPadDock(), nullptr);
+    EXPECT_TRUE(main.getPadDock()->isVisible());
+    EXPECT_NE(main.getPinnedVisualiser(), nullptr);
 }
