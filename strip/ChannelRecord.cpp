@@ -121,6 +121,20 @@ void ChannelStrip::showSwitches()
         toggles[t]->setToggleState(basics.*MixerModel::switchOf(t), juce::dontSendNotification);
 }
 
+void ChannelStrip::takeSwitch(size_t which, bool on)
+{
+    if (which >= toggles.size())
+        return;
+    const auto member = MixerModel::switchOf(which);
+    if (mixer.model().shownValues(*this).basics.*member != on)
+    {
+        mixer.model().editShownValues(*this).basics.*member = on;
+        reportChannelState();
+    }
+    toggles[which]->setToggleState(mixer.model().shownValues(*this).basics.*member,
+                                   juce::dontSendNotification);
+}
+
 void ChannelStrip::reportChannelState()
 {
     // Controls change while the strip is still being built; the constructor reports once at its end.
@@ -210,6 +224,19 @@ void ChannelStrip::showSendPre(int slot, bool pre)
 {
     if (slot >= 0 && slot < numSendSlots)
         prePostButtons[(size_t) slot]->setToggleState(pre, juce::dontSendNotification);
+}
+
+void ChannelStrip::takeSendPre(size_t slot, bool pre)
+{
+    if (slot >= (size_t) numSendSlots)
+        return;
+    if (mixer.model().shownValues(*this).settings.sendPre[slot] != pre)
+    {
+        mixer.model().editShownValues(*this).settings.sendPre[slot] = pre;
+        noteRecordEdit();
+    }
+    prePostButtons[slot]->setToggleState(mixer.model().shownValues(*this).settings.sendPre[slot],
+                                         juce::dontSendNotification);
 }
 
 void ChannelStrip::showMeterSource(int)

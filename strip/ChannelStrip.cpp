@@ -343,7 +343,8 @@ void ChannelStrip::applySettings(const Settings& s)
     {
         const auto slot = (size_t) i;
         sendKnobs[slot]->setValue((float) s.sendLevel[slot]);
-        prePostButtons[slot]->setToggleState(s.sendPre[slot], juce::dontSendNotification);
+        // The button only shows the send's position, so the record's is the model's first.
+        takeSendPre(slot, s.sendPre[slot]);
         if (sendMuted[slot] != s.sendMuted[slot] || sendKnobs[slot]->dimmed != s.sendMuted[slot])
             setSendMuted(slot, s.sendMuted[slot]);
         sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);

@@ -1224,6 +1224,12 @@ private:
     void reportChannelState();
     /** The switches show the model's values, without their click actions. */
     void showSwitches();
+    /** The switch `which` (as `MixerModel::switchOf` numbers them) of this channel alone becomes the
+        model's `on`, told as a change of the channel's state; the button then shows the model's. */
+    void takeSwitch(size_t which, bool on);
+    /** The send `slot` of this channel alone goes before the fader or after it in the model; the
+        pre/post button then shows the model's. */
+    void takeSendPre(size_t slot, bool pre);
     /** Raised at the end of the constructor, when the strip starts to listen to its model. */
     bool controlsBuilt = false;
     /** The selection changed: the strip's flag follows its channel's. */

@@ -17,18 +17,16 @@ constexpr int panLearnBase = 10;
 
 void ChannelStrip::installControlCallbacks()
 {
-    for (int i = 0; i < (int) toggles.size(); ++i)
+    for (size_t i = 0; i < toggles.size(); ++i)
     {
-        const auto which = (Toggle) i;
-        toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
-        // The button's binding gave the model the state; the model carries it to the selected and
-        // grouped channels, which show it.
-        toggles[(size_t) i]->onClick = [this, which]
+        // The click turned the button over: the model takes the state the user asked for and carries
+        // it to the selected and grouped channels, which show it.
+        toggles[i]->onClick = [this, i]
         {
+            const bool on = toggles[i]->getToggleState();
+            takeSwitch(i, on);
             const auto [type, number] = viewedChannel();
-            mixer.model().spreadSwitch(type, number, (size_t) which,
-                                       mixer.model().shownValues(*this).basics.*
-                                           MixerModel::switchOf((size_t) which));
+            mixer.model().spreadSwitch(type, number, i, on);
         };
     }
 
@@ -136,6 +134,9 @@ void ChannelStrip::installControlCallbacks()
             if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
                 setAllSlotsOff(true, sendMuted[slot]);
         };
+        // The click is this channel's alone, as the menu's choice is not.
+        prePostButtons[slot]->onClick = [this, slot]
+        { takeSendPre(slot, prePostButtons[slot]->getToggleState()); };
         sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
         knob.onRightClick = [this, slot] { showSendPositionMenu((int) slot); };
         // The destination's change handler is the routing pickers' (it spreads to the action targets,

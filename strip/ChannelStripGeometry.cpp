@@ -55,7 +55,7 @@ void ChannelStrip::layoutFaderStepButtons(juce::Rectangle<int> valueRow, juce::R
 
 juce::PopupMenu ChannelStrip::sendPositionMenu(int slot) const
 {
-    const bool pre = prePostButtons[(size_t) slot]->getToggleState();
+    const bool pre = mixer.model().shownValues(*this).settings.sendPre[(size_t) slot];
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Send position"));
     menu.addItem(sendPreItem, Lang::tr("Pre Fader"), true, pre);
@@ -74,9 +74,9 @@ void ChannelStrip::sendPositionMenuResult(int slot, int result)
                                          sendLearnBase,
                                          FaderMidi::learnOutlineFor(*sendKnobs[(size_t) slot])))
         return;
-    // Set without notification: the buttons' click handlers must not run for a menu choice.
+    // The model takes the choice for this channel and its targets; the buttons only show it.
     const bool pre = result == sendPreItem;
-    prePostButtons[(size_t) slot]->setToggleState(pre, juce::dontSendNotification);
+    takeSendPre((size_t) slot, pre);
     const auto [type, number] = viewedChannel();
     mixer.model().spreadSendPre(type, number, slot, pre);
 }

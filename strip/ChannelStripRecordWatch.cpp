@@ -64,8 +64,8 @@ void ChannelStrip::installRecordWatch()
     {
         // A send's destination is the model's too (`MixerModel::spreadRouting`, `showRouting`).
         writeAt(&ChannelSettings::sendId, i, juce::jmax(1, sendBoxes[i]->getSelectedId()));
-        w.bind(prePostButtons[i]->getToggleStateValue(),
-               [writeAt, flag, i](const juce::var& v) { writeAt(&ChannelSettings::sendPre, i, flag(v)); });
+        // The pre/post button only shows the model's send position (`spreadSendPre`, `showSendPre`,
+        // `takeSendPre`): its click writes the model, a quiet set of it writes nothing.
         // The level knobs keep their value themselves and report every change of it.
         sendKnobs[i]->onValueChange = [writeAt, i](float db)
         { writeAt(&ChannelSettings::sendLevel, i, (double) db); };
@@ -94,25 +94,9 @@ void ChannelStrip::installRecordWatch()
     };
     writePan();
 
-    // The master's mono monitoring is the model's as well, though no record keeps it.
-    if (monoMonitorButton != nullptr)
-        w.bind(monoMonitorButton->getToggleStateValue(),
-               [this, flag](const juce::var& v)
-               {
-                   if (mixer.model().shownValues(*this).monoMonitor != flag(v))
-                       mixer.model().editShownValues(*this).monoMonitor = flag(v);
-               });
-
-    // The switches are the model's: a button's every change is the model's at once, and is told.
-    for (size_t t = 0; t < toggles.size(); ++t)
-        w.bind(toggles[t]->getToggleStateValue(),
-               [this, flag, t](const juce::var& v)
-               {
-                   if (mixer.model().shownValues(*this).basics.*MixerModel::switchOf(t) == flag(v))
-                       return;
-                   mixer.model().editShownValues(*this).basics.*MixerModel::switchOf(t) = flag(v);
-                   reportChannelState();
-               });
+    // The master's mono monitoring (its press writes the model) and the switches (`takeSwitch`, and the
+    // model's `setChannelSwitch`, `showState`, `showSwitch`) only show the model's state: a quiet set of
+    // one writes nothing.
 }
 
 ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)

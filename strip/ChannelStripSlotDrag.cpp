@@ -273,7 +273,7 @@ void ChannelStrip::clearSendSlot(int slot)
     takeSendChoice(s, emptyId);
     sendBoxes[s]->setSelectedId(emptyId, juce::dontSendNotification);
     sendKnobs[s]->setValue(sendKnobs[s]->minDb);
-    prePostButtons[s]->setToggleState(false, juce::dontSendNotification);
+    takeSendPre(s, false);
     setSendMuted(s, false);
 }
 
@@ -295,7 +295,7 @@ void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
     takeSendChoice(s, id);
     sendBoxes[s]->setSelectedId(id, juce::dontSendNotification);
     sendKnobs[s]->setValue((float) level);
-    prePostButtons[s]->setToggleState(pre, juce::dontSendNotification);
+    takeSendPre(s, pre);
     setSendMuted(s, from.sendMuted[f]);
 }
 

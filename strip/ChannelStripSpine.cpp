@@ -85,8 +85,17 @@ void ChannelStrip::createReadouts()
     // Shown on master strips only; the layout decides.
     monoMonitorButton = std::make_unique<juce::TextButton>(Lang::tr("STEREO"));
     monoMonitorButton->setClickingTogglesState(true);
+    // The press is the model's mono monitoring, which the button then shows; no record keeps it.
     monoMonitorButton->onClick = [this]
-    { monoMonitorButton->setButtonText(Lang::tr(monoMonitorButton->getToggleState() ? "MONO" : "STEREO")); };
+    {
+        auto& model = mixer.model();
+        if (const bool pressed = monoMonitorButton->getToggleState();
+            model.shownValues(*this).monoMonitor != pressed)
+            model.editShownValues(*this).monoMonitor = pressed;
+        const bool mono = model.shownValues(*this).monoMonitor;
+        monoMonitorButton->setToggleState(mono, juce::dontSendNotification);
+        monoMonitorButton->setButtonText(Lang::tr(mono ? "MONO" : "STEREO"));
+    };
     addChildComponent(*monoMonitorButton);
 }
 

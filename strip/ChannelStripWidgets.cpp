@@ -114,10 +114,8 @@ bool ChannelStrip::exclusiveToggle(Toggle which, const juce::MouseEvent& e)
         if (strip != this &&
             (strip->getType() == ChannelType::master || strip->getType() == ChannelType::group))
             continue;
-        const bool wanted = strip == this ? alt : !alt;
-        auto& t = strip->toggle(which);
-        if (t.getToggleState() != wanted)
-            t.setToggleState(wanted, juce::dontSendNotification);
+        // Each channel alone takes its state in the model, which its button then shows.
+        strip->takeSwitch((size_t) which, strip == this ? alt : !alt);
         strip->repaint();
     }
     static constexpr const char* labels[] = {"Mute", "Solo", "Solo Safe", "Record arm"};

@@ -71,8 +71,8 @@ TEST(MainComponentChannelSources, ARemoteALearnedControlAndASceneShowInTheStripT
          {
              auto& s = r.strip();
              const auto before = r.main->getMixerState(true);
-             s.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::dontSendNotification);
-             s.toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::dontSendNotification);
+             s.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync);
+             s.toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::sendNotificationSync);
              const auto muted = r.main->getMixerState(true);
              r.main->setScenes({{"Before", before}, {"Muted", muted}}, 0);
              r.main->recallScene(0);

@@ -345,7 +345,7 @@ TEST_F(MainChannels, DuplicatesStandRightOfTheirSourcesAsPlainSelectedCopies)
     auto* c = strip(ChannelType::audio, 3);
     a->setName("Vocal");
     a->trackGroup = 2;
-    a->toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    a->toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::sendNotificationSync);
     a->padsChannel = true;
     auto settings = a->captureSettings();
     settings.inputGain = 4.5;

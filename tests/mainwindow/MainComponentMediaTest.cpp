@@ -89,14 +89,14 @@ TEST(MainComponentMedia, TheMediaWindowRecordsTheStripsWhoseRKeyIsOnThroughTheEn
     const auto& strips = rig.main->getStrips();
     ASSERT_FALSE(strips.empty());
     auto& strip = *strips.back();
-    strip.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    strip.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::sendNotificationSync);
     const auto armed = host.armedChannels();
     ASSERT_EQ(armed.size(), 1u);
     EXPECT_EQ(armed[0].name, strip.getName());
     EXPECT_EQ(armed[0].id, IoRouting::recordingChannelId(strip.getType(), strip.getNumber()));
     ASSERT_TRUE(host.recMultitrack);
     EXPECT_TRUE(host.recMultitrack()) << "one file per channel unless the setting says otherwise";
-    strip.toggle(ChannelStrip::Toggle::arm).setToggleState(false, juce::dontSendNotification);
+    strip.toggle(ChannelStrip::Toggle::arm).setToggleState(false, juce::sendNotificationSync);
 
     ASSERT_TRUE(host.retroRecordOn && host.setRetroRecord);
     const bool wasOn = host.retroRecordOn();
@@ -152,7 +152,7 @@ TEST(MainComponentMedia, TheHostListsArmedChannelsWithoutVcaFoldersAndFollowsThe
             plain = strip.get();
     ASSERT_TRUE(folder != nullptr && master != nullptr && plain != nullptr);
     for (auto* strip : {folder, master, plain})
-        strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+        strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::sendNotificationSync);
     folder->vcaHead = true;
     folder->vcaFolder = true;
     juce::StringArray names;
@@ -165,7 +165,7 @@ TEST(MainComponentMedia, TheHostListsArmedChannelsWithoutVcaFoldersAndFollowsThe
     folder->vcaFolder = false;
     EXPECT_EQ((int) host.armedChannels().size(), names.size() + 1);
     for (auto* strip : {folder, master, plain})
-        strip->toggle(ChannelStrip::Toggle::arm).setToggleState(false, juce::dontSendNotification);
+        strip->toggle(ChannelStrip::Toggle::arm).setToggleState(false, juce::sendNotificationSync);
     folder->vcaHead = false;
 
     // A take runs the ring for itself; the window still reads the user's choice, which stays off.
@@ -681,7 +681,7 @@ TEST(MainComponentMedia, ATakeStillRunningWhenTheWindowClosesEndsWithItsFileWhol
 
     auto* strip = main.findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
-    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::sendNotificationSync);
     main.showRecorder(false);
     auto* content = main.recorderContent();
     ASSERT_NE(content, nullptr);

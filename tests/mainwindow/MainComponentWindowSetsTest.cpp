@@ -466,7 +466,7 @@ TEST(MainComponentWindowSets, ASetWithoutTheMediaWindowThatUnpinsThePlayerLeaves
 
     auto* strip = main.findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
-    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::sendNotificationSync);
     main.setMediaPinned(true);
     auto* content = main.recorderContent();
     ASSERT_NE(content, nullptr);

@@ -48,8 +48,8 @@ void giveEverything(ChannelStrip& s)
     s.vcaCollapsed = true;
     s.vcaFolder = true;
     s.fxWindowSizes = {400, 300, 0, 0, 500, 200, 0, 0};
-    s.toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
-    s.toggle(Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    s.toggle(Toggle::solo).setToggleState(true, juce::sendNotificationSync);
+    s.toggle(Toggle::arm).setToggleState(true, juce::sendNotificationSync);
     ChannelStrip::Settings settings;
     settings.fader = -7.5;
     settings.panValue = 30.0;
@@ -111,7 +111,7 @@ TEST(ChannelRecord, ReaderRules)
     EXPECT_FALSE(strip.toggle(Toggle::solo).getToggleState()) << "a whole record sets the toggles";
 
     // A partial record without "mute" leaves the toggles; with it all four are set.
-    strip.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
+    strip.toggle(Toggle::mute).setToggleState(true, juce::sendNotificationSync);
     auto* partial = new juce::DynamicObject();
     const juce::var partialRecord(partial);
     partial->setProperty("partial", true);

@@ -38,7 +38,7 @@ struct CopiedStrip
         strip.setName("Vox");
         strip.setColour(juce::Colour(0x0000ff00u));
         strip.setIcon(12);
-        strip.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::dontSendNotification);
+        strip.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync);
         ChannelStrip::Settings s;
         s.fader = -7.5;
         s.inputId = 3;

@@ -14,6 +14,7 @@
 #include "support/ChannelRecord.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/PeerMouse.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
@@ -137,8 +138,12 @@ struct MenuMixer
         with only strip `soloed` open (the others muted). */
     std::pair<double, double> levelsThrough(size_t soloed)
     {
-        for (size_t i = 0; i < strips.size(); ++i)
-            strips[i]->toggle(Toggle::mute).setToggleState(i != soloed, juce::dontSendNotification);
+        // A Ctrl-click on its mute: every other channel muted, this one alone open, whatever groups hold.
+        auto& mute = strips[soloed]->toggle(Toggle::mute);
+        strips[soloed]->exclusiveToggle(
+            Toggle::mute, mouseEventOn(mute, {5.0f, 5.0f},
+                                       juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
+                                                          juce::ModifierKeys::ctrlModifier)));
         tick();
         const int n = 9600;
         const auto tone = Signals::sine(1000.0, mix.rig.sampleRate, n, 0.5f);

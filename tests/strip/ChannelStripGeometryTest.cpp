@@ -362,7 +362,7 @@ TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReac
     for (auto* s : {&a, &b, &c, &alone})
     {
         mixer.addAndMakeVisible(*s);
-        s->prePostButton(1).setToggleState(true, juce::dontSendNotification);
+        s->prePostButton(1).setToggleState(true, juce::sendNotificationSync);
     }
     for (auto* s : {&a, &b, &c})
         s->setSelected(true);

@@ -95,7 +95,10 @@ TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoke
         s->applySettings(StripMixer::onPairOne());
     }
     reader.listensTo(mixer);
-    a.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
+    // Muted by a record shown (as an undo or a scene shows one), which says nothing.
+    auto mutedRecord = a.toChannelVar().clone();
+    mutedRecord.getDynamicObject()->setProperty("mute", true);
+    a.applyChannelVar(mutedRecord);
 
     EXPECT_FALSE(ChannelStrip::runCommandOn({}, "mute")) << "no strip selected: not handled";
     ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a, &b, &c}), "mute"));
@@ -265,7 +268,7 @@ TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
     ASSERT_NE(gate, nullptr);
     const juce::String floorName = gate->paramInfo(1).name;
     const auto& info = gate->paramInfo(1);
-    a.toggle(Toggle::mute).setToggleState(false, juce::dontSendNotification);
+    a.toggle(Toggle::mute).setToggleState(false, juce::sendNotificationSync);
     ASSERT_TRUE(a.applyLearnedValue("fx0/" + floorName, 0, false));
     EXPECT_FLOAT_EQ(gate->getParam(1), info.min);
     EXPECT_FALSE(a.applyLearnedValue("fx0/No such parameter", 0, false));

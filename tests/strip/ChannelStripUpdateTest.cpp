@@ -195,9 +195,9 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 
     head.vcaFolder = true;
     EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -4.0, 0.05) << "a folder's fader adds nothing";
-    head.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
+    head.toggle(Toggle::mute).setToggleState(true, juce::sendNotificationSync);
     EXPECT_LT(mix.play({&member, &head, &outer})[0], -60.0) << "a folder's mute reaches its members";
-    head.toggle(Toggle::mute).setToggleState(false, juce::dontSendNotification);
+    head.toggle(Toggle::mute).setToggleState(false, juce::sendNotificationSync);
 
     head.vcaFolder = false;
     head.faderSlider().setValue(-96.0, juce::sendNotificationSync);
@@ -243,10 +243,10 @@ TEST(ChannelStripUpdate, SendsSoloAndSafeReachTheEngine)
     // Soloing the bus's source silences the other strip; solo safe keeps it.
     s.sendLevel[0] = 0.0;
     voice.applySettings(s);
-    voice.toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    voice.toggle(Toggle::solo).setToggleState(true, juce::sendNotificationSync);
     levels = mix.play({&voice, &other, &bus});
     EXPECT_LT(levels[0], -60.0);
-    other.toggle(Toggle::safe).setToggleState(true, juce::dontSendNotification);
+    other.toggle(Toggle::safe).setToggleState(true, juce::sendNotificationSync);
     levels = mix.play({&voice, &other, &bus});
     EXPECT_NEAR(levels[0], 0.0, 0.05);
     EXPECT_TRUE((bool) other.toggle(Toggle::solo).getProperties()["safeMark"]);
@@ -463,7 +463,7 @@ TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesT
          [](AudioEngine::Channel& c) { return c.faderGain.load(); }, 0.501187f},
         {"the VCA head muted",
          [](ChannelStrip&, ChannelStrip& h)
-         { h.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification); },
+         { h.toggle(Toggle::mute).setToggleState(true, juce::sendNotificationSync); },
          [](AudioEngine::Channel& c) { return c.mute.load() ? 1.0f : 0.0f; }, 1.0f},
     };
     for (const auto& c : cases)

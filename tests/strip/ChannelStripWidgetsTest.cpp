@@ -144,7 +144,10 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
         solo.mouseDown(mouseEventOn(solo, {6.0f, 6.0f}, mods));
         solo.mouseUp(mouseEventOn(solo, {6.0f, 6.0f}, mods));
     };
-    row[0].toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    // Soloed by a record shown (as an undo or a scene shows one), which says nothing.
+    auto soloed = row[0].toChannelVar().clone();
+    soloed.getDynamicObject()->setProperty("solo", true);
+    row[0].applyChannelVar(soloed);
     clickWith(juce::ModifierKeys::altModifier);
     EXPECT_EQ(std::vector<bool>({row[0].toggle(Toggle::solo).getToggleState(), solo.getToggleState(),
                                  row[2].toggle(Toggle::solo).getToggleState()}),
@@ -163,7 +166,7 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
     auto& safe = row[1].toggle(Toggle::safe);
     EXPECT_FALSE(safe.onModifierClick);
     EXPECT_FALSE(safe.isVisible()) << "shown as the ring on S";
-    safe.setToggleState(true, juce::dontSendNotification);
+    safe.setToggleState(true, juce::sendNotificationSync);
     row[1].periodicUpdate();
     EXPECT_TRUE((bool) solo.getProperties()["safeMark"]);
     EXPECT_EQ(solo.getDescription(), "Solo Safe is on.");
@@ -182,7 +185,7 @@ TEST(ChannelStripToggles, TheSafeMarkOnSoloComesAndGoesWithSoloSafe)
     EXPECT_FALSE(solo.getProperties().contains("safeMark")) << "never on";
     for (const bool on : {true, false, true})
     {
-        safe.setToggleState(on, juce::dontSendNotification);
+        safe.setToggleState(on, juce::sendNotificationSync);
         strip.periodicUpdate();
         strip.periodicUpdate();
         EXPECT_EQ((bool) solo.getProperties()["safeMark"], on);

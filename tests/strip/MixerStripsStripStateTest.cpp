@@ -9,6 +9,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/MixerEvents.h"
+#include "support/MouseEvents.h"
 
 #include <cmath>
 #include <functional>
@@ -18,6 +19,17 @@
 namespace
 {
 constexpr int audio = (int) ChannelType::audio;
+
+/** A press on the switch dragged sideways across it, as a sweep over a row of strips starts. */
+void sweepOver(ChannelStrip& strip, ChannelStrip::Toggle which)
+{
+    auto& button = strip.toggle(which);
+    button.mouseDown(mouseEventOn(button, {2.0f, 2.0f}));
+    button.mouseDrag(
+        mouseEventOn(button, {20.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 1, {2.0f, 2.0f}));
+    button.mouseUp(
+        mouseEventOn(button, {20.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 1, {2.0f, 2.0f}));
+}
 } // namespace
 
 TEST(MixerStripsStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsListeners)
@@ -38,15 +50,13 @@ TEST(MixerStripsStripState, EveryPlainControlChangeOnAStripReachesTheModelAndIts
          [](ChannelStrip& s)
          { s.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync); },
          [](const auto& st) { return st.mute; }},
-        {"solo set without notification (a sweep)",
-         [](ChannelStrip& s)
-         { s.toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::dontSendNotification); },
+        {"solo swept", [](ChannelStrip& s) { sweepOver(s, ChannelStrip::Toggle::solo); },
          [](const auto& st) { return st.solo; }},
         {"safe and arm from their buttons",
          [](ChannelStrip& s)
          {
              s.toggle(ChannelStrip::Toggle::safe).setToggleState(true, juce::sendNotificationSync);
-             s.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+             s.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::sendNotificationSync);
          },
          [](const auto& st) { return st.safe && st.arm; }},
         {"colour", [](ChannelStrip& s) { s.setColour(juce::Colour(0xff123456u)); },
@@ -296,9 +306,7 @@ TEST(MixerStripsStripState,
          [](const Basics& b) { return b.solo && !b.mute; }},
         {"the solo safe item", [](MixerStrips&, ChannelStrip& s) { s.learnMenuResult("solo", 900); },
          [](const Basics& b) { return b.safe; }},
-        {"a button set quietly (a sweep)",
-         [](MixerStrips&, ChannelStrip& s)
-         { s.toggle(Toggle::arm).setToggleState(true, juce::dontSendNotification); },
+        {"a sweep", [](MixerStrips&, ChannelStrip& s) { sweepOver(s, Toggle::arm); },
          [](const Basics& b) { return b.arm; }},
         {"the remote's commands",
          [](MixerStrips& m, ChannelStrip&)

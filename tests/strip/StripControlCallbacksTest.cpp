@@ -63,7 +63,7 @@ TEST(StripControlCallbacks, ExclusiveMuteAndSoloReachEveryOtherChannelButMasters
 
     // Alt on an aux: solo on there only, off on the channels of every other kind.
     for (auto* s : {&a1, &a2, &instrument, &group})
-        s->toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+        s->toggle(Toggle::solo).setToggleState(true, juce::sendNotificationSync);
     EXPECT_TRUE(
         aux.exclusiveToggle(Toggle::solo, clickWith(aux, Toggle::solo, juce::ModifierKeys::altModifier)));
     EXPECT_TRUE(aux.toggle(Toggle::solo).getToggleState());
@@ -367,49 +367,98 @@ TEST(StripControlCallbacks, ARoutingSideChainOrMidiChoiceIsTheModelsToShowAndRea
 }
 
 // Guards against a switch of the strip written into the model by a quiet set (a record shown, a list
-// rebuilt), which then stood as if the user had pressed it; a press must still write and spread it.
+// rebuilt, a view of another channel), which then stood as if the user had pressed it; a press must still
+// write the model and spread where it spreads, and every change the model makes must reach the button.
 TEST(StripControlCallbacks, ASwitchIsTheModelsBothWaysAndAQuietSetOfItWritesNothing)
 {
+    using Strip = const ChannelStrip&;
     struct Case
     {
         const char* what;
+        ChannelType type;
         std::function<juce::Button&(ChannelStrip&)> button;
-        std::function<bool(const ChannelSettings&)> held;
-        std::function<bool(MixerModel&, bool on)> set;
+        std::function<bool(MixerModel&, Strip)> held;
+        bool spreads;
+        // A change the model makes itself (a setter as the phone, a key or a learned control uses it, or
+        // a record shown); none where nothing but the button changes it.
+        std::function<bool(MixerModel&, Strip, bool on)> set;
+    };
+    const auto settings = [](MixerModel& m, Strip s)
+    { return *m.channelSettings((int) s.getType(), s.getNumber()); };
+    const auto state = [](MixerModel& m, Strip s)
+    { return *m.channelState((int) s.getType(), s.getNumber()); };
+    const auto switchCase = [state](const char* what, Toggle which, bool MixerModel::ChannelState::*member)
+    {
+        return Case{what,
+                    ChannelType::audio,
+                    [which](ChannelStrip& s) -> juce::Button& { return s.toggle(which); },
+                    [state, member](MixerModel& m, Strip s) { return state(m, s).*member; },
+                    true,
+                    [which](MixerModel& m, Strip s, bool on)
+                    { return m.setChannelSwitch((int) s.getType(), s.getNumber(), (size_t) which, on); }};
     };
     const Case cases[] = {
-        {"polarity", [](ChannelStrip& s) -> juce::Button& { return s.phaseButton(); },
-         [](const ChannelSettings& s) { return s.phase; },
-         [](MixerModel& m, bool on) { return m.setChannelPhase(0, 1, on); }},
+        {"polarity", ChannelType::audio, [](ChannelStrip& s) -> juce::Button& { return s.phaseButton(); },
+         [settings](MixerModel& m, Strip s) { return settings(m, s).phase; }, true,
+         [](MixerModel& m, Strip s, bool on)
+         { return m.setChannelPhase((int) s.getType(), s.getNumber(), on); }},
+        switchCase("mute", Toggle::mute, &MixerModel::ChannelState::mute),
+        switchCase("solo", Toggle::solo, &MixerModel::ChannelState::solo),
+        switchCase("solo safe", Toggle::safe, &MixerModel::ChannelState::safe),
+        switchCase("record arm", Toggle::arm, &MixerModel::ChannelState::arm),
+        // The button's click is its channel's alone (the send position menu spreads).
+        {"send pre fader", ChannelType::audio,
+         [](ChannelStrip& s) -> juce::Button& { return s.prePostButton(2); },
+         [settings](MixerModel& m, Strip s) { return settings(m, s).sendPre[2]; }, false,
+         [settings](MixerModel& m, Strip s, bool on)
+         {
+             auto record = settings(m, s);
+             record.sendPre[2] = on;
+             return m.setChannelSettings((int) s.getType(), s.getNumber(), record);
+         }},
+        {"mono monitoring", ChannelType::master,
+         [](ChannelStrip& s) -> juce::Button& { return s.monoMonitorToggle(); },
+         [](MixerModel& m, Strip s) { return m.shownValues(s).monoMonitor; }, false, nullptr},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         MixerStrips model;
         StripMixer mix{model};
-        ChannelStrip one(model, ChannelType::audio, 1), two(model, ChannelType::audio, 2);
+        ChannelStrip audio(model, ChannelType::audio, 1), two(model, ChannelType::audio, 2);
+        auto& one = c.type == ChannelType::master ? mix.master : audio;
         one.setSelected(true);
         two.setSelected(true);
         ASSERT_TRUE(pumpPostedMessages());
         auto& m = model.model();
         auto& button = c.button(one);
+        ASSERT_FALSE(c.held(m, one));
 
         const auto changes = m.channelChangeCount(one);
         button.setToggleState(true, juce::dontSendNotification);
-        EXPECT_FALSE(c.held(m.shownValues(one).settings)) << "a quiet set writes nothing";
-        EXPECT_FALSE(c.held(*m.channelSettings(0, 1)));
+        EXPECT_FALSE(c.held(m, one)) << "a quiet set writes nothing";
         EXPECT_EQ(m.channelChangeCount(one), changes);
+        ASSERT_TRUE(pumpPostedMessages());
+        EXPECT_FALSE(c.held(m, one)) << "nor once the message loop turned";
         button.setToggleState(false, juce::dontSendNotification);
 
         button.triggerClick();
         ASSERT_TRUE(pumpMessagesUntil([&] { return button.getToggleState(); }));
-        EXPECT_TRUE(c.held(*m.channelSettings(0, 1))) << "a press writes the model";
-        EXPECT_TRUE(c.held(*m.channelSettings(0, 2))) << "and the model spreads it to the selection";
-        EXPECT_TRUE(c.button(two).getToggleState());
-
-        ASSERT_TRUE(c.set(m, false));
+        EXPECT_TRUE(c.held(m, one)) << "a press writes the model";
+        if (c.spreads)
+        {
+            EXPECT_TRUE(c.held(m, two)) << "and the model spreads it to the selection";
+            EXPECT_TRUE(c.button(two).getToggleState());
+        }
+        if (!c.set)
+            continue;
+        ASSERT_TRUE(c.set(m, one, false));
+        EXPECT_FALSE(c.held(m, one));
         EXPECT_FALSE(button.getToggleState()) << "the model's change reaches the button";
-        EXPECT_FALSE(c.button(two).getToggleState());
+        if (c.spreads)
+            EXPECT_FALSE(c.button(two).getToggleState());
+        ASSERT_TRUE(c.set(m, one, true));
+        EXPECT_TRUE(button.getToggleState());
     }
 }
 

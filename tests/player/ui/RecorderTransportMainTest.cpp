@@ -228,7 +228,7 @@ TEST_F(RecorderTransportMain, TheCompactPlayersStopEndsATakeWhileNoSongPlays)
     engine.audioDeviceAboutToStart(&device);
     auto* strip = main.findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
-    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    strip->toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::sendNotificationSync);
     // Made hidden, as the compact player's Record makes it, so the test can lift the disk's reserve.
     main.showRecorder(false);
     auto* content = rig.content();
