@@ -9,6 +9,8 @@
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
 #include "strip/StripMeter.h"
+#include "support/Artefacts.h"
+#include "support/ColourMatch.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -128,6 +130,57 @@ TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasse
     r.mouseDrag(mouseEventOn(r, {80.0f, 6.0f}, right));
     r.mouseUp(mouseEventOn(r, {80.0f, 6.0f}, right));
     EXPECT_FALSE(row[1].toggle(Toggle::arm).getToggleState());
+}
+
+// Guards against a switch the pointer turned on screen while the model kept the old state, and a button
+// that goes on drawing a state the model no longer holds or never took.
+TEST(ChannelStripToggles, ThePointersPressAndSweepAreTheModelsAndTheButtonsDrawWhatTheModelHolds)
+{
+    MixerStrips mixer;
+    StripRow row(mixer, 3);
+    PeerMouse mouse(row);
+    auto& model = mixer.model();
+    const auto held = [&](int strip) { return *model.channelState((int) ChannelType::audio, strip + 1); };
+    juce::Image shot;
+    // The pixels of the switch drawn in its on colour, four times the size so its small circle counts,
+    // with the pointer elsewhere so that none is highlighted.
+    constexpr int scale = 4;
+    const auto lit = [&](int strip, Toggle which)
+    {
+        mouse.move(row, {30.0f, 380.0f});
+        auto& t = row[strip].toggle(which);
+        shot = row.createComponentSnapshot({0, 0, row.getWidth(), 24}, true, (float) scale);
+        return countPixelsNear(shot, row.getLocalArea(&t, t.getLocalBounds()) * scale, t.onColour, 6);
+    };
+
+    mouse.click(row[1].toggle(Toggle::mute), {6.5f, 6.5f}, left);
+    EXPECT_TRUE(held(1).mute) << "the pointer's press is the model's";
+    EXPECT_FALSE(held(0).mute);
+    EXPECT_FALSE(held(2).mute);
+    EXPECT_GT(lit(1, Toggle::mute), 20 * scale * scale);
+    EXPECT_EQ(lit(0, Toggle::mute), 0);
+
+    // A sweep from the first strip's solo across the other two.
+    auto& solo = row[0].toggle(Toggle::solo);
+    mouse.press(solo, {6.5f, 6.5f}, left);
+    for (const float x : {20.0f, 80.0f, 140.0f})
+        mouse.drag(solo, {x, 6.5f}, left);
+    mouse.release(solo, {140.0f, 6.5f});
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(held(i).solo) << "swept: " << i;
+        EXPECT_GT(lit(i, Toggle::solo), 20 * scale * scale) << i;
+    }
+    saveArtefact(shot, "strip/switches-pressed-and-swept");
+
+    // Set quietly, the button says nothing to the model; the model's own change is what it draws.
+    row[2].toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
+    EXPECT_FALSE(held(2).mute);
+    ASSERT_TRUE(model.setChannelMute((int) ChannelType::audio, 2, false));
+    EXPECT_EQ(lit(1, Toggle::mute), 0) << "the model's change reaches the button";
+    ASSERT_TRUE(model.setChannelSolo((int) ChannelType::audio, 3, false));
+    EXPECT_EQ(lit(2, Toggle::solo), 0);
+    saveArtefact(shot, "strip/switches-from-the-model");
 }
 
 TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherOne)
