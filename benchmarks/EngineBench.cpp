@@ -1,8 +1,9 @@
 // Audio blocks of the engine at 48 kHz and 128 samples: the plain routing of a live mix, the same mix with
 // a gate, EQ and compressor on every channel, a wide level of costly channels spread over the pool, and
 // the idle mixer: 64 strips (and 8) on silent inputs, with silent channels left out of the block and
-// processed in full (skipSilent 1 and 0), side by side in one run; and what the engine adds to its
-// effects, each one-core case beside the same inserts run alone.
+// processed in full (skipSilent 1 and 0), side by side in one run; the mixer at rest beside a trivial
+// JACK client's work; and what the engine adds to its effects, each one-core case beside the same
+// inserts run alone.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -246,6 +248,110 @@ void idleCases(benchmark::internal::Benchmark* b)
 BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineBlockIdle)->Apply(idleCases);
 BENCHMARK(EngineBlockIdleEightStrips)->Apply(idleCases);
+
+namespace
+{
+/** The trivial JACK client's whole work in a cycle: its two inputs copied to its two outputs. */
+void trivialCycle(const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out)
+{
+    std::copy_n(in[0].data(), blockSize, out[0].data());
+    std::copy_n(in[1].data(), blockSize, out[1].data());
+}
+
+/** The mixer at rest, as a new project leaves it: `strips` audio channels on silent device inputs into
+    master 1, an instrument, an aux and a group channel, and the master onto the device, each slot empty
+    (inserts 0) or, as a live desk is set up before the show, a Gate, an EQ and a Compressor on every
+    audio strip (inserts 1). Five rounds of 2000 blocks, each round the engine's blocks and then the
+    trivial client's copy of as many cycles, so a change of the machine's load meets both.
+    restBlockMicros and trivialBlockMicros are the medians of the rounds' means, load1 the machine's load
+    over the rounds, channelsAtRestPerBlock the channels left out of a block at rest. */
+void EngineBlockAtRest(benchmark::State& state)
+{
+    constexpr int rounds = 5;
+    constexpr int blocksPerRound = 2000;
+    const int strips = (int) state.range(0);
+    const bool withInserts = state.range(1) != 0;
+    MixRig mix;
+    for (int i = 1; i <= strips; ++i)
+    {
+        auto& c = mix.add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::masterId(1), 0.7f);
+        if (!withInserts)
+            continue;
+        mix.insert(c, makeGate());
+        mix.insert(c, BenchEqs::realisticChannel());
+        mix.insert(c, makeCompressor());
+    }
+    mix.add(ChannelType::instrument, 1, IoRouting::noInputId, IoRouting::masterId(1), 0.7f);
+    mix.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1), 0.7f);
+    mix.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1), 0.7f);
+    mix.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+    mix.finish(0);
+
+    DeviceBlock io(7, 0.0f);
+    for (auto& in : io.inputs)
+        std::fill(in.begin(), in.end(), 0.0f);
+    // Long enough for every state of a channel to have come to rest.
+    for (int settle = 0; settle < 400; ++settle)
+        io.run(*mix.engine);
+
+    std::vector<double> engineUs, trivialUs, loads;
+    juce::int64 skippedBefore = 0, skippedAfter = 0;
+    const auto skippedNow = [&mix]
+    {
+        juce::int64 skipped = 0;
+        for (auto& c : mix.channels)
+            skipped += c->skippedBlocks.load();
+        return skipped;
+    };
+    const auto meanUs = [](auto&& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int b = 0; b < blocksPerRound; ++b)
+        {
+            work();
+            benchmark::ClobberMemory();
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+               blocksPerRound;
+    };
+    for (auto _ : state)
+    {
+        double seconds = 0.0;
+        skippedBefore = skippedNow();
+        for (int r = 0; r < rounds; ++r)
+        {
+            engineUs.push_back(meanUs([&] { io.run(*mix.engine); }));
+            trivialUs.push_back(meanUs([&] { trivialCycle(io.inputs, io.outputs); }));
+            seconds += engineUs.back() * blocksPerRound * 1.0e-6;
+            double load[1] = {0.0};
+            getloadavg(load, 1);
+            loads.push_back(load[0]);
+        }
+        skippedAfter = skippedNow();
+        state.SetIterationTime(seconds);
+    }
+    const auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["restBlockMicros"] = median(engineUs);
+    state.counters["trivialBlockMicros"] = median(trivialUs);
+    state.counters["load1"] = median(loads);
+    state.counters["channelsAtRestPerBlock"] =
+        (double) (skippedAfter - skippedBefore) / (double) (rounds * blocksPerRound);
+}
+} // namespace
+
+BENCHMARK(EngineBlockAtRest)
+    ->ArgNames({"strips", "inserts"})
+    ->Args({8, 0})
+    ->Args({64, 0})
+    ->Args({8, 1})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 namespace
 {
