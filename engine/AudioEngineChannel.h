@@ -186,6 +186,11 @@ private:
     juce::uint32 restChanges = 0, restEpoch = 0;
     std::atomic<bool> resting{false};
     std::uint8_t restShape = 0;
+    /** A channel that came to rest with inserts running (each at rest on silence) keeps their
+        parameter counts of then, slot by slot, so a change to any of them ends the rest; the inserts
+        themselves are those its last job ran (`previousInserts`). */
+    bool restWithInserts = false;
+    std::uint32_t restInsertStamps[numInserts] = {};
 
 public:
     /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */

@@ -538,8 +538,75 @@ void ChannelProcessing::noteJobMemory(WorkerPool& pool, int lane, const Channel&
     visitWrittenPairs(channel, note);
 }
 
+namespace
+{
+/** The insert a slot runs this block: its effect unless bypassed. */
+InsertEffect* runningInsert(const AudioEngine::Channel& channel, int slot) noexcept
+{
+    auto* effect = channel.inserts[(size_t) slot].load(std::memory_order_acquire);
+    return effect != nullptr && !channel.insertBypassed[(size_t) slot].load(std::memory_order_relaxed)
+               ? effect
+               : nullptr;
+}
+
+/** Whether the effect is keyed on the channel's own signal alone, as `runInsertMono` tells it. */
+bool keyedOnItself(const InsertEffect& effect) noexcept
+{
+    if (effect.numInnerSlots() > 0)
+        return false;
+    const int keyParam = effect.keySourceParamIndex();
+    if (keyParam < 0)
+        return true;
+    if (effect.getParam(keyParam) >= 0.5f)
+        return false;
+    for (int i = 0, offered = offeredExtraKeySources(effect); i < offered; ++i)
+        if (effect.extraKeySources[i].load(std::memory_order_relaxed) >= 0)
+            return false;
+    return true;
+}
+} // namespace
+
+bool ChannelProcessing::insertsAsAtRest(const Channel& channel) noexcept
+{
+    for (int i = 0; i < Channel::numInserts; ++i)
+    {
+        const auto* effect = runningInsert(channel, i);
+        // A key source set moves no parameter count, and the effect would follow the key though its
+        // output stayed silent.
+        if (effect != channel.previousInserts[i] ||
+            (effect != nullptr &&
+             (effect->paramChanges() != channel.restInsertStamps[i] || !keyedOnItself(*effect))))
+            return false;
+    }
+    return true;
+}
+
+bool ChannelProcessing::insertsStillAtRest(const Channel& channel, const RestCheck& rest) noexcept
+{
+    // The job ran the very inserts found at rest (a slot changed meanwhile moved them on), and they
+    // came out of it as they went in.
+    for (int i = 0; i < Channel::numInserts; ++i)
+    {
+        auto* effect = rest.inserts[i];
+        if (effect != channel.previousInserts[i] || effect != runningInsert(channel, i))
+            return false;
+        if (effect != nullptr && (!keyedOnItself(*effect) || !effect->atRestOnSilence()))
+            return false;
+    }
+    return true;
+}
+
+void ChannelProcessing::restInserts(const Channel& channel) const noexcept
+{
+    if (!channel.restWithInserts)
+        return;
+    for (auto* effect : channel.previousInserts)
+        if (effect != nullptr)
+            effect->runAtRest(engine.blockSamples);
+}
+
 bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,
-                                    const InputAhead* ahead) const noexcept
+                                    const InputAhead* ahead, InsertEffect** restingInserts) const noexcept
 {
     settled = true;
     // A group or a master hears its bus whole, as any channel hears its input. An instrument or a pad
@@ -550,7 +617,7 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     if ((!takesOwnInput(type) && !group) || !channel.ready.load(std::memory_order_acquire) ||
         channel.generatesSound.load(std::memory_order_relaxed) ||
         engine.monitorChannel.load(std::memory_order_relaxed) == &channel ||
-        channel.appMono.load(std::memory_order_relaxed) || channel.insertsActive)
+        channel.appMono.load(std::memory_order_relaxed))
         return false;
     const int n = engine.blockSamples;
     if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n ||
@@ -585,14 +652,16 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     settled = channel.noInput != hasInput && channel.hasSignal == hasInput &&
               channel.monoSource == monoInput && channel.stereo == stereoInput;
 
-    // No insert, nor one fading out, and the filters at rest: nothing of the channel's own rings on.
-    if (channel.insertsActive)
-        return false;
+    // No insert but those keyed on the channel's own signal that pass silence on and stay as they are,
+    // none fading in or out, and the filters at rest: nothing of the channel's own rings on.
     for (int i = 0; i < Channel::numInserts; ++i)
-        if (channel.previousInserts[i] != nullptr ||
-            (channel.inserts[(size_t) i].load(std::memory_order_acquire) != nullptr &&
-             !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed)))
+    {
+        auto* effect = runningInsert(channel, i);
+        if (effect != channel.previousInserts[i] ||
+            (effect != nullptr && (!keyedOnItself(*effect) || !effect->atRestOnSilence())))
             return false;
+        restingInserts[i] = effect;
+    }
     // Sections as new hold nothing: only those that ran are looked at.
     for (int s = channel.highStatesClear ? 4 : 0; s < (channel.lowStatesClear ? 4 : 8); ++s)
     {
@@ -694,7 +763,7 @@ bool ChannelProcessing::stillAtRest(const Channel& channel, const InputAhead* ah
 
 bool ChannelProcessing::signalEnteredDuringJob(const Channel& channel, int effectiveId) noexcept
 {
-    if (channel.lastInputId != effectiveId || channel.insertsActive)
+    if (channel.lastInputId != effectiveId)
         return true;
     // An extra input set while the job ran has moved the count past the one the job looked at; a group
     // or a master sums none.

@@ -141,6 +141,8 @@ private:
     {
         bool silent = false;
         int effectiveId = 0;
+        /** The inserts found running, each at rest on silence, when the input was found silent. */
+        InsertEffect* inserts[Channel::numInserts] = {};
     };
     /** The rest step before a channel's job: true when the channel is left out of this block, at rest or
         coming to rest now; else rest says what its job's input was found to be. */
@@ -150,12 +152,21 @@ private:
     /** The pair the source id gives: the one looked up ahead when it was for this id. */
     SignalPair resolveInput(int sourceId, const InputAhead* ahead) const noexcept;
     /** Whether the channel's job, run now, would write nothing but zeros into the channel's pairs and
-        delay rings: the same input as before and exactly silent, no insert, the filters at rest. Then
+        delay rings: the same input as before and exactly silent, no insert running but those at rest on
+        silence (given back in restingInserts, slot by slot), the filters at rest. Then
         settled says whether the job would also leave every state of the channel as it is, and the delay
         rings hold nothing but zeros once `Channel::silentFrames` reaches framesNeeded. effectiveId
         becomes the input id the job reads. */
     bool silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,
-                     const InputAhead* ahead) const noexcept;
+                     const InputAhead* ahead, InsertEffect** restingInserts) const noexcept;
+    /** Whether the inserts a channel came to rest with still run in it, each with the parameters it had
+        then. */
+    static bool insertsAsAtRest(const Channel& channel) noexcept;
+    /** Whether the inserts the rest step found at rest on silence are still the channel's, and still
+        at rest, after its job. */
+    static bool insertsStillAtRest(const Channel& channel, const RestCheck& rest) noexcept;
+    /** The block of silence of the inserts of a channel left out at rest, in place of their runs. */
+    void restInserts(const Channel& channel) const noexcept;
     /** Whether a channel at rest stays so in this block: nothing it depends on has changed since it
         came to rest (the caller compared the counts) and its input, read by the same id, still gives
         silence of the same shape. */
@@ -171,7 +182,7 @@ private:
     /** Whether any extra input is set: looked up in the slots only after their change count moved.
         Thread: audio (no locks, no allocation). */
     static bool anyExtraInput(Channel& channel) noexcept;
-    /** Whether an insert, an extra input or a new input came in while the job ran. */
+    /** Whether an extra input or a new input came in while the job ran. */
     static bool signalEnteredDuringJob(const Channel& channel, int effectiveId) noexcept;
     void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
                                 LaneScratch& lane) noexcept;

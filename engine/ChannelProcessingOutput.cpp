@@ -921,21 +921,30 @@ bool ChannelProcessing::leftOutAtRest(Channel& channel, const InputAhead* ahead,
     if (channel.resting.load(std::memory_order_relaxed))
     {
         if (changes == channel.restChanges && channel.restEpoch == engine.restEpoch &&
-            stillAtRest(channel, ahead))
+            stillAtRest(channel, ahead) && (!channel.restWithInserts || insertsAsAtRest(channel)))
         {
             // Its fade reached the target it came to rest at, and a new one moves the count.
             leaveOut(channel, false);
+            restInserts(channel);
             return true;
         }
         channel.resting.store(false, std::memory_order_relaxed);
     }
     int framesNeeded = 0;
     bool settled = false;
-    rest.silent = silentInput(channel, rest.effectiveId, settled, framesNeeded, ahead);
+    rest.silent = silentInput(channel, rest.effectiveId, settled, framesNeeded, ahead, rest.inserts);
     if (rest.silent && settled && engine.skipsSilentChannels() && channel.silentBlockLength == n &&
         channel.silentFrames >= framesNeeded)
     {
         leaveOut(channel, true);
+        channel.restWithInserts = false;
+        for (int i = 0; i < Channel::numInserts; ++i)
+            if (const auto* effect = rest.inserts[i])
+            {
+                channel.restWithInserts = true;
+                channel.restInsertStamps[i] = effect->paramChanges();
+            }
+        restInserts(channel);
         // Nothing of it moves now until its record, the engine's state or its input does.
         channel.resting.store(true, std::memory_order_relaxed);
         channel.restChanges = changes;
@@ -951,7 +960,8 @@ void ChannelProcessing::countSilence(Channel& channel, const RestCheck& rest) no
     const int n = engine.blockSamples;
     // Counted on from a job that found nothing but silence coming and let nothing in while it ran: it
     // wrote only zeros into the pairs and the delay rings.
-    if (rest.silent && !signalEnteredDuringJob(channel, rest.effectiveId))
+    if (rest.silent && !signalEnteredDuringJob(channel, rest.effectiveId) &&
+        insertsStillAtRest(channel, rest))
     {
         channel.silentFrames = channel.silentBlockLength == n
                                    ? juce::jmin(channel.silentFrames + n, Channel::inputDelayRingLength)

@@ -541,6 +541,14 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
     gainReductionDb.store(minGain, std::memory_order_relaxed);
 }
 
+bool Compressor::restsOnSilence() const noexcept
+{
+    // Silence keeps it on its settled way (below the knee, no makeup, the key unfiltered and not
+    // listened to), which passes silence on and leaves the gain and its reading at 0 dB.
+    return detectorState.gainDb == 0.0f && gainReductionDb.load(std::memory_order_relaxed) == 0.0f &&
+           getParam(makeup) == 0.0f && !keyFilter.isActive() && getParam(keyListen) <= 0.5f;
+}
+
 std::unique_ptr<InsertEffect> makeCompressor()
 {
     return makeEffect<Compressor>();

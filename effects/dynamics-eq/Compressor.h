@@ -58,6 +58,8 @@ public:
     bool hasMonoKernel() const override { return true; }
     /** Thread: audio (no locks, no allocation). */
     void processMono(float* data, int numSamples) override;
+    /** Thread: audio (no locks, no allocation). */
+    bool restsOnSilence() const noexcept override;
 
 private:
     /** Both kernels; the mono one writes only the left channel. */

@@ -50,6 +50,17 @@ void EqEffect::process(float* left, float* right, int numSamples)
     tellOutputPeaks(peaks);
 }
 
+bool EqEffect::restsOnSilence() const noexcept
+{
+    // Sections that hold nothing give nothing for nothing, and stay so; the design and the output gain
+    // act only on what the sections give. The design waits for its next block either way.
+    for (const auto& stage : sectionState)
+        for (const double v : stage)
+            if (v != 0.0)
+                return false;
+    return true;
+}
+
 std::unique_ptr<InsertEffect> makeEqEffect()
 {
     return makeEffect<EqEffect>();

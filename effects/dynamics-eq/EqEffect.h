@@ -23,6 +23,8 @@ public:
 
     /** An EQ only shapes: it has no gain reduction to show. */
     bool hasGainReduction() const override { return false; }
+    /** Thread: audio (no locks, no allocation). */
+    bool restsOnSilence() const noexcept override;
 
     static constexpr const char* slopeChoices = "12 dB/oct|24 dB/oct|36 dB/oct|48 dB/oct";
 

@@ -557,6 +557,31 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     gainReductionDb.store(shownMinGainDb, std::memory_order_relaxed);
 }
 
+bool Gate::restsOnSilence() const noexcept
+{
+    // The settings the kernel works with must be those of the parameters as they stand.
+    if (!delay.ready() || !paramsAsSeen(settingsSeen, rate))
+        return false;
+    const auto& s = settings;
+    const auto& state = detectorState;
+    if (s.listen || keyFilter.isActive() || state.open || state.holdCounter != 0 || state.envelope != 0.0f)
+        return false;
+    // Closed with nothing detected, every target is the floor: the gain must be where the kernel's own
+    // smoothing towards it leaves it, and the block's least gain the one the meter shows.
+    const float target = s.floorGain;
+    const float gain = state.gain;
+    float next = 0.0f;
+    if (CpuFeatures::wideKernels())
+        next = target > gain ? __builtin_fmaf(s.attackCoef, gain, s.attackRest * target)
+                             : __builtin_fmaf(s.releaseCoef, gain, s.releaseRest * target);
+    else
+        next = target > gain ? s.attackRest * target + s.attackCoef * gain
+                             : s.releaseRest * target + s.releaseCoef * gain;
+    if (next != gain || std::min(1.0f, gain) != shownMinGain)
+        return false;
+    return delay.holdsOnlySilence();
+}
+
 std::unique_ptr<InsertEffect> makeGate()
 {
     return makeEffect<Gate>();

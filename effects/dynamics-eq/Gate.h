@@ -77,6 +77,8 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void processMono(float* data, int numSamples) override;
     float meterRangeDb() const override { return 60.0f; }
+    /** Thread: audio (no locks, no allocation). */
+    bool restsOnSilence() const noexcept override;
 
 private:
     /** Both kernels; the mono one writes only the left channel. */

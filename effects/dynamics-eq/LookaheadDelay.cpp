@@ -120,6 +120,21 @@ void LookaheadDelay::writeBlockMono(const float* in, int n) noexcept
     rightBehind = std::min(mask + 1, rightBehind + n);
 }
 
+bool LookaheadDelay::holdsOnlySilence() const noexcept
+{
+    if (mask <= 0)
+        return true;
+    for (const float v : ringLeft)
+        if (v != 0.0f)
+            return false;
+    // The right ring's newest rightBehind samples are the left's, which its next use copies over.
+    const int length = mask + 1;
+    for (int k = rightBehind; k < length; ++k)
+        if (ringRight[(size_t) ((counter - 1 - (uint64_t) k) & (uint64_t) mask)] != 0.0f)
+            return false;
+    return true;
+}
+
 void LookaheadDelay::catchUpRight() noexcept
 {
     const int length = mask + 1;

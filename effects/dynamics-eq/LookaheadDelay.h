@@ -19,6 +19,8 @@ public:
     void prepare(double sampleRate);
     void clear() noexcept;
     bool ready() const noexcept { return mask > 0; }
+    /** Whether every pair the ring can still give is silence, wherever it is read from. Thread: audio. */
+    bool holdsOnlySilence() const noexcept;
 
     /** The look-ahead in samples for the settings: 0 before prepare, or while the session's live mode
         (`liveMode`) is on and the effect follows it; else the milliseconds at the rate, at most the ring

@@ -110,6 +110,25 @@ void InsertEffect::run(float* left, float* right, const float* keyLeft, const fl
         finishBlock(inPeak, keyPeak, blockPeak(left, numSamples), blockPeak(right, numSamples), numSamples);
 }
 
+bool InsertEffect::atRestOnSilence() const noexcept
+{
+    // A blend takes its dry samples from a ring that moves on with every block.
+    return (dryRing[0].empty() || dryWetParamIndex() < 0) && restsOnSilence();
+}
+
+void InsertEffect::runAtRest(int numSamples) noexcept
+{
+    // The analyser reads on from where the ring's writer is: it goes on taking the silence it was fed.
+    if (capture != nullptr && numSamples > 0)
+        capture->pushWith(captureWrite, numSamples,
+                          [](float* sums, int, int count)
+                          {
+                              if (sums != nullptr)
+                                  std::fill_n(sums, count, 0.0f);
+                          });
+    finishBlock(0.0f, 0.0f, 0.0f, 0.0f, numSamples);
+}
+
 float InsertEffect::runMono(float* data, int numSamples)
 {
     return runMono(data, numSamples, blockPeak(data, numSamples));

@@ -74,6 +74,18 @@ public:
     virtual int storedParamCount(int storedSize) const { return numParams(); }
     virtual int mapStoredParamIndex(int storedIndex, int storedParamCount) const { return storedIndex; }
     virtual bool makesSound() const { return false; }
+    /** True when the effect, fed silence and keyed on itself from here on, gives exact silence and leaves
+        every state it holds where it is: nothing of it rings on, sounds of itself or moves, so its blocks
+        may be left to `runAtRest` until a sample or a parameter comes. False unless the effect can tell
+        for sure, as an effect with a tail cannot until it has rung out. Thread: audio (no locks, no
+        allocation). */
+    virtual bool restsOnSilence() const noexcept { return false; }
+    /** `restsOnSilence`, where `run` blends in no dry ring of its own. Thread: audio. */
+    bool atRestOnSilence() const noexcept;
+    /** What `run` of a block of silence leaves of an effect at rest on it: its meters, level history and
+        analyser feed go on as they would, and its kernel is not asked. Thread: audio (no locks, no
+        allocation). */
+    void runAtRest(int numSamples) noexcept;
     /** Hands the effect the switches of the session it plays in, which it follows from its next block;
         null: none, and it behaves as with every switch at its starting value. An effect that holds
         others hands them on as well. The switches outlive the effect's time in that session's slots.
@@ -170,6 +182,13 @@ public:
         seen = {stamp, rate};
         return true;
     }
+    /** Whether `seen` still stands for the parameters and the rate, without bringing it up to date. */
+    bool paramsAsSeen(const ParamsSeen& seen, double rate) const noexcept
+    {
+        return paramStamp.load(std::memory_order_acquire) == seen.stamp && rate == seen.rate;
+    }
+    /** The count `markParamsChanged` moves. Thread: any. */
+    std::uint32_t paramChanges() const noexcept { return paramStamp.load(std::memory_order_acquire); }
     float getParam(int index) const noexcept { return params[index].load(std::memory_order_relaxed); }
     void loadDefaults();
     /** Writes the key-source ids (the rounded key parameter first, then the extra sources >= 0) into
