@@ -251,3 +251,71 @@ TEST(InsertRest, AReverbKeepsItsChannelOutOfRestAndRingsOutToItsEnd)
     EXPECT_GT(Signals::peak(full.out[6], (silenceFrom + 40) * block, block), 0.0f);
     EXPECT_EQ(countOf(resting.leftOut[reverbAt], 0, blocks), 0);
 }
+
+namespace
+{
+/** A strip with a compressor, silent after a first tone, and a key channel playing a tone throughout;
+    while the strip rests its compressor is given the key channel as an extra key source, and the
+    strip's sound comes back later. Per block: the compressor's reading and whether the strip was left
+    out. */
+struct KeyRender
+{
+    std::vector<Signal> out;
+    std::vector<InsertReading> readings;
+    std::vector<bool> leftOut;
+};
+
+constexpr int keyBlocks = 1400;
+constexpr int keyGiven = 1200;
+constexpr int stripAgain = 1300;
+
+KeyRender renderKeyGivenAtRest(bool skip)
+{
+    EngineRig rig(block, rate, 2, 2);
+    rig.engine.setSkipSilentChannels(skip);
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+    auto& strip = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(1));
+    auto compressor = makeCompressor();
+    compressor->setParam(Compressor::threshold, -24.0f);
+    compressor->prepare(rate, block);
+    strip.inserts[0] = compressor.get();
+    rig.order();
+
+    const int total = keyBlocks * block;
+    std::vector<Signal> in(2, Signal((size_t) total, 0.0f));
+    in[0] = Signals::sine(300.0, rate, total, 0.8f);
+    const auto tone = Signals::sine(500.0, rate, total, 0.5f);
+    for (int i = 0; i < total; ++i)
+        if (i < 20 * block || i >= stripAgain * block)
+            in[1][(size_t) i] = tone[(size_t) i];
+
+    KeyRender r;
+    r.out.resize(2);
+    for (int b = 0; b < keyBlocks; ++b)
+    {
+        if (b == keyGiven)
+            compressor->extraKeySources[0].store(IoRouting::recordingChannelId(ChannelType::audio, 1));
+        const auto before = strip.skippedBlocks.load();
+        rig.runBlock(block, in, b * block, &r.out);
+        r.leftOut.push_back(strip.skippedBlocks.load() != before);
+        r.readings.push_back(readInsert(*compressor));
+    }
+    strip.inserts[0] = nullptr;
+    return r;
+}
+} // namespace
+
+TEST(InsertRest, AKeySourceGivenToAnInsertAtRestWakesItsChannel)
+{
+    const auto full = renderKeyGivenAtRest(false);
+    const auto resting = renderKeyGivenAtRest(true);
+    ASSERT_GT(countOf(resting.leftOut, 20, keyGiven), 300);
+    EXPECT_FALSE(resting.leftOut[keyGiven]);
+    EXPECT_EQ(countOf(resting.leftOut, keyGiven, keyBlocks), 0);
+    // The key drives the compressor though its own input is silent.
+    EXPECT_LT(full.readings[keyGiven + 20].gainReduction, -1.0f);
+    for (int b = 0; b < keyBlocks; ++b)
+        ASSERT_TRUE(full.readings[(size_t) b] == resting.readings[(size_t) b]) << "block " << b;
+    for (size_t o = 0; o < full.out.size(); ++o)
+        EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+}
