@@ -314,13 +314,6 @@ public:
         virtual ~ChannelView() = default;
         /** The channel shown: its type and number never change. */
         virtual ChannelKey viewedChannel() const = 0;
-        /** The whole state of the hosted plug-in in the slot, for stored files: what a running plug-in
-            holds now, or the text that the state the model holds (`held`, a "#ps:" key) stands for. */
-        virtual juce::String viewedPluginStateInFull(int slot, const juce::String& held) const
-        {
-            juce::ignoreUnused(slot);
-            return held;
-        }
         virtual void showRecord(const juce::var& record) = 0;
         /** The model changed the channel's plain state, which it holds already: the view shows its name
             and switches. A moved fader or pan is shown through `showFader` and `showPan`. */
@@ -714,9 +707,12 @@ public:
     void usePluginMaker(PluginMaker* maker) noexcept { pluginSource = maker; }
     PluginMaker* pluginMaker() const noexcept { return pluginSource; }
     /** Asks for the hosted plug-in the choice names for the channel's slot 0..3, to take the choice's
-        stored state and values as it comes; the effect the slot runs goes first. A load of that plug-in
-        under way for the slot takes the stored values instead and no second is asked. False for a
-        missing channel or slot, or an id that names no hosted plug-in. */
+        stored state and values as it comes, whether a view shows the channel or not; the effect the
+        slot runs goes first. A load of that plug-in under way for the slot takes the stored values
+        instead and no second is asked. A stored name that is not the plug-in's the id names now (the
+        id names another plug-in) loads nothing: the slot keeps what was stored, as a failed load
+        that is reported to no one. False then, and for a missing channel or slot, or an id that
+        names no hosted plug-in. */
     bool loadChannelPlugin(int type, int number, int slot, const InsertChoice& stored);
     /** Whether the channel's slot waits for a plug-in. */
     bool channelPluginLoading(int type, int number, int slot) const;
@@ -729,8 +725,10 @@ private:
         to get it. */
     void choosePlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
     /** A channel held alone takes a hosted plug-in chosen or copied into its slot: a copy with the
-        plug-in's state is asked for with that state, a fresh choice as `choosePlugin` asks. */
+        plug-in's state loads as `loadStoredPlugin` loads it, a fresh choice as `choosePlugin` asks. */
     void loadHeldPlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
+    /** The one load of a stored plug-in into the running channel's slot (`loadChannelPlugin`). */
+    bool loadStoredPlugin(MixerChannel& running, int slot, const InsertChoice& stored);
     /** The running channel's slot waits for the plug-in from now on (`loadChannelPlugin`). */
     void requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored);
     /** An answer to the load with that number: placed, reported or deleted. */
@@ -1164,8 +1162,15 @@ private:
     };
     /** The view's record entry, made again when it is stale or an edit is under way. */
     ShownRecord& shownRecord(const ChannelView& view);
-    /** The settings with their hosted plug-in states spelled out in full by the view. */
-    ChannelSettings withFullStates(const ChannelView& view, ChannelSettings settings) const;
+    /** The settings with their hosted plug-in states spelled out in full: a plug-in running in the
+        running channel's slot as it is now, the rest as the held states stand for them (the plug-in
+        maker reads both). Unchanged without a maker. */
+    ChannelSettings withFullStates(const MixerChannel* running, ChannelSettings settings) const;
+    /** A held channel's record with its hosted plug-in states in full while they are captured; the
+        record itself otherwise. */
+    juce::var heldRecordOf(const juce::var& record) const;
+    /** The running channel the model holds for a channel held alone, or null. */
+    MixerChannel* heldChannel(ChannelKey key) const noexcept;
     /** A copy of the view's record: the held one, with full plug-in states while they are captured (the
         model holds the short form). */
     juce::var recordOf(const ChannelView& view);

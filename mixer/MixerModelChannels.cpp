@@ -15,6 +15,7 @@
 #include "mixer/ChannelNumbers.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
+#include "mixer/PluginMaker.h"
 #include "mixer/RunningInserts.h"
 
 namespace
@@ -337,15 +338,40 @@ MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
     return shown;
 }
 
-ChannelSettings MixerModel::withFullStates(const ChannelView& view, ChannelSettings settings) const
+ChannelSettings MixerModel::withFullStates(const MixerChannel* running, ChannelSettings settings) const
 {
+    if (pluginSource == nullptr)
+        return settings;
     for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
     {
-        auto& state = settings.insertPluginState[(size_t) slot];
-        if (settings.insertId[(size_t) slot] >= EffectRegistry::firstHostedTypeId && state.isNotEmpty())
-            state = view.viewedPluginStateInFull(slot, state);
+        const auto s = (size_t) slot;
+        const int id = settings.insertId[s];
+        if (id < EffectRegistry::firstHostedTypeId)
+            continue;
+        // The plug-in the slot runs is read as it is now: its parameters move without a word.
+        auto* effect = running != nullptr ? running->insertEffects()[s].get() : nullptr;
+        if (effect != nullptr && effect->typeId() != id)
+            effect = nullptr;
+        auto& state = settings.insertPluginState[s];
+        if (effect != nullptr || state.isNotEmpty())
+            state = pluginSource->stateInFull(effect, state);
     }
     return settings;
+}
+
+juce::var MixerModel::heldRecordOf(const juce::var& record) const
+{
+    Key key;
+    if (!stripCapture.fullState || !keyOf(record, key))
+        return record.clone();
+    const auto settings = ChannelSettings::fromVar(record["settings"]);
+    const auto full = withFullStates(heldChannel(key), settings);
+    auto copy = record.clone();
+    // Only a record whose states change is written anew, so that the rest keep their form.
+    if (full.insertPluginState != settings.insertPluginState)
+        if (auto* object = copy.getDynamicObject())
+            object->setProperty("settings", ChannelSettings::toVar(full));
+    return copy;
 }
 
 juce::var MixerModel::recordOf(const ChannelView& view)
@@ -354,7 +380,8 @@ juce::var MixerModel::recordOf(const ChannelView& view)
     auto record = shown.record.clone();
     if (stripCapture.fullState && shown.settings.has_value())
         if (auto* object = record.getDynamicObject())
-            object->setProperty("settings", ChannelSettings::toVar(withFullStates(view, *shown.settings)));
+            object->setProperty("settings",
+                                ChannelSettings::toVar(withFullStates(channelOf(view), *shown.settings)));
     return record;
 }
 
@@ -439,7 +466,7 @@ juce::Array<juce::var> MixerModel::channelRecords()
         if (!leaving(view))
             records.add(recordOf(*view));
     for (const auto& record : held)
-        records.add(record.clone());
+        records.add(heldRecordOf(record));
     return records;
 }
 
@@ -448,7 +475,7 @@ juce::var MixerModel::channelRecord(int type, int number)
     if (auto* view = viewOf(type, number))
         return recordOf(*view);
     if (auto* record = heldRecord(type, number))
-        return record->clone();
+        return heldRecordOf(*record);
     return {};
 }
 
@@ -481,10 +508,14 @@ std::vector<std::pair<int, int>> MixerModel::channelKeys() const
 std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 {
     if (auto* view = viewOf(type, number))
-        return stripCapture.fullState ? withFullStates(*view, *shownRecord(*view).settings)
+        return stripCapture.fullState ? withFullStates(channelOf(*view), *shownRecord(*view).settings)
                                       : *shownRecord(*view).settings;
     if (auto* record = heldRecord(type, number))
-        return ChannelSettings::fromVar((*record)["settings"]);
+    {
+        auto settings = ChannelSettings::fromVar((*record)["settings"]);
+        return stripCapture.fullState ? withFullStates(heldChannel({type, number}), std::move(settings))
+                                      : settings;
+    }
     return std::nullopt;
 }
 

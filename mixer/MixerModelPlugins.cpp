@@ -51,17 +51,41 @@ bool MixerModel::loadChannelPlugin(int type, int number, int slot, const InsertC
     if (!validSlot(slot) || !hosted(stored.id))
         return false;
     auto* running = findChannel(type, number);
-    if (running == nullptr)
+    return running != nullptr && loadStoredPlugin(*running, slot, stored);
+}
+
+bool MixerModel::loadStoredPlugin(MixerChannel& running, int slot, const InsertChoice& stored)
+{
+    if (!validSlot(slot) || !hosted(stored.id))
         return false;
-    const auto& load = running->pluginLoads()[(size_t) slot];
+    const auto s = (size_t) slot;
+    auto& load = running.pluginLoads()[s];
     const bool underWay = load.waitingFor != 0 && load.pluginId == stored.id;
-    if (!underWay && running->insertEffects()[(size_t) slot] != nullptr)
+    // A stored state must not reach another plug-in than the one it was stored from.
+    const bool refused =
+        pluginSource != nullptr && !pluginSource->mayLoadStored(stored.id, stored.pluginName);
+    if ((refused || !underWay) && running.insertEffects()[s] != nullptr)
     {
-        if (auto* view = findView(type, number); view != nullptr && channelOf(*view) == running)
-            view->showInsertLeaving(slot);
-        running->placeInsert(slot, nullptr, &editHub());
+        for (auto* view : views)
+            if (channelOf(*view) == &running)
+                view->showInsertLeaving(slot);
+        running.placeInsert(slot, nullptr, &editHub());
     }
-    requestPlugin(*running, slot, stored);
+    if (refused)
+    {
+        // Kept as it was stored for the next save, and not asked again while the slot keeps it.
+        load = {};
+        load.pluginId = load.failedId = stored.id;
+        running.keptInserts()[s] = {true,
+                                    stored.id,
+                                    stored.params,
+                                    stored.np,
+                                    stored.pluginState,
+                                    stored.pluginName,
+                                    stored.presetName};
+        return false;
+    }
+    requestPlugin(running, slot, stored);
     return true;
 }
 
@@ -96,7 +120,7 @@ void MixerModel::loadHeldPlugin(MixerChannel& running, int slot, const InsertCho
     // A copy brings the plug-in's state, which a fresh instance takes as it comes; a fresh choice
     // keeps a plug-in that is there or under way.
     if (validSlot(slot) && hosted(chosen.id) && chosen.carriesState())
-        requestPlugin(running, slot, chosen);
+        loadStoredPlugin(running, slot, chosen);
     else
         choosePlugin(running, slot, chosen);
 }

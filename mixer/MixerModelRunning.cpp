@@ -198,6 +198,14 @@ MixerChannel* MixerModel::findChannel(int type, int number) const noexcept
     return nullptr;
 }
 
+MixerChannel* MixerModel::heldChannel(ChannelKey key) const noexcept
+{
+    for (const auto& entry : running)
+        if (entry.view == nullptr && entry.channel->key() == key)
+            return entry.channel.get();
+    return nullptr;
+}
+
 std::vector<MixerChannel*> MixerModel::runningChannels() const
 {
     std::vector<MixerChannel*> list;

@@ -9,8 +9,8 @@ class InsertEffect;
 
 /** What makes hosted plug-ins as insert effects for the mixer model: the session's plug-in host, handed
     over at its start (`MixerModel::usePluginMaker`). The model asks it for the plug-in a slot is to run,
-    puts a stored state into the plug-in that came, and has it tell the user of a load that failed.
-    Thread: message. */
+    puts a stored state into the plug-in that came, reads a plug-in's state for a save, and has it tell the
+   user of a load that failed. Thread: message. */
 class PluginMaker
 {
 public:
@@ -23,9 +23,17 @@ public:
     /** Makes the plug-in with that id: `done` runs inside the call when the answer is known at once
         (an unknown id), else later on the message thread. */
     virtual void makePlugin(int pluginId, Made done) = 0;
+    /** Whether a plug-in stored under that id and name may load with its stored state: the id is known
+        and, when a name was stored, names the plug-in of that name (else the id names another plug-in
+        now, which must not take the state). */
+    virtual bool mayLoadStored(int pluginId, const juce::String& storedName) const = 0;
     /** Puts a stored state (its text or the short key of one) into a plug-in this maker made; nothing
         for an effect that keeps no such state. */
     virtual void restoreState(InsertEffect& effect, const juce::String& state) = 0;
+    /** The whole state of a slot's hosted plug-in, for stored files: the plug-in's own as it is now
+        when `running` is one this maker made, else the text the held state (its text or the short key
+        of one) stands for, or the held state itself when it stands for none. */
+    virtual juce::String stateInFull(InsertEffect* running, const juce::String& held) = 0;
     /** Tells the user of a load that failed, with the text its answer gave. */
     virtual void reportFailure(const juce::String& error) = 0;
 };

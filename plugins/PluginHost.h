@@ -105,6 +105,8 @@ public:
     void makePlugin(int pluginId, Made done) override;
     /** A stored state (its short key resolved) into a hosted plug-in this host made. */
     void restoreState(InsertEffect& effect, const juce::String& state) override;
+    /** A hosted plug-in's state text as it is now, else the held short key resolved. */
+    juce::String stateInFull(InsertEffect* running, const juce::String& held) override;
     /** The alert "Plug-In" with the failure's text. */
     void reportFailure(const juce::String& error) override;
 
@@ -128,7 +130,7 @@ public:
     bool isListed(int typeId) const { return effectIds.count(typeId) > 0 || instrumentIds.count(typeId) > 0; }
     /** True when a stored insert of this id and plug-in name may load here: the id is known and, when a
         name was stored, the known plug-in has that name. */
-    bool mayLoadStored(int typeId, const juce::String& storedName) const;
+    bool mayLoadStored(int typeId, const juce::String& storedName) const override;
     const std::set<int>& listedEffects() const noexcept { return effectIds; }
     const std::set<int>& listedInstruments() const noexcept { return instrumentIds; }
     /** Every known plug-in's id in list order. */

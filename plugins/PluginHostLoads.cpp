@@ -31,6 +31,14 @@ void PluginHost::restoreState(InsertEffect& effect, const juce::String& state)
             hosted->setStateText(text);
 }
 
+juce::String PluginHost::stateInFull(InsertEffect* running, const juce::String& held)
+{
+    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(running))
+        return hosted->getStateText();
+    const auto text = stateStore().resolve(held);
+    return text.isNotEmpty() ? text : held;
+}
+
 void PluginHost::reportFailure(const juce::String& error)
 {
     DialogUtil::showAsync(juce::MessageBoxOptions()

@@ -54,6 +54,21 @@ MixerChannel& ChannelStrip::played() const noexcept
     return *running;
 }
 
+MixerChannel& ChannelStrip::slotsChannel() const noexcept
+{
+    return played();
+}
+
+MixerChannel::InsertEffects& ChannelStrip::slotEffects() const noexcept
+{
+    return slotsChannel().insertEffects();
+}
+
+MixerChannel::KeptInserts& ChannelStrip::keptSlots() const noexcept
+{
+    return slotsChannel().keptInserts();
+}
+
 MixerChannel& ChannelStrip::runningChannel() noexcept
 {
     return played();
@@ -391,16 +406,6 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
             selectInsertItem(i, id, s.insertPluginName[slot], false);
             return;
         }
-    // A plug-in the host knows comes back as it was stored, without its editor; anything else
-    // that cannot be had keeps what was stored and is not retried.
-    // A stored name that differs from the known plug-in's means the id now names another plug-in:
-    // its state must not reach this one.
-    const bool loads = id >= firstHostedId && mixer.plugins().mayLoadStored(id, s.insertPluginName[slot]);
-    if (id >= firstHostedId && !loads)
-    {
-        setSlotEffect(i, nullptr);
-        state.failedPluginId = id;
-    }
     keptSlots()[slot] = {true,
                          id,
                          s.insertParams[slot],
@@ -408,12 +413,17 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
                          s.insertPluginState[slot],
                          s.insertPluginName[slot],
                          s.insertPresetName[slot]};
-    selectInsertItem(i, id, s.insertPluginName[slot], !loads);
-    if (!loads)
-        return;
+    // A plug-in the host knows comes back as it was stored, without its editor, through the model's
+    // one load of stored plug-ins (`MixerModel::loadChannelPlugin`), which also refuses one whose id
+    // now names another plug-in; anything that cannot be had keeps what was stored and is not retried.
     // A load of that plug-in under way takes the stored values instead.
-    startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
-                    state.loadingPluginId == id && state.editorOnArrival);
+    const bool loads =
+        id >= firstHostedId &&
+        startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
+                        state.loadingPluginId == id && state.editorOnArrival);
+    if (id >= firstHostedId && !loads)
+        state.failedPluginId = id;
+    selectInsertItem(i, id, s.insertPluginName[slot], !loads);
 }
 
 void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing)

@@ -335,8 +335,9 @@ public:
     void ensureInsertItem(int slot, int id, const juce::String& pluginName);
     /** Has the model load the plug-in with its stored values (`MixerModel::loadChannelPlugin`), which
         it places and shows as it comes unless the slot has moved on; the slot looks "loading"
-        meanwhile, keeps the stored values for a save, and the editor opens as it comes when asked. */
-    void startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
+        meanwhile, keeps the stored values for a save, and the editor opens as it comes when asked.
+        False when the plug-in may not load with what was stored (its id names another plug-in now). */
+    bool startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
                          const juce::String& stateText, const std::vector<double>& params, bool openEditor);
     /** The slot shows the model's load of the plug-in chosen there: "loading" while it comes, a
         failure as the failed id, the plug-in itself with its editor when it came. */
@@ -1237,7 +1238,6 @@ private:
 
     // What the model reads and sets through the strip while it shows the channel.
     MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
-    juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override;
     void showRecord(const juce::var& record) override { applyChannelVar(record); }
     void showState(const MixerModel::ChannelState& held) override;
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
@@ -1386,10 +1386,14 @@ private:
     MixerChannel* playedChannel() const noexcept { return mixer.model().channelOf(*this); }
     /** The running channel the strip holds; the strip's own code runs only while it holds one. */
     MixerChannel& played() const noexcept;
-    /** Its engine record, insert effects and what its slots keep without one. */
+    /** Its engine record. */
     AudioEngine::Channel& record() const noexcept { return played().engineChannel(); }
-    MixerChannel::InsertEffects& slotEffects() const noexcept { return played().insertEffects(); }
-    MixerChannel::KeptInserts& keptSlots() const noexcept { return played().keptInserts(); }
+    /** The running channel whose slots the strip shows: the model's running channel of the strip's
+        channel, whichever strip plays it. */
+    MixerChannel& slotsChannel() const noexcept;
+    /** The insert effects the strip shows and what their slots keep without one. */
+    MixerChannel::InsertEffects& slotEffects() const noexcept;
+    MixerChannel::KeptInserts& keptSlots() const noexcept;
     BasicValue<&MixerModel::ChannelBasics::name> name{this};
     BasicValue<&MixerModel::ChannelBasics::colour> colour{this};
     BasicValue<&MixerModel::ChannelBasics::icon> icon{this};

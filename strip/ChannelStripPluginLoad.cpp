@@ -15,12 +15,12 @@ namespace
 constexpr float loadingAlpha = 0.55f;
 } // namespace
 
-void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
+bool ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
                                    const juce::String& stateText, const std::vector<double>& params,
                                    bool openEditor)
 {
     if (slot < 0 || slot >= numInsertSlots)
-        return;
+        return false;
     auto& state = insertSlot(slot);
     state.failedPluginId = 0;
     // Made when first asked for: a mixer's own host becomes its model's plug-in maker then.
@@ -32,6 +32,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
     state.pendingParams = params;
     state.editorOnArrival = openEditor;
     // A strip its model does not show the channel through plays nothing the model loads.
+    bool loads = mixer.plugins().mayLoadStored(pluginId, pluginName);
     if (showsModelChannel())
     {
         const bool had = slotEffects()[(size_t) slot] != nullptr;
@@ -41,7 +42,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
         stored.params = params;
         stored.pluginState = stateText;
         stored.pluginName = state.pluginName;
-        mixer.model().loadChannelPlugin(type, number, slot, stored);
+        loads = mixer.model().loadChannelPlugin(type, number, slot, stored);
         if (had && slotEffects()[(size_t) slot] == nullptr)
         {
             noteRecordEdit();
@@ -52,6 +53,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
         }
     }
     followPluginLoad(slot, pluginId);
+    return loads;
 }
 
 void ChannelStrip::followPluginLoad(int slot, int id)

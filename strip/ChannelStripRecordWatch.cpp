@@ -251,12 +251,3 @@ MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)
     }
     return MixerModel::insertChoiceOf(held, slot);
 }
-
-juce::String ChannelStrip::viewedPluginStateInFull(int slot, const juce::String& held) const
-{
-    if (slot >= 0 && slot < numInsertSlots)
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[(size_t) slot].get()))
-            return hosted->getStateText();
-    const auto text = mixer.plugins().stateStore().resolve(held);
-    return text.isNotEmpty() ? text : held;
-}

@@ -3,33 +3,53 @@
 #include "effects/framework/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelSettingsEdit.h"
+#include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
+#include "mixer/PluginMaker.h"
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
+#include "support/TestEffects.h"
 
+#include <memory>
 #include <optional>
 
 namespace
 {
-/** A shown channel with a hosted plug-in in slot 0 that moved to "now" while the model still holds it
-    as "then"; the view keeps the settings it was last shown. */
+/** Reads a running plug-in's state as "now", whatever the model holds of it. */
+struct NowMaker : PluginMaker
+{
+    void makePlugin(int, Made done) override { done(nullptr, "none here"); }
+    bool mayLoadStored(int, const juce::String&) const override { return true; }
+    void restoreState(InsertEffect&, const juce::String&) override {}
+    juce::String stateInFull(InsertEffect* running, const juce::String& held) override
+    {
+        return running != nullptr ? juce::String("now") : held;
+    }
+    void reportFailure(const juce::String&) override {}
+};
+
+/** A shown channel with a hosted plug-in running in slot 0 that moved to "now" while the model still
+    holds it as "then"; the view keeps the settings it was last shown. */
 struct MovedPluginView : BlankChannelView
 {
     MovedPluginView(MixerModel& model, int type, int number)
         : BlankChannelView(model, MixerModel::ChannelKey(type, number))
     {
+        auto& running = mixer.takeChannel(*this, key);
+        running.placeInsert(
+            0, std::make_unique<TestEffects::Gain>(0.5f, false, EffectRegistry::firstHostedTypeId), nullptr);
         mixer.addView(*this);
         auto& held = mixer.editShownValues(*this).settings;
         held.insertId[0] = EffectRegistry::firstHostedTypeId;
         held.insertPluginState[0] = "then";
         mixer.viewRecordEdited(*this);
     }
-    ~MovedPluginView() override { mixer.removeView(*this); }
-
-    juce::String viewedPluginStateInFull(int slot, const juce::String& held) const override
+    ~MovedPluginView() override
     {
-        return slot == 0 ? juce::String("now") : held;
+        mixer.removeView(*this);
+        mixer.releaseChannel(*this);
     }
+
     void showSettings(const ChannelSettings& settings) override { shown = settings; }
 
     std::optional<ChannelSettings> shown;
@@ -38,7 +58,9 @@ struct MovedPluginView : BlankChannelView
 
 TEST(ChannelSettingsEdit, AShownChannelTakesTheChangeWithItsPlugInAsItIsNowAndAHeldOneKeepsTheRest)
 {
+    NowMaker maker;
     MixerModel model;
+    model.usePluginMaker(&maker);
     MovedPluginView view(model, (int) ChannelType::audio, 1);
     ChannelSettings stored;
     stored.inputGain = -3.0;

@@ -12,6 +12,7 @@
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngine.h"
 #include "mixer/ChannelEngineRecord.h"
+#include "mixer/ChannelSettingsEdit.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "mixer/PluginMaker.h"
@@ -53,6 +54,18 @@ struct FakeMaker : PluginMaker
         static_cast<GainPlugin&>(effect).state = state;
     }
     void reportFailure(const juce::String& error) override { reports.push_back(error); }
+    /** Each id names its plug-in by the name `GainPlugin` gives it. */
+    bool mayLoadStored(int pluginId, const juce::String& storedName) const override
+    {
+        return storedName.isEmpty() || storedName == (pluginId == halfGain ? "Half Gain" : "Quarter Gain");
+    }
+    /** A running plug-in's state is what it holds; the key "#ps:7" stands for "seven in full". */
+    juce::String stateInFull(InsertEffect* running, const juce::String& held) override
+    {
+        if (auto* plugin = dynamic_cast<GainPlugin*>(running))
+            return plugin->state;
+        return held == "#ps:7" ? juce::String("seven in full") : held;
+    }
 
     void answerOldest()
     {
@@ -269,5 +282,100 @@ TEST(MixerModelPlugins, APluginCopiedIntoAChannelWithoutAStripComesWithItsState)
             << "the new instance takes the copied state";
         EXPECT_EQ(model.channelSettings(audio, 1)->insertPluginState[(size_t) c.slot], stored.pluginState);
         EXPECT_NEAR(channel.levelDb(), -6.02, 0.05);
+    }
+}
+
+TEST(MixerModelPlugins, AHeldChannelsPluginIsSavedWithItsFullStateAsItIsNow)
+{
+    FakeMaker maker;
+    HeldChannel channel(maker);
+    auto& model = channel.model;
+    MixerModel::InsertChoice stored;
+    stored.id = halfGain;
+    stored.pluginState = "#ps:7";
+    stored.pluginName = "Half Gain";
+    ASSERT_TRUE(model.setChannelInsert(audio, 1, 0, stored));
+    maker.answerOldest();
+    ASSERT_EQ(channel.runningId(0), halfGain);
+    // The plug-in moved a parameter of its own since it came (its automation), without a word.
+    static_cast<GainPlugin*>(channel.running->insertEffects()[0].get())->state = "moved since";
+    // A second held channel keeps the stored key of a plug-in it does not run.
+    ChannelSettings keyed;
+    keyed.insertId[0] = halfGain;
+    keyed.insertPluginState[0] = "#ps:7";
+    keyed.insertPluginName[0] = "Half Gain";
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "Keys", keyed)));
+
+    const auto savedState = [](const juce::var& record)
+    { return ChannelSettings::fromVar(record["settings"]).insertPluginState[0]; };
+    const auto savedOf = [&](int number)
+    {
+        for (const auto& record : model.channelRecords())
+            if (int type = 0, n = 0; MixerModel::readChannelKey(record, type, n) && n == number)
+                return savedState(record);
+        return juce::String("(no record)");
+    };
+    {
+        const juce::ScopedValueSetter<bool> full(model.capture().fullState, true);
+        EXPECT_EQ(savedOf(1), "moved since") << "the running plug-in's state as it is now";
+        EXPECT_EQ(savedOf(2), "seven in full") << "a held key is spelled out";
+        EXPECT_EQ(model.channelSettings(audio, 1)->insertPluginState[0], "moved since");
+        EXPECT_EQ(savedState(model.channelRecord(audio, 2)), "seven in full");
+    }
+    EXPECT_EQ(savedOf(1), "#ps:7") << "the model holds the short form";
+    EXPECT_EQ(model.channelSettings(audio, 2)->insertPluginState[0], "#ps:7");
+}
+
+TEST(MixerModelPlugins, AStoredPluginWhoseIdNamesAnotherPluginNowLoadsNothingAndKeepsWhatWasStored)
+{
+    MixerModel::InsertChoice stored;
+    stored.id = halfGain;
+    stored.pluginState = "#ps:7";
+    stored.pluginName = "Old Delay";
+    struct Case
+    {
+        const char* what;
+        std::function<bool(MixerModel&)> put;
+        int slot;
+    };
+    const Case cases[] = {
+        {"set with its state", [&stored](MixerModel& m) { return m.setChannelInsert(audio, 1, 1, stored); },
+         1},
+        {"copied from another channel's slot",
+         [](MixerModel& m) {
+             return m.copyChannelInsert({audio, 2}, 0, {audio, 1}, 0, false) == 0;
+         },
+         0},
+        {"loaded into the slot",
+         [&stored](MixerModel& m)
+         {
+             const auto named = [](ChannelSettings& s) { s.insertId[2] = halfGain; };
+             return ChannelSettingsEdit::change(m, audio, 1, named) &&
+                    !m.loadChannelPlugin(audio, 1, 2, stored);
+         },
+         2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeMaker maker;
+        HeldChannel channel(maker);
+        auto& model = channel.model;
+        ChannelSettings source;
+        source.insertId[0] = halfGain;
+        source.insertPluginState[0] = stored.pluginState;
+        source.insertPluginName[0] = stored.pluginName;
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "Keys", source)));
+
+        ASSERT_TRUE(c.put(model));
+        EXPECT_TRUE(maker.requests.empty()) << "the state does not reach the plug-in the id names now";
+        EXPECT_EQ(channel.runningId(c.slot), 0);
+        EXPECT_FALSE(model.channelPluginLoading(audio, 1, c.slot));
+        EXPECT_TRUE(model.channelPluginFailure(audio, 1, c.slot).has_value()) << "not asked for again";
+        EXPECT_TRUE(maker.reports.empty()) << "reported to no one";
+        const auto& kept = channel.running->keptInserts()[(size_t) c.slot];
+        EXPECT_TRUE(kept.held);
+        EXPECT_EQ(kept.pluginState, stored.pluginState) << "kept as it was stored for the next save";
+        EXPECT_NEAR(channel.levelDb(), 0.0, 0.05);
     }
 }
