@@ -165,7 +165,9 @@ void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings
     // effects, with their stored values, and the view only shows them. A view not registered yet has
     // nothing of an old effect to let go of.
     auto* running = channelOf(view);
-    if (running == nullptr)
+    // A second view of the channel plays no effect of its own: it shows the model's running channel's.
+    const auto [type, number] = view.viewedChannel();
+    if (running == nullptr || findChannel(type, number) != running)
         return;
     const auto shown = std::find(views.begin(), views.end(), &view);
     RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());

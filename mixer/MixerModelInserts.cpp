@@ -28,6 +28,18 @@ bool hosted(int id) noexcept
     return id >= EffectRegistry::firstHostedTypeId;
 }
 
+/** Every other view of the shown view's channel (a second strip of it, as while the first is on its
+    way out) is shown what the shown one is: the slots it shows are the same running channel's. */
+template <typename Show>
+void showOtherViews(const std::vector<MixerModel::ChannelView*>& views, const MixerModel::ChannelView& shown,
+                    Show&& show)
+{
+    const auto key = shown.viewedChannel();
+    for (auto* other : views)
+        if (other != &shown && other->viewedChannel() == key)
+            show(*other);
+}
+
 /** The running channel's slot holds what the choice names, as far as it is made here: a built-in
     effect of that type (one already there stays, values and all), nothing for an empty slot, and
     nothing yet for a hosted plug-in, which comes through the model's plug-in loads (the one running
@@ -134,15 +146,22 @@ void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder&
 /** A shown channel's effects follow the new order of its slots and its view shows it: the view lets go
     of an effect that drops out before it goes. The view's own plug-in loads follow it there. */
 void reorderShownInserts(MixerChannel* running, const MixerModel::InsertOrder& order,
-                         const ChannelSettings& settings, MixerModel::ChannelView& view, EffectEdit::Hub& hub)
+                         const ChannelSettings& settings, MixerModel::ChannelView& view, EffectEdit::Hub& hub,
+                         const std::vector<MixerModel::ChannelView*>& views)
 {
-    if (running == nullptr)
+    const auto showAll = [&order, &view, &views]
     {
         view.showInsertOrder(order);
+        showOtherViews(views, view,
+                       [&order](MixerModel::ChannelView& other) { other.showInsertOrder(order); });
+    };
+    if (running == nullptr)
+    {
+        showAll();
         return;
     }
     auto dropped = moveRunningInserts(*running, order, settings, hub);
-    view.showInsertOrder(order);
+    showAll();
     disposeDropped(*running, dropped);
 }
 } // namespace
@@ -308,6 +327,8 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
             view.showInsertChoice(slot, wanted);
             // The slot's record is read again from the view that now shows it.
             viewRecordEdited(view);
+            showOtherViews(views, view,
+                           [slot, &wanted](ChannelView& other) { other.showInsertChoice(slot, wanted); });
         },
         [this, type, number, slot, &wanted, &heldAlone](ChannelSettings& held)
         {
@@ -352,7 +373,7 @@ bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& 
         {
             auto& own = editShownValues(view).settings;
             reorderInserts(own, order);
-            reorderShownInserts(channelOf(view), order, own, view, editHub());
+            reorderShownInserts(channelOf(view), order, own, view, editHub(), views);
             viewRecordEdited(view);
         },
         [this, type, number, &order](ChannelSettings& held)
@@ -421,12 +442,14 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             auto& own = editShownValues(view).settings;
             reorderInserts(own, order);
             putInsertChoice(own, at, copy);
-            reorderShownInserts(channelOf(view), order, own, view, editHub());
+            reorderShownInserts(channelOf(view), order, own, view, editHub(), views);
             // The copy plays with the values it carries before the view shows it.
             if (auto* running = channelOf(view); running != nullptr && builtIn(copy.id))
                 RunningInserts::takeBuiltIn(*running, at, copy, &view, editHub());
             view.showInsertChoice(at, copy);
             viewRecordEdited(view);
+            showOtherViews(views, view,
+                           [at, &copy](ChannelView& other) { other.showInsertChoice(at, copy); });
         },
         [this, to, &order, at, &copy, &heldAlone](ChannelSettings& held)
         {

@@ -66,8 +66,9 @@ bool MixerModel::loadStoredPlugin(MixerChannel& running, int slot, const InsertC
         pluginSource != nullptr && !pluginSource->mayLoadStored(stored.id, stored.pluginName);
     if ((refused || !underWay) && running.insertEffects()[s] != nullptr)
     {
+        // Every view of the channel shows the running channel's slots.
         for (auto* view : views)
-            if (channelOf(*view) == &running)
+            if (view->viewedChannel() == running.key())
                 view->showInsertLeaving(slot);
         running.placeInsert(slot, nullptr, &editHub());
     }
@@ -213,6 +214,9 @@ void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
             // The view takes the plug-in's name and state into the record as it shows it.
             view.showInsertChoice(slot, shown);
             viewRecordEdited(view);
+            for (auto* other : views)
+                if (other != &view && other->viewedChannel() == view.viewedChannel())
+                    other->showInsertChoice(slot, shown);
         },
         [this, running, slot, &effect](ChannelSettings& held)
         {

@@ -56,6 +56,11 @@ MixerChannel& ChannelStrip::played() const noexcept
 
 MixerChannel& ChannelStrip::slotsChannel() const noexcept
 {
+    // A second strip of the channel (one playing a running channel of its own, as while the first is on
+    // its way out) shows the slots of the running channel the model's operations change.
+    const auto [type, number] = viewedChannel();
+    if (auto* model = mixer.model().findChannel(type, number))
+        return *model;
     return played();
 }
 
@@ -386,6 +391,15 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     const auto slot = (size_t) i;
     const int id = s.insertId[slot];
     bypassButtons[slot]->setToggleState(s.insertBypassed[slot], juce::dontSendNotification);
+    if (&slotsChannel() != &played())
+    {
+        // A second strip of the channel shows the model's slot; it makes, loads and keeps nothing.
+        const auto* effect = slotEffects()[slot].get();
+        const bool shown = id > emptyItemId;
+        selectInsertItem(i, shown ? id : emptyItemId, s.insertPluginName[slot],
+                         shown && effect == nullptr && keptSlots()[slot].held);
+        return;
+    }
     keptSlots()[slot] = {};
     auto& state = insertSlot(i);
     state.failedPluginId = 0;

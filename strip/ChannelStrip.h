@@ -302,10 +302,10 @@ public:
     struct InsertSlotState;
     /** Slot 0..3; the state of slot 0 for any other number. */
     InsertSlotState& insertSlot(int slot) noexcept;
-    /** What the strip does itself for a choice of its slot: a hosted plug-in comes through an
-        asynchronous load; for a strip its model does not show the channel through, a built-in effect
-        is made here and an empty choice empties the slot. The model's choices of built-in effects are
-        made by the model (`MixerModel::setChannelInsert`). Nothing while the strip is going away. */
+    /** What the strip does itself for a choice of its slot: it shows the model's load of a hosted
+        plug-in; a strip its model does not show the channel through keeps the choice in its own record.
+        The effect is the model's (`MixerModel::setChannelInsert`), made in the running channel of the
+        channel whichever strip it was chosen in. Nothing while the strip is going away. */
     void followOwnInsertChoice(int slot, int id);
     /** Installs a new effect (or none) in the running channel's slot (`MixerChannel::placeInsert`):
         the old one rings out or is retired there. Closes the slot's editor. */

@@ -25,19 +25,13 @@ bool validSlot(int slot) noexcept
 
 } // namespace
 
-/** What the strip carries of each slot when the slots are rearranged: a plug-in on its way and, for a
-    strip the model does not show its channel through, the effect and what a slot keeps without one
-    (the model moves the running channel's own). Which effect a slot holds and its bypass are the
-    model's record, rearranged already when the row is put back; a slot that takes no other slot's
-    content is shown empty until it is shown its choice. */
+/** What the strip carries of each slot when the slots are rearranged: a plug-in on its way. Which
+    effect a slot holds and its bypass are the model's, moved already in the running channel when the
+    row is put back (a second strip of the channel shows the same running channel's); a slot that takes
+    no other slot's content is shown empty until it is shown its choice. */
 struct ChannelStrip::InsertRow
 {
-    /** The strip moves the effects itself: the model does not show the channel through it. */
-    bool ownEffects = false;
     std::array<bool, numInsertSlots> carried{};
-    std::array<bool, numInsertSlots> bypassed{};
-    std::array<std::unique_ptr<InsertEffect>, numInsertSlots> effects;
-    std::array<KeptInsert, numInsertSlots> kept;
     std::array<int, numInsertSlots> failed{};
     /** A plug-in without its effect yet: the state text it loads with, its name and stored values. */
     std::array<juce::String, numInsertSlots> pluginState, pluginName;
@@ -47,9 +41,6 @@ struct ChannelStrip::InsertRow
     void takeFrom(InsertRow& other, int from, int to)
     {
         carried[(size_t) to] = true;
-        bypassed[(size_t) to] = other.bypassed[(size_t) from];
-        effects[(size_t) to] = std::move(other.effects[(size_t) from]);
-        kept[(size_t) to] = std::move(other.kept[(size_t) from]);
         failed[(size_t) to] = other.failed[(size_t) from];
         pluginState[(size_t) to] = std::move(other.pluginState[(size_t) from]);
         pluginName[(size_t) to] = std::move(other.pluginName[(size_t) from]);
@@ -60,21 +51,10 @@ struct ChannelStrip::InsertRow
 ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
 {
     InsertRow row;
-    row.ownEffects = !showsModelChannel();
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto s = (size_t) i;
         closeInsertEditor(i);
-        if (row.ownEffects)
-        {
-            // The bypass the effect played under, which it rings out with if it drops out.
-            row.bypassed[s] = record().insertBypassed[s].load();
-            // The audio thread lets go of every slot before any effect shows up in another one.
-            row.effects[s] = played().takeInsert(i);
-            noteRecordEdit();
-            row.kept[s] = std::move(keptSlots()[s]);
-            keptSlots()[s] = {};
-        }
         auto& state = insertSlot(i);
         row.failed[s] = state.failedPluginId;
         row.pluginState[s] = state.pendingState.isNotEmpty() ? state.pendingState : state.keptState;
@@ -86,6 +66,7 @@ ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
 
 void ChannelStrip::putInsertRow(InsertRow& row)
 {
+    const bool second = &slotsChannel() != &played();
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto s = (size_t) i;
@@ -93,34 +74,25 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         const auto& held = mixer.model().shownValues(*this).settings;
         const int id = row.carried[s] ? juce::jmax(emptyId, held.insertId[s]) : emptyId;
         const bool bypassed = id > emptyId && held.insertBypassed[s];
-        const auto* effect = row.ownEffects ? row.effects[s].get() : slotEffects()[s].get();
-        const auto& kept = row.ownEffects ? row.kept[s] : keptSlots()[s];
+        const auto* effect = slotEffects()[s].get();
+        const auto& kept = keptSlots()[s];
         const auto name = effect != nullptr ? effect->name() : kept.pluginName;
         selectInsertItem(i, id, name, kept.held && effect == nullptr);
         bypassButtons[s]->setToggleState(bypassed, juce::dontSendNotification);
-        if (row.ownEffects)
-        {
-            played().setInsertBypass(i, bypassed);
-            keptSlots()[s] = std::move(row.kept[s]);
-        }
         auto& state = insertSlot(i);
         state.failedPluginId = row.failed[s];
         state.keptState = row.pluginState[s];
         // A built-in effect that could not be duplicated is made afresh by the next update, quietly.
         state.noAutoEditor = id > emptyId && effect == nullptr;
-        const bool reload = id >= PluginHost::firstPluginId && effect == nullptr && row.failed[s] != id;
-        if (row.ownEffects)
-            setSlotEffect(i, std::move(row.effects[s]));
-        else
-        {
-            // The model moved the effect here already, values and all; the editor's size was its
-            // old slot's. The model's watch of the slot's values learns which effect it holds now.
-            fxWindowSizes.set((size_t) (2 * i), 0);
-            fxWindowSizes.set((size_t) (2 * i + 1), 0);
-            recordInsertSlot(i);
-            if (i == 0 && getType() == ChannelType::instrument)
-                resized();
-        }
+        const bool reload =
+            !second && id >= PluginHost::firstPluginId && effect == nullptr && row.failed[s] != id;
+        // The model moved the effect here already, values and all; the editor's size was its old
+        // slot's. The model's watch of the slot's values learns which effect it holds now.
+        fxWindowSizes.set((size_t) (2 * i), 0);
+        fxWindowSizes.set((size_t) (2 * i + 1), 0);
+        recordInsertSlot(i);
+        if (i == 0 && getType() == ChannelType::instrument)
+            resized();
         // A plug-in still on its way is asked for again in its new place, with its state; the answer
         // for the old place is thrown away.
         if (reload)
@@ -143,13 +115,9 @@ void ChannelStrip::removeInsertAndShift(int slot)
 {
     if (!validSlot(slot))
         return;
-    // The model takes the slot out and has the strip follow (`showInsertOrder`); a strip that the model
-    // does not show its channel through does the same on its own.
+    // The model takes the slot out and has every strip of the channel follow (`showInsertOrder`).
     const auto [type, number] = viewedChannel();
-    if (showsModelChannel())
-        mixer.model().removeChannelInsert(type, number, slot);
-    else
-        showInsertOrder(MixerModel::insertRemoveOrder(slot));
+    mixer.model().removeChannelInsert(type, number, slot);
 }
 
 bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int position, bool exact)
@@ -162,38 +130,29 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
     // without a word) is copied rather than the key of an older one.
     source->recordPluginStates();
     const auto from = source->viewedChannel(), to = viewedChannel();
-    if (&source->mixer == &mixer && source->showsModelChannel() && showsModelChannel())
+    if (&source->mixer == &mixer)
         return mixer.model().copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;
-    // A strip that its model does not show its channel through copies by the same rule on its own.
+    // From another mixer's strip: this model opens the slot and puts the copy in by the same rule.
     const auto copy = MixerModel::insertCopyOf(source->captureSettings(), sourceSlot);
     int used = 0;
     for (int i = 0; i < numInsertSlots; ++i)
         if (insertId(i) > emptyId)
             used = i + 1;
     const int at = MixerModel::insertCopySlot(used, position, exact);
-    showInsertOrder(MixerModel::insertOpenOrder(at));
-    showInsertChoice(at, copy);
-    return true;
+    // The empty last slot moved up to the copy's place opens it, as the model's own copy does.
+    if (insertId(lastSlot) <= emptyId)
+        mixer.model().moveChannelInsert(to.first, to.second, lastSlot, at);
+    return mixer.model().setChannelInsert(to.first, to.second, at, copy);
 }
 
 void ChannelStrip::moveInsertWithin(int from, int to)
 {
     if (!validSlot(from) || !validSlot(to) || from == to)
         return;
-    // The model moves the slot's choice and has the strip follow (`showInsertOrder`); a strip that the
-    // model does not show its channel through moves its own slots by the same rule.
+    // The model moves the slot's choice and effect and has every strip of the channel follow
+    // (`showInsertOrder`).
     const auto [type, number] = viewedChannel();
-    if (showsModelChannel())
-    {
-        mixer.model().moveChannelInsert(type, number, from, to);
-        return;
-    }
-    std::array<int, numInsertSlots> ids{};
-    for (int i = 0; i < numInsertSlots; ++i)
-        ids[(size_t) i] = insertId(i);
-    if (const auto order = MixerModel::insertMoveOrder(ids, from, to);
-        order != MixerModel::unchangedInsertOrder())
-        showInsertOrder(order);
+    mixer.model().moveChannelInsert(type, number, from, to);
 }
 
 void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
@@ -201,7 +160,7 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
     if (goingAway)
         return;
     // The model's operations reorder the record of the strip it shows the channel through; another
-    // strip of the channel reorders its own.
+    // strip of the channel reorders its own, and shows the effects the model moved.
     if (!showsModelChannel())
     {
         MixerModel::reorderInserts(mixer.model().editShownValues(*this).settings, order);
@@ -209,14 +168,10 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
     }
     auto was = takeInsertRow();
     InsertRow row;
-    row.ownEffects = was.ownEffects;
     for (int i = 0; i < numInsertSlots; ++i)
         if (const int from = order[(size_t) i]; validSlot(from))
             row.takeFrom(was, from, i);
     putInsertRow(row);
-    // A slot that the order leaves out loses its content as a removed one does.
-    for (int i = 0; i < numInsertSlots; ++i)
-        played().disposeInsert(std::move(was.effects[(size_t) i]), was.bypassed[(size_t) i]);
 }
 
 ChannelStrip::SlotTarget ChannelStrip::findInsertDropTarget(juce::Point<int> screenPoint) const

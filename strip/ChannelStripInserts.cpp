@@ -153,28 +153,26 @@ void ChannelStrip::insertChosen(int slot)
                 });
         return;
     }
-    // The chooser shows the choice already; the model makes the effect and has the strip show it, as it
-    // does for every choice the model makes.
-    // A strip that its model does not show its channel through (a second one of the same channel, or
-    // one on its way out) follows its own choice alone.
+    // The chooser shows the choice already; the model makes the effect in the channel's running channel
+    // and has every strip of the channel show it, as it does for every choice the model makes.
     // A strip going away keeps its effects for the window to ring out.
     if (goingAway)
         return;
     const auto [type, number] = viewedChannel();
     const int id = juce::jmax(emptyId, a);
-    if (mixer.model().findView(type, number) != this ||
-        !mixer.model().chooseChannelInsert(type, number, slot, id))
-    {
-        followOwnInsertChoice(slot, id);
+    if (!mixer.model().chooseChannelInsert(type, number, slot, id))
         followInsertChoice(slot, id);
-    }
 }
 
 void ChannelStrip::showInsertLeaving(int slot)
 {
     if (!validSlot(slot))
         return;
-    // The editor shows the effect that goes; a new one opens for the new effect, if at all.
+    // The editor shows the effect that goes; a new one opens for the new effect, if at all. A second
+    // strip of the channel shows the same effect: its editor goes too.
+    for (auto* other : mixer.allStrips())
+        if (other != this && other->viewedChannel() == viewedChannel())
+            other->closeInsertEditor(slot);
     closeInsertEditor(slot);
     fxWindowSizes.set((size_t) (2 * slot), 0);
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
@@ -295,7 +293,8 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
     if (goingAway || !validSlot(slot))
         return;
     // The model's operations write the choice into the record of the strip it shows the channel
-    // through; another strip of the channel keeps its own choice in its own record.
+    // through; another strip of the channel keeps the choice it shows in its own record.
+    const bool second = &slotsChannel() != &played();
     if (const int kept = juce::jmax(emptyId, id);
         !isCommand(id) && !showsModelChannel() &&
         mixer.model().shownValues(*this).settings.insertId[(size_t) slot] != kept)
@@ -307,40 +306,20 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
         noteRecordEdit();
     }
     auto& state = insertSlot(slot);
-    const auto* effect = slotEffects()[(size_t) slot].get();
-    const int held = effect != nullptr ? effect->typeId() : 0;
     if (id <= emptyId)
     {
-        if (effect != nullptr)
-            setSlotEffect(slot, nullptr);
         state.failedPluginId = 0;
+        return;
     }
-    else if (id == held || isCommand(id))
-    {
-    }
-    else if (id < firstPluginId)
-    {
-        auto made = createPreparedInsert(id);
-        if (made != nullptr)
-            keptSlots()[(size_t) slot] = {};
-        setSlotEffect(slot, std::move(made));
-        if (!state.noAutoEditor)
-            openInsertEditor(slot);
-        state.noAutoEditor = false;
-    }
-    else if (!showsModelChannel())
-    {
-        // No plug-in is loaded for a strip the model does not show the channel through.
-        if (effect != nullptr)
-            setSlotEffect(slot, nullptr);
-    }
-    else
-    {
-        // The model loads the plug-in chosen (`MixerModel::setChannelInsert`); the slot shows the load.
-        if (id != state.loadingPluginId)
-            state.editorOnArrival = !state.noAutoEditor;
-        followPluginLoad(slot, id);
-    }
+    // The model made the built-in effect chosen already, or loads the plug-in chosen
+    // (`MixerModel::setChannelInsert`): the slot only shows it. A second strip of the channel shows
+    // the model's load as the model's strip does.
+    const auto* effect = slotEffects()[(size_t) slot].get();
+    if (second || isCommand(id) || id < firstPluginId || (effect != nullptr && effect->typeId() == id))
+        return;
+    if (id != state.loadingPluginId)
+        state.editorOnArrival = !state.noAutoEditor;
+    followPluginLoad(slot, id);
 }
 
 void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)

@@ -2,6 +2,7 @@
 // wrote it, and nothing for a change of another channel.
 #include <gtest/gtest.h>
 
+#include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/EffectTypes.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
@@ -12,8 +13,11 @@
 #include "strip/StripControls.h"
 #include "support/ChannelRecord.h"
 #include "support/ModelSnapshots.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -289,4 +293,75 @@ TEST(ChannelStripHandOver, EachStripShowsTheMetersAndEffectsOfTheRunningChannelT
     EXPECT_EQ(model.findChannel(audio, 2), &coming.runningChannel());
     peakEveryPoint(coming.engineChannel(), 0.25f);
     expectMeter(coming, -12.04f);
+}
+
+TEST(ChannelStripHandOver, ASecondStripOfAChannelShowsTheModelsEffectsAndMakesNoneOfItsOwn)
+{
+    MixerStrips mixer;
+    StripMixer mix{mixer};
+    auto& model = mixer.model();
+    ChannelStrip first(mixer, ChannelType::audio, 1);
+    first.applySettings(StripMixer::onPairOne());
+    // A second strip of the channel, as while the first is on its way out, on the same input.
+    ChannelStrip second(mixer, ChannelType::audio, 1);
+    second.applySettings(StripMixer::onPairOne());
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.25f);
+    const auto levelDb = [&]
+    {
+        mix.tick({&first, &second});
+        const auto out = mix.rig.render({tone, tone}, 9600);
+        return Signals::db(Signals::amplitudeAt(out[0], 750.0, mix.rig.sampleRate, 4800, 4800) / 0.25);
+    };
+    const double bothDry = levelDb();
+    const auto placedIn = [&](const InsertEffect* effect)
+    {
+        int count = 0;
+        for (auto* channel : mix.rig.engine.getChannels())
+            for (const auto& slot : channel->inserts)
+                count += slot.load() == effect ? 1 : 0;
+        return count;
+    };
+    const auto expectOwnSlotsEmpty = [&](const char* when)
+    {
+        for (const auto& own : second.runningChannel().insertEffects())
+            EXPECT_EQ(own, nullptr) << when << ": the second strip holds no effect of its own";
+    };
+    const auto expectShownOnBoth = [&](int slot, int id, const char* when)
+    {
+        EXPECT_EQ(first.insertBox(slot).getSelectedId(), id) << when;
+        EXPECT_EQ(second.insertBox(slot).getSelectedId(), id) << when;
+        EXPECT_EQ(second.insertId(slot), id) << when;
+        EXPECT_EQ(second.insertEffect(slot), first.insertEffect(slot)) << when;
+    };
+
+    // Chosen through the second strip: the model's running channel plays it, once.
+    StripMixer::chooseFromMenu(second, 0, EffectTypeId::utility);
+    auto* gain = first.insertEffect(0);
+    ASSERT_NE(gain, nullptr) << "the running channel of the channel takes the choice";
+    EXPECT_EQ(gain->typeId(), EffectTypeId::utility);
+    ASSERT_TRUE(model.setChannelInsertParam(audio, 1, 0, Utility::gain, -12.0));
+    expectShownOnBoth(0, EffectTypeId::utility, "chosen");
+    expectOwnSlotsEmpty("chosen");
+    EXPECT_EQ(placedIn(gain), 1) << "one effect in one engine record";
+    // The first channel at -12 dB, the second dry: 20 log10(1 + 1/4) over two dry channels.
+    EXPECT_NEAR(levelDb() - bothDry, 20.0 * std::log10(1.25 / 2.0), 0.1) << "heard once";
+
+    // Chosen elsewhere (the phone, a learned control), then moved and removed through the second strip.
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, EffectTypeId::delay));
+    auto* delay = first.insertEffect(1);
+    ASSERT_NE(delay, nullptr);
+    expectShownOnBoth(1, EffectTypeId::delay, "chosen elsewhere");
+    second.moveInsertWithin(1, 0);
+    EXPECT_EQ(first.insertEffect(0), delay);
+    EXPECT_EQ(first.insertEffect(1), gain) << "moved whole";
+    expectShownOnBoth(0, EffectTypeId::delay, "moved");
+    expectShownOnBoth(1, EffectTypeId::utility, "moved");
+    expectOwnSlotsEmpty("moved");
+    second.removeInsertAndShift(0);
+    EXPECT_EQ(first.insertEffect(0), gain);
+    EXPECT_EQ(first.insertEffect(1), nullptr);
+    expectShownOnBoth(0, EffectTypeId::utility, "removed");
+    expectShownOnBoth(1, 1, "removed");
+    expectOwnSlotsEmpty("removed");
+    EXPECT_NEAR(levelDb() - bothDry, 20.0 * std::log10(1.25 / 2.0), 0.1);
 }
