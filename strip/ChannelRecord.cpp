@@ -3,7 +3,6 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
-#include "effects/framework/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -76,23 +75,6 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
     showSwitches();
     reportChannelState();
     repaint();
-}
-
-bool ChannelStrip::insertsMatchRecord(const juce::var& record) const
-{
-    const auto wanted = applySettingsVar(record["settings"]);
-    const auto current = captureSettings();
-    for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
-    {
-        if (wanted.insertId[slot] != current.insertId[slot] ||
-            wanted.insertBypassed[slot] != current.insertBypassed[slot])
-            return false;
-        if (wanted.insertId[slot] > 1 && wanted.insertId[slot] < EffectRegistry::firstHostedTypeId &&
-            (wanted.insertParams[slot] != current.insertParams[slot] ||
-             wanted.insertKeys[slot] != current.insertKeys[slot]))
-            return false;
-    }
-    return true;
 }
 
 void ChannelStrip::pasteFromClipboard()

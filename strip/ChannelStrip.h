@@ -803,8 +803,6 @@ public:
     static bool readChannelKey(const juce::var& record, int& type, int& index);
     /** The complete settings a settings object stands for; a partial one is laid over the strip's. */
     Settings applySettingsVar(const juce::var& settings) const;
-    /** Whether the record's inserts are the strip's own: ids, bypass and built-in parameter values. */
-    bool insertsMatchRecord(const juce::var& record) const;
     /** Pastes the clipboard record; the strip keeps its name, group, stack and VCA links. */
     void pasteFromClipboard();
     /** Pastes the mixer's clipboard record into every selected strip, in selection order. */

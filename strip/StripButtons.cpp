@@ -234,16 +234,6 @@ void ChannelStrip::RoundToggle::mouseUp(const juce::MouseEvent& e)
     juce::Button::mouseUp(e);
 }
 
-void ChannelStrip::RoundToggle::buttonStateChanged()
-{
-    // The framework calls this for hover and press changes too: only a new toggle state is told.
-    if (getToggleState() == reportedToggle)
-        return;
-    reportedToggle = getToggleState();
-    if (onToggleStateChange)
-        onToggleStateChange();
-}
-
 void ChannelStrip::RoundToggle::clicked()
 {
     const auto text = getTitle() + Lang::tr(getToggleState() ? " on" : " off");

@@ -84,18 +84,11 @@ public:
     std::function<void(const juce::MouseEvent&, bool)> onDragOver;
     /** Offered a Ctrl or Alt click; returning true replaces the normal toggle. */
     std::function<bool(const juce::MouseEvent&)> onModifierClick;
-    /** After every change of the toggle state, however it was made (a click, a sweep, a record shown
-        without notification). */
-    std::function<void()> onToggleStateChange;
     juce::Colour onColour;
 
     bool isSweeping() const noexcept { return sweeping; }
 
-protected:
-    void buttonStateChanged() override;
-
 private:
-    bool reportedToggle = false;
     bool sweepTarget = false;
     bool sweeping = false;
     float pressX = 0.0f;

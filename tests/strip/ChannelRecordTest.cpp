@@ -191,7 +191,15 @@ TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
     EXPECT_EQ(b.trackGroup, 8);
     EXPECT_EQ(b.vcaOf, 2);
     EXPECT_EQ(a.vcaOf, 0);
-    EXPECT_TRUE(a.insertsMatchRecord(source.toChannelVar()));
+    // The inserts come along whole: each slot's choice, bypass and built-in values.
+    const auto pasted = a.captureSettings(), copied = source.captureSettings();
+    for (size_t slot = 0; slot < (size_t) ChannelStrip::numInsertSlots; ++slot)
+    {
+        EXPECT_EQ(pasted.insertId[slot], copied.insertId[slot]) << slot;
+        EXPECT_EQ(pasted.insertBypassed[slot], copied.insertBypassed[slot]) << slot;
+        EXPECT_EQ(pasted.insertParams[slot], copied.insertParams[slot]) << slot;
+        EXPECT_EQ(pasted.insertKeys[slot], copied.insertKeys[slot]) << slot;
+    }
 
     // Only the look: colour and icon, never the name.
     ChannelStrip c(mixer, ChannelType::aux, 4);
