@@ -851,6 +851,9 @@ public:
         (`setChannelFilter`). */
     void spreadFilter(int type, int number, int filter, double hz);
     static constexpr double minFilterHz = 20.0, maxFilterHz = 20000.0;
+    /** Sets filter 0 (high-pass) or 1 (low-pass) of the settings to `hz`, limited to 20..20000 Hz; the
+        other filter follows where it would cross it, so the high-pass never stands above the low-pass. */
+    static void placeFilterCutoff(ChannelSettings& settings, int filter, double hz);
     /** The cutoff of filter 0 (high-pass) or 1 (low-pass), limited to 20..20000 Hz; the other filter
         follows where it would cross it, so the high-pass never stands above the low-pass. False for a
         missing channel or filter, or a value that is not finite. */

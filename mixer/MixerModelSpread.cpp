@@ -316,26 +316,27 @@ void MixerModel::spreadFilter(int type, int number, int filter, double hz)
         setChannelFilter(targetType, targetNumber, filter, hz);
 }
 
+void MixerModel::placeFilterCutoff(ChannelSettings& settings, int filter, double hz)
+{
+    const double cutoff = juce::jlimit(minFilterHz, maxFilterHz, hz);
+    if (filter == 0)
+    {
+        settings.hpf = cutoff;
+        settings.lpf = juce::jmax(settings.lpf, cutoff);
+    }
+    else
+    {
+        settings.lpf = cutoff;
+        settings.hpf = juce::jmin(settings.hpf, cutoff);
+    }
+}
+
 bool MixerModel::setChannelFilter(int type, int number, int filter, double hz)
 {
     if (filter < 0 || filter > 1 || !std::isfinite(hz) || !channelSettings(type, number))
         return false;
-    const double cutoff = juce::jlimit(minFilterHz, maxFilterHz, hz);
     takeSpreadSettings(
-        type, number,
-        [filter, cutoff](ChannelSettings& s)
-        {
-            if (filter == 0)
-            {
-                s.hpf = cutoff;
-                s.lpf = juce::jmax(s.lpf, cutoff);
-            }
-            else
-            {
-                s.lpf = cutoff;
-                s.hpf = juce::jmin(s.hpf, cutoff);
-            }
-        },
+        type, number, [filter, hz](ChannelSettings& s) { placeFilterCutoff(s, filter, hz); },
         [](ChannelView& view, const ChannelSettings& s) { view.showFilters(s.hpf, s.lpf); });
     return true;
 }

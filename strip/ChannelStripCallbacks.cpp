@@ -182,19 +182,9 @@ void ChannelStrip::takeSendChoice(size_t slot, int id)
 
 void ChannelStrip::takeFilterChoice(int filter, double hz)
 {
-    // As the model's own filter setter: the high-pass cutoff never rises above the low-pass cutoff.
+    // The model's own rule: the high-pass cutoff never rises above the low-pass cutoff.
     auto settings = mixer.model().shownValues(*this).settings;
-    const double cutoff = juce::jlimit(MixerModel::minFilterHz, MixerModel::maxFilterHz, hz);
-    if (filter == 0)
-    {
-        settings.hpf = cutoff;
-        settings.lpf = juce::jmax(settings.lpf, cutoff);
-    }
-    else
-    {
-        settings.lpf = cutoff;
-        settings.hpf = juce::jmin(settings.hpf, cutoff);
-    }
+    MixerModel::placeFilterCutoff(settings, filter, hz);
     const auto& held = mixer.model().shownValues(*this).settings;
     if (held.hpf == settings.hpf && held.lpf == settings.lpf)
         return;
