@@ -38,6 +38,11 @@ void DeviceReopen::watch()
         startTimer(watchIntervalMs);
 }
 
+void DeviceReopen::hold(bool on) noexcept
+{
+    holds = juce::jmax(0, holds + (on ? 1 : -1));
+}
+
 void DeviceReopen::stopWaiting()
 {
     waiting = false;
@@ -75,6 +80,8 @@ void DeviceReopen::timerCallback()
             onChange();
         return;
     }
+    if (holds > 0)
+        return;
     ++tries;
     const bool opened = (tryOpen && tryOpen()) || deviceRuns(devices);
     if (opened)

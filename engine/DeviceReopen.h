@@ -32,6 +32,12 @@ public:
     /** Looks at the running device from now on: one that stops running is waited for. */
     void watch();
 
+    /** While a hold is on (`hold(true)`, then one `hold(false)` each), no try is made: the user is choosing
+        a device in a window whose controls a try would make anew and whose choice it would set back. A
+        device opened meanwhile still ends the waiting; the tries go on when the last hold ends. */
+    void hold(bool on) noexcept;
+    bool isHeld() const noexcept { return holds > 0; }
+
     bool isWaiting() const noexcept { return waiting; }
     /** What is waited for, as the status bar names it; empty while nothing is. */
     const juce::String& waitedFor() const noexcept { return what; }
@@ -55,6 +61,8 @@ private:
     juce::String what;
     int tries = 0;
     int pause = firstPauseMs;
+    int holds = 0;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(DeviceReopen)
     JUCE_DECLARE_NON_COPYABLE(DeviceReopen)
 };

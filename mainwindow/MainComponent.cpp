@@ -60,8 +60,8 @@ MainComponent::MainComponent(AppSession& appSession)
     // history's snapshots are the mixer state's and the project hears its steps, the project keeps the
     // device state through the hardware, a state's new strips are placed by the channels controller, and
     // the Setup menu restarts and resets through the project, fills the Recording window's
-    // Retrospective Record parts through its controller and opens the Key Commands, Hardware and Web
-    // Remote windows through theirs.
+    // Retrospective Record parts through its controller, opens the Key Commands, Hardware and Web Remote
+    // windows through theirs and holds the hardware's device tries while its device chooser is open.
     undoController.useSnapshots(mixerStateController);
     undoController.addListener(&projects);
     projects.useDeviceState(hardwareController);
@@ -69,6 +69,7 @@ MainComponent::MainComponent(AppSession& appSession)
     setupController.useProgramEnd(projects);
     setupController.useRetroParts(retro);
     setupController.useMenuWindows({&keyCommandsController, &hardwareController, &webRemoteController});
+    setupController.useDeviceTries(hardwareController.deviceReopen());
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();

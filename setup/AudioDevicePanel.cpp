@@ -21,9 +21,9 @@ void nameByCaptionsIn(juce::Component& parent)
 }
 } // namespace
 
-AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m)
-    : manager(&m), chooser(std::make_unique<juce::AudioDeviceSelectorComponent>(m, 0, 512, 0, 512, true, true,
-                                                                                true, false))
+AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m, DeviceReopen* tries)
+    : manager(&m), heldTries(tries), chooser(std::make_unique<juce::AudioDeviceSelectorComponent>(
+                                         m, 0, 512, 0, 512, true, true, true, false))
 {
     setTitle(Lang::tr("Audio Device"));
     chooser->setTitle(Lang::tr("Audio Device"));
@@ -31,6 +31,10 @@ AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m)
     setSize(panelWidth, panelHeight);
     nameByCaptions();
     manager->addChangeListener(this);
+    // Each try closes the device, sets its type back and opens it again: the selector would make its
+    // boxes anew under the user (and a screen reader) and undo a type just chosen here.
+    if (heldTries != nullptr)
+        heldTries->hold(true);
 }
 
 AudioDevicePanel::~AudioDevicePanel()
@@ -64,6 +68,9 @@ juce::Component* AudioDevicePanel::selector() const noexcept
 
 void AudioDevicePanel::detach()
 {
+    if (heldTries != nullptr)
+        heldTries->hold(false);
+    heldTries = nullptr;
     if (manager != nullptr)
         manager->removeChangeListener(this);
     manager = nullptr;

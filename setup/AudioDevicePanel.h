@@ -3,6 +3,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "engine/DeviceReopen.h"
+
 #include <memory>
 
 namespace juce
@@ -12,14 +14,15 @@ class AudioDeviceSelectorComponent;
 
 /** The Setup menu's audio device chooser: the framework's device selector for the device manager, with
     the input and output channels (0 to 512, as stereo pairs), the MIDI inputs and the MIDI output, and
-    the advanced options shown. Thread: message.
+    the advanced options shown. While it is attached, the program's own tries at a device it waits for
+    (`tries`, when given) are held: the user is choosing one here. Thread: message.
 */
 class AudioDevicePanel : public juce::Component, private juce::ChangeListener
 {
 public:
     static constexpr int panelWidth = 500, panelHeight = 480;
 
-    explicit AudioDevicePanel(juce::AudioDeviceManager& manager);
+    explicit AudioDevicePanel(juce::AudioDeviceManager& manager, DeviceReopen* tries = nullptr);
     ~AudioDevicePanel() override;
 
     /** Lets go of the device manager, which is about to go: the selector is deleted first. */
@@ -36,6 +39,8 @@ private:
     void nameByCaptions();
 
     juce::AudioDeviceManager* manager = nullptr;
+    /** The tries held while the panel is attached; they may go first. */
+    juce::WeakReference<DeviceReopen> heldTries;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioDevicePanel)

@@ -158,6 +158,7 @@ public:
     juce::PopupMenu bufferMenu();
     /** Trying the audio device again: it could not be opened at the start, or it stopped running. */
     const DeviceReopen& deviceReopen() const noexcept { return reopen; }
+    DeviceReopen& deviceReopen() noexcept { return reopen; }
     /** The buffer menu under the device label; nothing without an open device. */
     void showBufferMenu();
     /** What the rate and buffer menus do with an item; a refusal is undone and shown. */

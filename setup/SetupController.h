@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DeviceReopen.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/PlayerOutputs.h"
 #include "setup/RetroFormat.h"
@@ -103,6 +104,9 @@ public:
     /** Once, as the owners of those windows are made after this controller; they outlive it. An item
         whose owner was not handed over opens nothing. */
     void useMenuWindows(MenuWindows windows) noexcept { menuWindows = windows; }
+    /** The program's tries at a device it waits for, held while the Audio Device chooser is open; once, as
+        their owner is made after this controller. */
+    void useDeviceTries(DeviceReopen& tries) noexcept { deviceTries = &tries; }
 
     // The Setup menu ----------------------------------------------------------------------------------------
     /** The Setup menu as the current preferences make it; the maintenance menu while Alt is held. */
@@ -198,6 +202,7 @@ private:
     ProgramEnd* programEnd = nullptr;
     RetroSetupParts* retroParts = nullptr;
     MenuWindows menuWindows;
+    juce::WeakReference<DeviceReopen> deviceTries;
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;
     const HostedEffects& plugins;

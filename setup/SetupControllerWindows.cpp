@@ -314,7 +314,7 @@ juce::Component* SetupController::aboutBox() const noexcept
 
 void SetupController::showAudioDeviceSelector()
 {
-    auto selector = std::make_unique<AudioDevicePanel>(deviceManager);
+    auto selector = std::make_unique<AudioDevicePanel>(deviceManager, deviceTries.get());
     deviceSelector = selector.get();
     // It points just under the window's top edge, in the middle, and opens down over the window: pointing
     // at the whole window left it no room but the screen's top edge, over the window's title bar, and the

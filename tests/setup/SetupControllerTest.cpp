@@ -8,6 +8,7 @@
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
+#include "engine/DeviceReopen.h"
 #include "engine/PeerAudioLink.h"
 #include "karaoke/LyricsEngine.h"
 #include "mixer/MixerModel.h"
@@ -227,6 +228,31 @@ TEST(SetupController, TheAudioDeviceItemOpensTheChooserInACallOutUntilTheWindows
         << "it let go of the device manager at once";
     EXPECT_TRUE(pumpMessagesUntil([&] { return panel == nullptr; }, 5000)) << "the call-out went";
     EXPECT_EQ(rig.controller.audioDeviceSelector(), nullptr);
+}
+
+// Guards against the program's tries at a device it waits for going on while the user chooses one in the
+// Audio Device chooser: each try set the device type back and made the chooser's boxes anew under the user,
+// where a screen reader read them unnamed.
+TEST(SetupController, TheAudioDeviceChooserHoldsTheProgramsDeviceTriesWhileItIsOpen)
+{
+    ControllerRig rig;
+    int heldTries = 0, unheldTries = 0;
+    DeviceReopen held{rig.devices, [&] { return ++heldTries, false; }, {}};
+    DeviceReopen unheld{rig.devices, [&] { return ++unheldTries, false; }, {}};
+    rig.controller.useDeviceTries(held);
+    held.waitFor("JACK");
+    rig.controller.handleSetupMenuResult(SetupController::audioDeviceItem);
+    ASSERT_NE(rig.controller.audioDeviceSelector(), nullptr);
+    EXPECT_TRUE(held.isHeld());
+    unheld.waitFor("JACK");
+    // Both were due after a quarter of a second; the unheld one's third try comes a second and a half later.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return unheldTries >= 3; }, 20000));
+    EXPECT_EQ(heldTries, 0) << "no try while the chooser is open";
+    EXPECT_TRUE(held.isWaiting());
+
+    rig.controller.closeWindows();
+    EXPECT_FALSE(held.isHeld());
+    EXPECT_TRUE(pumpMessagesUntil([&] { return heldTries >= 1; }, 20000)) << "the tries go on once it closed";
 }
 
 // Guards against a Setup or About button that does nothing, and against one left calling into a controller
