@@ -212,11 +212,7 @@ void ChannelStrip::takeSendPre(size_t slot, bool pre)
 {
     if (slot >= (size_t) numSendSlots)
         return;
-    if (mixer.model().shownValues(*this).settings.sendPre[slot] != pre)
-    {
-        mixer.model().editShownValues(*this).settings.sendPre[slot] = pre;
-        noteRecordEdit();
-    }
+    takeChoice(&ChannelSettings::sendPre, slot, pre);
     prePostButtons[slot]->setToggleState(mixer.model().shownValues(*this).settings.sendPre[slot],
                                          juce::dontSendNotification);
 }

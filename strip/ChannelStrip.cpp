@@ -321,12 +321,7 @@ void ChannelStrip::applySettings(const Settings& s)
     const bool groupOrMasterOrInstrument =
         type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master;
     // The button only shows the polarity, so the record's state is the model's first.
-    if (const bool inverted = s.phase && !groupOrMasterOrInstrument;
-        mixer.model().shownValues(*this).settings.phase != inverted)
-    {
-        mixer.model().editShownValues(*this).settings.phase = inverted;
-        noteRecordEdit();
-    }
+    takeChoice(&ChannelSettings::phase, s.phase && !groupOrMasterOrInstrument);
     phase->setToggleState(mixer.model().shownValues(*this).settings.phase, juce::dontSendNotification);
 
     // The knobs only show the cutoffs, so the record's are the model's first.

@@ -1295,8 +1295,23 @@ private:
     void inputPickerChanged();
     /** The user, a record or a routing rule chose the value: the model takes it (and notes the edit when
         it changed); the control only shows the model's value. */
-    void takeChoice(int ChannelSettings::*member, int value);
-    void takeSendChoice(size_t slot, int id);
+    template <typename T> void takeChoice(T ChannelSettings::*member, std::type_identity_t<T> value)
+    {
+        if (mixer.model().shownValues(*this).settings.*member == value)
+            return;
+        mixer.model().editShownValues(*this).settings.*member = value;
+        noteRecordEdit();
+    }
+    /** The same for one slot of a value kept per send or per insert slot. */
+    template <typename T, size_t N>
+    void takeChoice(std::array<T, N> ChannelSettings::*member, size_t slot, std::type_identity_t<T> value)
+    {
+        if (slot >= N || (mixer.model().shownValues(*this).settings.*member)[slot] == value)
+            return;
+        (mixer.model().editShownValues(*this).settings.*member)[slot] = value;
+        noteRecordEdit();
+    }
+    void takeSendChoice(size_t slot, int id) { takeChoice(&ChannelSettings::sendId, slot, id); }
     /** A cutoff chosen for the high-pass (0) or low-pass (1) filter; the other one makes way for it. */
     void takeFilterChoice(int filter, double hz);
     void setRouterUse(int routerId, bool use);

@@ -35,11 +35,7 @@ void ChannelStrip::installControlCallbacks()
     phase->onClick = [this]
     {
         const bool inverted = phase->getToggleState();
-        if (mixer.model().shownValues(*this).settings.phase != inverted)
-        {
-            mixer.model().editShownValues(*this).settings.phase = inverted;
-            noteRecordEdit();
-        }
+        takeChoice(&ChannelSettings::phase, inverted);
         const auto [type, number] = viewedChannel();
         mixer.model().spreadSwitch(type, number, MixerModel::polaritySwitch, inverted);
     };
@@ -162,22 +158,6 @@ void ChannelStrip::setSendMuted(size_t slot, bool muted)
     sendKnobs[slot]->repaint();
     sendMuteButtons[slot]->setToggleState(muted, juce::dontSendNotification);
     repaint();
-}
-
-void ChannelStrip::takeChoice(int ChannelSettings::*member, int value)
-{
-    if (mixer.model().shownValues(*this).settings.*member == value)
-        return;
-    mixer.model().editShownValues(*this).settings.*member = value;
-    noteRecordEdit();
-}
-
-void ChannelStrip::takeSendChoice(size_t slot, int id)
-{
-    if (slot >= (size_t) numSendSlots || mixer.model().shownValues(*this).settings.sendId[slot] == id)
-        return;
-    mixer.model().editShownValues(*this).settings.sendId[slot] = id;
-    noteRecordEdit();
 }
 
 void ChannelStrip::takeFilterChoice(int filter, double hz)

@@ -20,20 +20,8 @@ void ChannelStrip::installRecordWatch()
     // One value of the model's settings record of the channel; the model hears of a change at once. A
     // control told its own value again (a list rebuilt around it) writes nothing, so the channel stays at
     // rest.
-    const auto write = [this](auto ChannelSettings::*member, auto value)
-    {
-        if (mixer.model().shownValues(*this).settings.*member == value)
-            return;
-        mixer.model().editShownValues(*this).settings.*member = value;
-        noteRecordEdit();
-    };
-    const auto writeAt = [this](auto ChannelSettings::*member, size_t slot, auto value)
-    {
-        if ((mixer.model().shownValues(*this).settings.*member)[slot] == value)
-            return;
-        (mixer.model().editShownValues(*this).settings.*member)[slot] = value;
-        noteRecordEdit();
-    };
+    const auto write = [this](auto member, auto value) { takeChoice(member, value); };
+    const auto writeAt = [this](auto member, size_t slot, auto value) { takeChoice(member, slot, value); };
     const auto number = [](const juce::var& v) { return (int) v; };
     const auto flag = [](const juce::var& v) { return (bool) v; };
 
