@@ -52,7 +52,8 @@ void HelpController::applyHelpTexts()
     for (const auto& item : items)
         if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)
             tip->setTooltip(VellHelp::text(item.key));
-    frame.refreshShownHelp();
+    for (auto* follower : followers)
+        follower->helpTextsSet();
     for (const auto& item : items)
     {
         if (item.title == nullptr)
@@ -81,7 +82,8 @@ void HelpController::applyHelpSettings(bool save)
     // The window is one of the help listeners, so this also sets its own texts again.
     VellHelp::notifyAll();
 
-    frame.helpLanguageApplied();
+    for (auto* follower : followers)
+        follower->helpLanguageApplied();
 
     if (auto* s = save ? frame.helpSettings() : nullptr)
     {

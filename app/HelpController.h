@@ -6,13 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/HelpFollower.h"
 #include "app/HelpTexts.h"
 #include "app/UserPreferences.h"
 
 /** The main window's help: the help-balloon switch of its preferences with the tooltip window that
     shows the balloons and the "?" button that shows the switch, the toolbar's help texts and accessible
-    names in the interface language, and the language and switch its settings keep. The window it sits
-    in is reached only through `Frame`. Thread: message */
+    names in the interface language, and the language and switch its settings keep. The parts whose texts
+    follow the help are told through `HelpFollower`; the window it sits in is reached only through `Frame`,
+    for its buttons, toolbar items, settings file and Help menu. Thread: message */
 class HelpController : public HelpTexts, private UserPreferences::Listener
 {
 public:
@@ -38,12 +40,6 @@ public:
         virtual juce::PropertiesFile* helpSettings() = 0;
         /** The toolbar items whose help the controller sets, in the order it sets them. */
         virtual std::vector<Item> helpItems() = 0;
-        /** After the keyed texts, before the titles: the displays whose help says what they show (the
-            tempo's source) set it again. */
-        virtual void refreshShownHelp() = 0;
-        /** After the help settings applied: what else of the window speaks the interface language
-            (the update notice) follows. */
-        virtual void helpLanguageApplied() = 0;
         /** The menu row's Help button: a click opens the window's Help menu under it. */
         virtual juce::Button& helpMenuToolbarButton() = 0;
         virtual void openHelpMenu() = 0;
@@ -56,6 +52,10 @@ public:
         controller goes. */
     HelpController(UserPreferences& preferences, Frame& frame);
     ~HelpController() override;
+
+    /** The parts whose texts follow the help, told in this order; once, as some are made after this
+        controller. Each outlives it. */
+    void useFollowers(std::vector<HelpFollower*> parts) { followers = std::move(parts); }
 
     /** Reads the interface language from the settings (when the file exists), applies the help settings
         without saving them and from then on follows the switch wherever it changes. Once, at the window's
@@ -80,6 +80,7 @@ private:
 
     UserPreferences& preferences;
     Frame& frame;
+    std::vector<HelpFollower*> followers;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     bool listening = false;
 

@@ -269,7 +269,7 @@ void UpdatesController::handleUpdateNoticeMenuResult(int result)
     }
 }
 
-void UpdatesController::addUpdateMenuItems(juce::PopupMenu& menu)
+void UpdatesController::addSetupMenuItems(juce::PopupMenu& menu)
 {
     auto* s = settings.get();
     menu.addItem(checkUpdatesItem, VellHelp::text("menu.checkUpdates"));
@@ -277,7 +277,7 @@ void UpdatesController::addUpdateMenuItems(juce::PopupMenu& menu)
                  s == nullptr || s->getBoolValue("updateAuto", true));
 }
 
-bool UpdatesController::handleUpdateMenuItem(int itemId)
+bool UpdatesController::handleSetupMenuItem(int itemId)
 {
     if (itemId == checkUpdatesItem)
     {

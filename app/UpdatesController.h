@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "app/HelpFollower.h"
 #include "app/Ota.h"
+#include "app/SetupMenuPart.h"
 #include "app/UpdateChecks.h"
 
 #include <functional>
@@ -16,7 +18,7 @@ class SettingsFile;
 /** The main window's software updates: when the program looks for a newer release, what the settings
     remember of it, the toolbar notice that announces it with its menu, the update items of the Setup menu,
     and the hand-over of a found release to the one update flow. Thread: message */
-class UpdatesController : public UpdateChecks
+class UpdatesController : public UpdateChecks, public SetupMenuPart, public HelpFollower
 {
 public:
     /** A label that hands its mouse presses on. */
@@ -49,6 +51,8 @@ public:
     void scheduleAutomaticCheck();
     /** Shows the notice of the found version again in the interface language. */
     void applyLanguage();
+    /** The notice follows every application of the help. */
+    void helpLanguageApplied() override { applyLanguage(); }
 
     /** Looks for a newer release: the signed manifest first, then, unless the signed manifest came with a
         bad signature, the web manifest. An automatic check (manual false) stops when "updateAuto" is off
@@ -72,9 +76,9 @@ public:
     /** Carries out a choice of the notice's menu: 1 download, 2 skip this version. */
     void handleUpdateNoticeMenuResult(int result);
     /** The update items of the Setup menu: "Check for Updates" and the ticked automatic check. */
-    void addUpdateMenuItems(juce::PopupMenu& menu);
+    void addSetupMenuItems(juce::PopupMenu& menu) override;
     /** Carries out an update item of the Setup menu; false for any other id. */
-    bool handleUpdateMenuItem(int itemId);
+    bool handleSetupMenuItem(int itemId) override;
 
     /** The servers this window's checks ask, handed in by its owner before the first check (the flow
         keeps those it was made with); none until then, so a window nobody pointed anywhere asks nothing. */

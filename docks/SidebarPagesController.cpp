@@ -57,7 +57,6 @@ void SidebarPagesController::installSidebarHooks()
                     controller != nullptr && controller->docks.pins().mediaPinned)
                     controller->setMediaPinned(true, true);
             });
-    frame.installAccountButton();
 }
 
 void SidebarPagesController::loadStoredLayout()

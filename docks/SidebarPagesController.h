@@ -31,8 +31,6 @@ public:
         virtual ~Frame() = default;
         /** Whether the start-up quiet time is over, after which a pin adds a Media channel. */
         virtual bool mediaChannelQuietOver() = 0;
-        /** Fills the account button's hooks; once, with the sidebar's. */
-        virtual void installAccountButton() = 0;
         /** Says a change of the docks to the screen reader. */
         virtual void announceDocks(const juce::String& text) = 0;
     };
@@ -42,9 +40,9 @@ public:
                            MediaChannel& channel, MediaPage& media, Frame& frame);
     ~SidebarPagesController() override;
 
-    /** Fills the right sidebar's hooks and the account button's and restores the media player's pin as it
-        was left: the stored page, not the pin, says what shows, and the pinned player is built once the
-        window is done, if the pin still stands then. Once, at start. */
+    /** Fills the right sidebar's hooks and restores the media player's pin as it was left: the stored
+        page, not the pin, says what shows, and the pinned player is built once the window is done, if the
+        pin still stands then. Once, at start. */
     void installSidebarHooks();
     /** Turns the sidebar to the page, the splits and the bottom tab the settings keep ("rightBarPage",
         "rightBarSplit0", "rightBarSplit1", "rightBottomTab"), without announcing; nothing without a

@@ -61,7 +61,9 @@ MainComponent::MainComponent(AppSession& appSession)
     // device state through the hardware, a state's new strips are placed by the channels controller, and
     // the Setup menu restarts and resets through the project, fills the Recording window's
     // Retrospective Record parts through its controller, opens the Key Commands, Hardware and Web Remote
-    // windows through theirs and holds the hardware's device tries while its device chooser is open.
+    // windows through theirs, has the plug-in, jam-room and update items carried out by their owners and
+    // holds the hardware's device tries while its device chooser is open; the view commands show the
+    // views through their owners, and the tempo display and the update notice follow the help.
     undoController.useSnapshots(mixerStateController);
     undoController.addListener(&projects);
     projects.useDeviceState(hardwareController);
@@ -69,7 +71,16 @@ MainComponent::MainComponent(AppSession& appSession)
     setupController.useProgramEnd(projects);
     setupController.useRetroParts(retro);
     setupController.useMenuWindows({&keyCommandsController, &hardwareController, &webRemoteController});
+    setupController.useMenuParts({&pluginsMenu, &jamRoomTab, &updates});
     setupController.useDeviceTries(hardwareController.deviceReopen());
+    helpController.useFollowers({&tempoController, &updates});
+    keyCommandsController.useViews(
+        {[&meters = meterStrip] { meters.showMeterStrip(); },
+         [&meters = meterStrip, &pins = docks] { meters.setMeterDocked(!pins.pins().meterDocked); },
+         [&list = channelList] { list.toggleSidebar(); }, [&shown = visualiser] { shown.showVisualiser(); },
+         [&hardware = hardwareController] { hardware.showHardwareSetup(); },
+         [&pads = padsController] { pads.showWithChannel(); },
+         [&media = mediaController] { media.showWithChannel(); }});
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
@@ -106,6 +117,7 @@ MainComponent::MainComponent(AppSession& appSession)
     keyCommandsController.install();
     mediaController.registerMedia(*keyRegistry);
     installSidebarHooks();
+    setupAccountButton();
     installSetupHooks();
 
     // Only now, with strips, settings and hooks in place, does the audio thread start calling in.

@@ -60,6 +60,7 @@
 #include "mainwindow/ToolbarGroupsController.h"
 #include "mainwindow/UiZoomController.h"
 #include "player/PlayerModel.h"
+#include "plugins/PluginsController.h"
 #include "strip/MixerStrips.h"
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerUndoController.h"
@@ -266,7 +267,7 @@ public:
     /** Fills the account button's hooks and schedules the deferred jam-room start; once. */
     void setupAccountButton();
     /** The Setup menu's "Veyra" item. */
-    static constexpr int setupVeyraItem = 60;
+    static constexpr int setupVeyraItem = JamRoomTabController::tabMenuItem;
     AccountUi::Button& getAccountButton() noexcept { return accountButton; }
     /** Puts the Media page into the right sidebar or takes it out, and keeps the choice (saved at
         once). Pinning builds the Media window hidden, so the compact player has a player behind it,
@@ -891,7 +892,7 @@ public:
     static constexpr int setupAudioDeviceItem = SetupController::audioDeviceItem;
     static constexpr int setupWebRemoteItem = SetupController::webRemoteItem;
     static constexpr int setupLyricsItem = SetupController::lyricsItem;
-    static constexpr int setupVeyraBellItem = SetupController::veyraBellItem;
+    static constexpr int setupVeyraBellItem = JamRoomTabController::bellMenuItem;
     static constexpr int setupPanLawBase = SetupController::panLawBase;
     static constexpr int setupReverseWheelItem = SetupController::reverseWheelItem;
     static constexpr int setupKnobsHorizontalItem = SetupController::knobsHorizontalItem;
@@ -1101,17 +1102,11 @@ public:
     void showUpdateNotice(const juce::String& version) { updates.showUpdateNotice(version); }
     void showUpdateNoticeMenu() { updates.showUpdateNoticeMenu(); }
     void handleUpdateNoticeMenuResult(int result) { updates.handleUpdateNoticeMenuResult(result); }
-    void addUpdateMenuItems(juce::PopupMenu& menu) { updates.addUpdateMenuItems(menu); }
-    bool handleUpdateMenuItem(int itemId) { return updates.handleUpdateMenuItem(itemId); }
 
-    /** The plug-in items of the Setup menu: the Plug-In Manager and the insert menu's listing. */
-    void addPluginMenuItems(juce::PopupMenu& menu);
-    /** Carries out a plug-in item of the Setup menu; false for any other id. */
-    bool handlePluginMenuItem(int itemId);
-    static constexpr int pluginManagerItem = 70;
-    static constexpr int pluginsByCategoryItem = 71;
-    static constexpr int pluginsByMakerItem = 72;
-    static constexpr int pluginsGroupBuiltInItem = 73;
+    static constexpr int pluginManagerItem = PluginsController::pluginManagerItem;
+    static constexpr int pluginsByCategoryItem = PluginsController::pluginsByCategoryItem;
+    static constexpr int pluginsByMakerItem = PluginsController::pluginsByMakerItem;
+    static constexpr int pluginsGroupBuiltInItem = PluginsController::pluginsGroupBuiltInItem;
 
     static constexpr int checkUpdatesItem = UpdatesController::checkUpdatesItem;
     static constexpr int autoUpdateItem = UpdatesController::autoUpdateItem;
@@ -1303,8 +1298,6 @@ private:
     juce::TextButton& helpSwitchButton() override { return helpButton; }
     juce::PropertiesFile* helpSettings() override { return settingsFile(); }
     std::vector<HelpController::Item> helpItems() override;
-    void refreshShownHelp() override;
-    void helpLanguageApplied() override;
     juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
     void openHelpMenu() override { showHelpMenu(); }
     void saveSettings();
@@ -1438,6 +1431,9 @@ private:
     void saveVisualiserSetting(const juce::String& key, const juce::var& value) override;
     void visualiserPinChanged() override;
     juce::Button& visualiserToolbarButton() override { return visualiserButton; }
+    /** The Setup menu's plug-in items over the session's plug-in host; the Plug-In Manager opens over
+        this window. */
+    PluginsController pluginsMenu{session.pluginHost(), *this};
     /** The Setup menu, its windows, the device outputs and the glitch log; after the help texts a chosen
         language sets again. */
     SetupController setupController{engine,
@@ -1469,8 +1465,6 @@ private:
         saveSetting(key, value);
     }
     bool setupMenuAltHeld() override;
-    void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) override;
-    bool handleSetupMenuPart(int id) override;
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     juce::File resetRequestTarget() override;
     void quitForReset() override;
@@ -1496,7 +1490,6 @@ private:
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
     bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
-    void keysShowView(KeyCommandsController::View view) override;
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override
@@ -1580,7 +1573,6 @@ private:
     // The media player's way into this window (MainComponentMedia.cpp).
     juce::Component& mediaFrameComponent() override { return *this; }
     void pinnedVideoPlaced() override;
-    double mediaOutputDelaySeconds() override;
     juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
     void storeMediaSetting(const juce::String& key, const juce::var& value) override
     {
@@ -1590,6 +1582,7 @@ private:
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. Its takes reach the retrospective recorder's controller below, made before any window. */
     MediaController mediaController{playerModel,
+                                    engine,
                                     session.lyricsEngine(),
                                     session.songClipboard(),
                                     session.waveColour(),
@@ -1658,7 +1651,6 @@ private:
     /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */
     SidebarPagesController sidebarPages{docks, rightBar, mixer, channelsController, mediaController, *this};
     bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
-    void installAccountButton() override { setupAccountButton(); }
     AccountUi::Button accountButton;
     // The jam-room tab's way into this window's layout (MainComponentSidebar.cpp).
     void jamTabLayoutChanged() override;

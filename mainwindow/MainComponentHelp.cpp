@@ -40,17 +40,6 @@ std::vector<HelpController::Item> MainComponent::helpItems()
     };
 }
 
-void MainComponent::refreshShownHelp()
-{
-    // The BPM box's help says where the tempo comes from; its display sets it.
-    tempoController.refreshTempoDisplay();
-}
-
-void MainComponent::helpLanguageApplied()
-{
-    updates.applyLanguage();
-}
-
 void MainComponent::loadHelpAndUpdateSettings()
 {
     helpController.loadHelpSettings();

@@ -1,5 +1,5 @@
 // The window's own keys (the focus keys of the toolbar and the menu bar), with the rest handed to the key
-// commands controller, and the views a key command opens.
+// commands controller.
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -102,35 +102,4 @@ void MainComponent::focusOfChildComponentChanged(FocusChangeType)
 {
     if (!hasKeyboardFocus(true))
         keyCommandsController.keysLeftWindow();
-}
-
-void MainComponent::keysShowView(KeyCommandsController::View view)
-{
-    using View = KeyCommandsController::View;
-    switch (view)
-    {
-        case View::meterStrip:
-            showMeterStrip();
-            break;
-        case View::meterPin:
-            setMeterDocked(!isMeterDocked());
-            break;
-        case View::channelsList:
-            toggleSidebar();
-            break;
-        case View::visualiser:
-            showVisualiser();
-            break;
-        case View::hardware:
-            showHardwareSetup();
-            break;
-        case View::pads:
-            ensurePadChannel();
-            showSamplePads();
-            break;
-        case View::recorder:
-            ensureMediaChannel(true);
-            showRecorder(true);
-            break;
-    }
 }

@@ -1,13 +1,5 @@
-// What the media controller asks of the main window: the player's output delay and the layout around a
-// video pinned into the sidebar.
+// What the media controller asks of the main window: the layout around a video pinned into the sidebar.
 #include "mainwindow/MainComponent.h"
-
-#include "engine/PlayerOutputDelay.h"
-
-double MainComponent::mediaOutputDelaySeconds()
-{
-    return PlayerOutputDelay::seconds(engine);
-}
 
 void MainComponent::showRecorder(bool bringToFront)
 {

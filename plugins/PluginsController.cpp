@@ -3,12 +3,12 @@
 #include "app/Lang.h"
 #include "plugins/PluginHost.h"
 
-PluginsController::PluginsController(PluginHost& pluginHost, Frame& windowFrame)
-    : host(pluginHost), frame(windowFrame)
+PluginsController::PluginsController(PluginHost& pluginHost, juce::Component& managerParent)
+    : host(pluginHost), window(managerParent)
 {
 }
 
-void PluginsController::addPluginMenuItems(juce::PopupMenu& menu)
+void PluginsController::addSetupMenuItems(juce::PopupMenu& menu)
 {
     juce::PopupMenu plugins;
     plugins.addItem(pluginManagerItem, Lang::tr("Plug-In Manager"));
@@ -22,12 +22,12 @@ void PluginsController::addPluginMenuItems(juce::PopupMenu& menu)
     menu.addSubMenu(Lang::tr("Plug-Ins"), plugins);
 }
 
-bool PluginsController::handlePluginMenuItem(int itemId)
+bool PluginsController::handleSetupMenuItem(int itemId)
 {
     switch (itemId)
     {
         case pluginManagerItem:
-            host.showManager(&frame.pluginsFrameComponent());
+            host.showManager(&window);
             return true;
         case pluginsByCategoryItem:
             host.setMenuView(1);

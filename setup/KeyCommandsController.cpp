@@ -137,7 +137,15 @@ void KeyCommandsController::registerKeyCommands()
             return true;
         };
     };
-    const auto show = [this, done](View view) { return done([this, view] { frame.keysShowView(view); }); };
+    const auto show = [this, done](std::function<void()> Views::*view)
+    {
+        return done(
+            [this, view]
+            {
+                if (const auto& shown = views.*view)
+                    shown();
+            });
+    };
 
     add({"file.*", "scene.*", "edit.undo", "edit.redo", "edit.redo2"},
         [this](const juce::String& id) { return owners.project.runProjectCommand(id); });
@@ -201,14 +209,14 @@ void KeyCommandsController::registerKeyCommands()
     add({"windowset.*"},
         [this](const juce::String& id) { return owners.windowSets.runWindowSetCommand(id); });
 
-    add({"window.meters"}, show(View::meterStrip));
-    add({"view.channels"}, show(View::channelsList));
-    add({"window.visualiser"}, show(View::visualiser));
-    add({"window.meterPin"}, show(View::meterPin));
-    add({"window.hardware"}, show(View::hardware));
+    add({"window.meters"}, show(&Views::meterStrip));
+    add({"view.channels"}, show(&Views::channelsList));
+    add({"window.visualiser"}, show(&Views::visualiser));
+    add({"window.meterPin"}, show(&Views::meterPin));
+    add({"window.hardware"}, show(&Views::hardware));
     add({"window.keys"}, done([this] { showKeyCommands(); }));
-    add({"window.pads"}, show(View::pads));
-    add({"window.recorder"}, show(View::recorder));
+    add({"window.pads"}, show(&Views::pads));
+    add({"window.recorder"}, show(&Views::recorder));
     add({"tempo.tap"}, done([this] { owners.tempo.tapTempoNow(); }));
     add({"media.retroToggle"}, done([this] { owners.retro.toggleRetroRecord(); }));
     add({"media.retroSave"}, done([this] { owners.retro.retroSaveLast(); }));

@@ -6,6 +6,7 @@
 #include "setup/SetupMenuWindow.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,18 +42,6 @@ class Window;
 class KeyCommandsController : public SetupMenuWindow
 {
 public:
-    /** The windows and views a key command opens or switches. */
-    enum class View
-    {
-        meterStrip,
-        meterPin,
-        channelsList,
-        visualiser,
-        hardware,
-        pads,
-        recorder
-    };
-
     /** What the controller asks of the window it sits in. */
     class Frame
     {
@@ -60,8 +49,6 @@ public:
         virtual ~Frame() = default;
         /** The commands of the window's view (zoom, selection moves, find); false when they did nothing. */
         virtual bool keysViewCommand(const juce::String& id) = 0;
-        /** Opens, shows or switches one of the window's views. */
-        virtual void keysShowView(View view) = 0;
         /** The toolbar's ducking button: a click flips the switch as its learn target does. */
         virtual juce::Button& keysDuckingButton() = 0;
         /** The ducking switch changed: its toolbar button follows. */
@@ -95,6 +82,24 @@ public:
                           EffectSwitches& switches, Owners owners, juce::Component& window,
                           SettingsFile& settings, Frame& frame);
     ~KeyCommandsController() override;
+
+    /** What the commands that open, show or switch the views of other parts do: each the owner's own
+        action, as its toolbar button or menu item takes it. */
+    struct Views
+    {
+        /** "window.meters" and "window.meterPin": the Meter Strip shown, its dock pinned or unpinned. */
+        std::function<void()> meterStrip, meterPin;
+        /** "view.channels": the channels list's switch between its panel and its window. */
+        std::function<void()> channelsList;
+        /** "window.visualiser" and "window.hardware". */
+        std::function<void()> visualiser, hardware;
+        /** "window.pads" and "window.recorder": the source channel revealed, then the pads or the Media
+            window. */
+        std::function<void()> pads, recorder;
+    };
+    /** Once, as some of those owners are made after this controller; each outlives it. A command whose
+        view was not handed over does nothing. */
+    void useViews(Views shown) { views = std::move(shown); }
 
     /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
         answers (the names of the targets among them) in the registry, takes the ducking button's clicks
@@ -170,6 +175,7 @@ private:
     juce::Component& owner;
     SettingsFile& settings;
     Frame& frame;
+    Views views;
 
     std::unique_ptr<PresetModeWatcher> presetWatcher;
     std::unique_ptr<KeyCommandsUi::Window> keysWindow;

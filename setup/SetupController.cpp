@@ -12,6 +12,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/FaderMidi.h"
+#include "app/SetupMenuPart.h"
 #include "projects/ProgramEnd.h"
 #include "setup/SetupMenuWindow.h"
 #include "setup/SetupWindows.h"
@@ -38,6 +39,12 @@ void openMenuWindow(SetupMenuWindow* window)
 {
     if (window != nullptr)
         window->showFromSetupMenu();
+}
+
+void addMenuPart(SetupMenuPart* part, juce::PopupMenu& menu)
+{
+    if (part != nullptr)
+        part->addSetupMenuItems(menu);
 }
 } // namespace
 
@@ -83,7 +90,7 @@ juce::PopupMenu SetupController::setupMenu()
     juce::PopupMenu menu;
     menu.addItem(hardwareItem, Lang::tr("Hardware"));
     menu.addItem(audioDeviceItem, Lang::tr("Audio Device (driver, device, sample rate, buffer)"));
-    frame.addSetupMenuPart(Frame::SetupMenuPart::plugins, menu);
+    addMenuPart(menuParts.plugins, menu);
     juce::PopupMenu language;
     language.addItem(englishItem, "English", true, !Lang::isIndonesian());
     language.addItem(indonesianItem, "Bahasa Indonesia", true, Lang::isIndonesian());
@@ -111,7 +118,7 @@ juce::PopupMenu SetupController::setupMenu()
     knobs.addItem(knobsVerticalItem, Lang::tr("Vertical"), true, preferences.knobDragVertical());
     menu.addSubMenu(Lang::tr("Knob Direction"), knobs);
     menu.addItem(keyCommandsItem, Lang::tr("Key Commands"));
-    frame.addSetupMenuPart(Frame::SetupMenuPart::jamRoom, menu);
+    addMenuPart(menuParts.jamRoom, menu);
     menu.addItem(webRemoteItem, Lang::tr("Web Remote"));
     menu.addItem(recordingItem, Lang::tr("Recording"));
     menu.addSeparator();
@@ -123,7 +130,7 @@ juce::PopupMenu SetupController::setupMenu()
                        std::abs(law - panLawOfItem(id)) <= 0.01);
     menu.addSubMenu(Lang::tr("Pan Law (mono pan + Stereo Pan)"), panLaw);
     menu.addSeparator();
-    frame.addSetupMenuPart(Frame::SetupMenuPart::updates, menu);
+    addMenuPart(menuParts.updates, menu);
     menu.addItem(lyricsItem, Lang::tr("Make karaoke lyrics"), true, lyricsEngine.isEnabled());
     return menu;
 }
@@ -143,8 +150,9 @@ void SetupController::showSetupMenu(juce::Component& button)
 
 void SetupController::handleSetupMenuResult(int id)
 {
-    if (frame.handleSetupMenuPart(id))
-        return;
+    for (auto* part : {menuParts.plugins, menuParts.jamRoom, menuParts.updates})
+        if (part != nullptr && part->handleSetupMenuItem(id))
+            return;
     if (id == keyCommandsItem)
         openMenuWindow(menuWindows.keyCommands);
     else if (id == audioDeviceItem)

@@ -18,6 +18,7 @@ class HostedEffects;
 class MixerModel;
 class ProgramEnd;
 class RetroSetupParts;
+class SetupMenuPart;
 class SetupMenuWindow;
 class UserPreferences;
 struct RecordingSetupHost;
@@ -35,8 +36,9 @@ struct Host;
     glitch log and the About box), the media player's direct outputs, the Output Router's four device
     outputs and the audio glitch log. It works on the engine, the mixer model, the device manager and the
     lyrics engine it is given, and restarts or resets through the project (`ProgramEnd`); the windows of
-    other parts that its items open are reached through their owners (`SetupMenuWindow`), and what belongs
-    to the window itself is asked of `Frame`. Thread: message */
+    other parts that its items open and the groups of items other parts own are reached through their
+    owners (`SetupMenuWindow`, `SetupMenuPart`), and what belongs to the window itself is asked of `Frame`.
+    Thread: message */
 class SetupController : public RetroFormat, public PlayerOutputs
 {
 public:
@@ -53,21 +55,6 @@ public:
         virtual void saveSetupSetting(const juce::String& key, const juce::var& value) = 0;
         /** Whether the next Setup menu is the maintenance one (Alt held). */
         virtual bool setupMenuAltHeld() = 0;
-
-        /** The groups of Setup menu items that other parts of the window own. */
-        enum class SetupMenuPart
-        {
-            /** The Plug-In Manager and the insert menu's listing, after the device items. */
-            plugins,
-            /** The jam room's notification sound and its tab, after Key Commands. */
-            jamRoom,
-            /** The update checks, before the karaoke lyrics. */
-            updates
-        };
-        virtual void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) = 0;
-        /** Carries out an item of those groups; false for any other id. */
-        virtual bool handleSetupMenuPart(int id) = 0;
-
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
         /** Where the reset request is written. */
@@ -104,6 +91,19 @@ public:
     /** Once, as the owners of those windows are made after this controller; they outlive it. An item
         whose owner was not handed over opens nothing. */
     void useMenuWindows(MenuWindows windows) noexcept { menuWindows = windows; }
+    /** The groups of Setup menu items that other parts own, each in its place in the menu. */
+    struct MenuParts
+    {
+        /** The Plug-In Manager and the insert menu's listing, after the device items. */
+        SetupMenuPart* plugins = nullptr;
+        /** The jam room's notification sound and its tab, after Key Commands. */
+        SetupMenuPart* jamRoom = nullptr;
+        /** The update checks, before the karaoke lyrics. */
+        SetupMenuPart* updates = nullptr;
+    };
+    /** Once, as the owners of those groups are made after this controller; they outlive it. A group whose
+        owner was not handed over is left out. */
+    void useMenuParts(MenuParts parts) noexcept { menuParts = parts; }
     /** The program's tries at a device it waits for, held while the Audio Device chooser is open; once, as
         their owner is made after this controller. */
     void useDeviceTries(DeviceReopen& tries) noexcept { deviceTries = &tries; }
@@ -127,9 +127,8 @@ public:
     static constexpr int hardwareItem = 1, glitchLogItem = 4, audioDeviceItem = 5, liveModeItem = 40,
                          processing64Item = 42, processing32Item = 43, reverseWheelItem = 46,
                          keyCommandsItem = 52, recordingItem = 53, webRemoteItem = 54,
-                         knobsHorizontalItem = 56, knobsVerticalItem = 57, lyricsItem = 82,
-                         veyraBellItem = 83, englishItem = 90, indonesianItem = 91, panLawBase = 100,
-                         resetItem = 1950;
+                         knobsHorizontalItem = 56, knobsVerticalItem = 57, lyricsItem = 82, englishItem = 90,
+                         indonesianItem = 91, panLawBase = 100, resetItem = 1950;
 
     // Setup windows -----------------------------------------------------------------------------------------
     /** Opens the Reset window (made on first use, then only hidden). */
@@ -202,6 +201,7 @@ private:
     ProgramEnd* programEnd = nullptr;
     RetroSetupParts* retroParts = nullptr;
     MenuWindows menuWindows;
+    MenuParts menuParts;
     juce::WeakReference<DeviceReopen> deviceTries;
     juce::AudioDeviceManager& deviceManager;
     Karaoke::Engine& lyricsEngine;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HelpFollower.h"
 #include "setup/SyncController.h"
 #include "setup/TempoKeys.h"
 #include "setup/TransposeLinkWatch.h"
@@ -23,7 +24,7 @@ class MixerModel;
     others. The tempo is the engine's beat clock's, and taps wait while the sync input follows an arriving
     MIDI clock; the BPM box and the key display are the window's, driven through `Frame`.
     Thread: message */
-class TempoController : public SyncController::OwnTempo, public TempoKeys
+class TempoController : public SyncController::OwnTempo, public TempoKeys, public HelpFollower
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -82,6 +83,8 @@ public:
     void followSharedTempo();
     /** Shows the tempo shown last again (its colour and help text follow the theme and language). */
     void refreshTempoDisplay();
+    /** The BPM box's help says where the tempo comes from: it is set again with the help texts. */
+    void helpTextsSet() override { refreshTempoDisplay(); }
     bool showsAutomaticTempo() const noexcept { return shownAutomatic; }
     /** The text the BPM box was last given to show; empty before the first. */
     const juce::String& tempoText() const noexcept { return shownText; }

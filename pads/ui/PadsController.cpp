@@ -29,11 +29,7 @@ PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& pa
     : pads(model), pin(padPin), channel(padChannel), mixer(mixerModel), names(ioNames), frame(owner)
 {
     pads.addListener(this);
-    frame.padsToolbarButton().onClick = [this]
-    {
-        channel.ensurePadChannel(true);
-        showPads();
-    };
+    frame.padsToolbarButton().onClick = [this] { showWithChannel(); };
 }
 
 PadsController::~PadsController()
@@ -41,6 +37,12 @@ PadsController::~PadsController()
     frame.padsToolbarButton().onClick = nullptr;
     pads.removeListener(this);
     close();
+}
+
+void PadsController::showWithChannel()
+{
+    channel.ensurePadChannel(true);
+    showPads();
 }
 
 void PadsController::padsChanged()

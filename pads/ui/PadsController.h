@@ -68,6 +68,8 @@ public:
     void setPinned(bool pinned);
     /** Shows the pads where they live: the listing while pinned, else the pad window. */
     void showPads();
+    /** The Pads button and its key command: the pads' channel revealed, then the pads shown. */
+    void showWithChannel();
     /** The pad window as a window set saves and recalls it; a set's layout takes the pad listing down. */
     WindowSetMember windowSetMember();
     /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */

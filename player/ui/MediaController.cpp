@@ -3,6 +3,7 @@
 #include "player/ui/MediaController.h"
 
 #include "docks/DocksController.h"
+#include "engine/PlayerOutputDelay.h"
 #include "docks/MediaCompact.h"
 #include "docks/MediaPin.h"
 #include "docks/RetroController.h"
@@ -47,13 +48,14 @@ private:
 constexpr int stopControl = 2, recordControl = 3;
 } // namespace
 
-MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::Engine& lyricsEngine,
-                                 juce::StringArray& songKeys, PlayerLib::WaveColour& colour,
-                                 Recording recorders, Sidebar bar, Controls windowControls,
-                                 PlayerOutputs& playerOutputs, MediaChannel& mediaChannel, Frame& owner)
-    : model(playerModel), lyrics(lyricsEngine), songClipboard(songKeys), waveColour(colour),
-      recording(recorders), sidebar(bar), controls(windowControls), outputs(playerOutputs),
-      channel(mediaChannel), frame(owner)
+MediaController::MediaController(PlayerLib::PlayerModel& playerModel, AudioEngine& heardThrough,
+                                 Karaoke::Engine& lyricsEngine, juce::StringArray& songKeys,
+                                 PlayerLib::WaveColour& colour, Recording recorders, Sidebar bar,
+                                 Controls windowControls, PlayerOutputs& playerOutputs,
+                                 MediaChannel& mediaChannel, Frame& owner)
+    : model(playerModel), engine(heardThrough), lyrics(lyricsEngine), songClipboard(songKeys),
+      waveColour(colour), recording(recorders), sidebar(bar), controls(windowControls),
+      outputs(playerOutputs), channel(mediaChannel), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -62,10 +64,10 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, Karaoke::E
     windows.pinVideo = [this](juce::Component* video) { placePinnedVideo(video); };
     // The picture of a video song shows what is heard: the player's sound reaches the speakers this
     // much later.
-    windows.outputLatency = [this] { return frame.mediaOutputDelaySeconds(); };
+    windows.outputLatency = [this] { return PlayerOutputDelay::seconds(engine); };
     windows.learnCommands = [this] { return &controls.commands; };
     windows.dialogOwner = [this]() -> juce::Component* { return content(); };
-    frame.mediaToolbarButton().onClick = [this] { toolbarButtonClicked(); };
+    frame.mediaToolbarButton().onClick = [this] { showWithChannel(); };
 }
 
 MediaController::~MediaController()
@@ -77,7 +79,7 @@ MediaController::~MediaController()
     close();
 }
 
-void MediaController::toolbarButtonClicked()
+void MediaController::showWithChannel()
 {
     channel.ensureMediaChannel(true);
     showWindow(true);

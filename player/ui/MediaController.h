@@ -12,6 +12,7 @@
 #include "player/ui/WaveColour.h"
 
 class ArmRecorder;
+class AudioEngine;
 class CommandRegistry;
 class DocksController;
 class MediaChannel;
@@ -66,8 +67,6 @@ public:
         /** A pinned video came into the sidebar or left it: the window lays out its columns and strips
             again, keeping their stacks. */
         virtual void pinnedVideoPlaced() = 0;
-        /** How much later than the player's position its sound reaches the speakers, in seconds. */
-        virtual double mediaOutputDelaySeconds() = 0;
         /** Sets a settings key; the file is written with the next save. */
         virtual void storeMediaSetting(const juce::String& key, const juce::var& value) = 0;
         /** The mixer's settings file, which keeps the waveform colour; null when it cannot be opened. */
@@ -105,15 +104,19 @@ public:
     /** `songClipboard` holds the library keys copied with Copy, shared by the Media window and the
         compact player, whose waveforms draw in `waveColour`. The Player folder (library, imported copies
         and takes) is the retrospective recorder's folder, made when missing; the player's output menu is
-        the set-up's `outputs`. The Media button shows the window from here on, until the controller goes. */
-    MediaController(PlayerLib::PlayerModel& model, Karaoke::Engine& lyrics, juce::StringArray& songClipboard,
-                    PlayerLib::WaveColour& waveColour, Recording recording, Sidebar sidebar,
-                    Controls controls, PlayerOutputs& outputs, MediaChannel& channel, Frame& frame);
+        the set-up's `outputs`. A video's picture waits for the player's sound through `engine`. The Media
+        button shows the window from here on, until the controller goes. */
+    MediaController(PlayerLib::PlayerModel& model, AudioEngine& engine, Karaoke::Engine& lyrics,
+                    juce::StringArray& songClipboard, PlayerLib::WaveColour& waveColour, Recording recording,
+                    Sidebar sidebar, Controls controls, PlayerOutputs& outputs, MediaChannel& channel,
+                    Frame& frame);
     ~MediaController() override;
 
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
         exists; made without showing, the window stays hidden. */
     void showWindow(bool bringToFront) override;
+    /** The Media button and its key command: the Media channel revealed, then the window in front. */
+    void showWithChannel();
     /** The Media window, or null while there is none. */
     RecorderUi::Window* window() const noexcept { return mediaWindow.get(); }
     /** The Media window's content, or null while there is no Media window. */
@@ -162,8 +165,6 @@ public:
     WindowSetMember windowSetMember();
 
 private:
-    /** The Media button: the Media channel revealed, then the window in front. */
-    void toolbarButtonClicked();
     /** Without the Media window the lyrics engine still follows the Karaoke playlist. */
     void libraryChanged() override;
     /** The compact player's LYRICS switch follows the model's, wherever it was set. */
@@ -197,6 +198,7 @@ private:
     void askFound(juce::Component& owner, const PlayerLib::ImportSearch::Found& found);
 
     PlayerLib::PlayerModel& model;
+    AudioEngine& engine;
     Karaoke::Engine& lyrics;
     juce::StringArray& songClipboard;
     PlayerLib::WaveColour& waveColour;

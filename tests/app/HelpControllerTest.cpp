@@ -14,7 +14,7 @@ namespace
 {
 /** The least a window gives its help: a "?" button, a settings file that may be missing, a few toolbar
     items, a display whose help the window sets itself, and a count of the language hand-overs. */
-struct FrameOnly : HelpController::Frame
+struct FrameOnly : HelpController::Frame, HelpFollower
 {
     FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
     {
@@ -32,7 +32,7 @@ struct FrameOnly : HelpController::Frame
             {visualiser, "h.tb.visualiser", nullptr},
         };
     }
-    void refreshShownHelp() override { tempo.setTooltip("tempo from " + juce::String(++refreshes)); }
+    void helpTextsSet() override { tempo.setTooltip("tempo from " + juce::String(++refreshes)); }
     void helpLanguageApplied() override { ++languageApplied; }
     juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
     void openHelpMenu() override { ++helpMenusOpened; }
@@ -54,7 +54,11 @@ struct FrameOnly : HelpController::Frame
 
 struct Rig
 {
-    Rig() { meter.setTooltip("CPU 12 %"); }
+    Rig()
+    {
+        meter.setTooltip("CPU 12 %");
+        help.useFollowers({&frame});
+    }
     FrameOnly frame;
     juce::Label& meter = frame.meter;
     UserPreferences preferences;

@@ -181,13 +181,13 @@ TEST(UpdatesController, TheSetupMenusAutomaticCheckFollowsTheSettingAndIsTickedW
         auto updates = frame.controller();
 
         juce::PopupMenu before;
-        updates.addUpdateMenuItems(before);
+        updates.addSetupMenuItems(before);
         EXPECT_EQ(ticked(before, UpdatesController::autoUpdateItem), c.tickedBefore) << c.what;
-        EXPECT_TRUE(updates.handleUpdateMenuItem(UpdatesController::autoUpdateItem)) << c.what;
+        EXPECT_TRUE(updates.handleSetupMenuItem(UpdatesController::autoUpdateItem)) << c.what;
         juce::PopupMenu after;
-        updates.addUpdateMenuItems(after);
+        updates.addSetupMenuItems(after);
         EXPECT_EQ(ticked(after, UpdatesController::autoUpdateItem), c.tickedAfter) << c.what;
-        EXPECT_FALSE(updates.handleUpdateMenuItem(UpdatesController::autoUpdateItem - 2)) << c.what;
+        EXPECT_FALSE(updates.handleSetupMenuItem(UpdatesController::autoUpdateItem - 2)) << c.what;
         if (c.withSettings)
         {
             // Written through to the file at once.

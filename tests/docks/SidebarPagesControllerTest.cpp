@@ -29,12 +29,11 @@ struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, MediaChannel,
     void wireCompact(SideDocks::MediaCompact&) override { ++wired; }
     void dropHiddenWindow() override { ++dropped; }
     void followPin(bool pinned) override { followed.push_back(pinned); }
-    void installAccountButton() override { ++accountInstalled; }
     void announceDocks(const juce::String& text) override { said.add(text); }
 
     bool quietOver = true;
     std::vector<bool> shown, followed;
-    int channelsMade = 0, wired = 0, dropped = 0, accountInstalled = 0;
+    int channelsMade = 0, wired = 0, dropped = 0;
     juce::StringArray said;
 };
 
@@ -133,7 +132,6 @@ TEST(SidebarPagesController, TheHooksRestoreTheStoredPinOnceTheWindowIsDoneAndOn
         rig.pages->installSidebarHooks();
         EXPECT_TRUE(rig.bar.mediaPinned);
         EXPECT_EQ(rig.frame.wired, 1);
-        EXPECT_EQ(rig.frame.accountInstalled, 1);
         EXPECT_TRUE(rig.frame.shown.empty()) << "not before the window is done";
         if (withdrawn)
             rig.docks.setMediaPinned(false);

@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "app/Lang.h"
+#include "engine/IoRouting.h"
+#include "player/ui/RecorderContent.h"
 #include "setup/FaderMidi.h"
+#include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommands.h"
 #include "setup/KeyCommandsUi.h"
 #include "strip/StripButtons.h"
@@ -606,4 +609,34 @@ TEST_F(MainKeysOnScreen, TheLearnMenuSaysOnlyAKeyCanBeLearnedWithoutAMidiInput)
         ASSERT_TRUE(OpenMenus::close());
     }
     registry.setMidiInputPresent({});
+}
+
+// Guards against a view key whose owner never hears of it: the Hardware key opens the Hardware window as
+// the Setup menu's item does, and the Media key reveals a Media channel and opens the Media window as the
+// Media button does.
+TEST(MainComponentKeyCommands, TheHardwareAndMediaKeysOpenTheirWindowsAsTheirOwnersDo)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    ASSERT_EQ(main.getHardwareWindow(), nullptr);
+    ASSERT_TRUE(main.runKeyCommand("window.hardware"));
+    ASSERT_NE(main.getHardwareWindow(), nullptr);
+    EXPECT_TRUE(main.getHardwareWindow()->isVisible());
+
+    const auto mediaChannels = [&main]
+    {
+        int count = 0;
+        for (const auto& strip : main.getStrips())
+            count += strip->inputId() == IoRouting::mediaPlayerId ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(mediaChannels(), 0);
+    ASSERT_EQ(main.recorderContent(), nullptr);
+    ASSERT_TRUE(main.runKeyCommand("window.recorder"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.recorderContent() != nullptr; }, 5000));
+    EXPECT_TRUE(main.recorderContent()->getTopLevelComponent()->isVisible());
+    EXPECT_EQ(mediaChannels(), 1);
+    ASSERT_TRUE(main.runKeyCommand("window.recorder"));
+    pumpPostedMessages();
+    EXPECT_EQ(mediaChannels(), 1) << "the channel is made once";
 }

@@ -6,6 +6,7 @@
 #include "support/Alerts.h"
 #include "support/ClosedPort.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
@@ -374,18 +375,17 @@ TEST_F(MainUpdates, FlowStatusShowsInTheNoticeAndGivesWayToTheFoundVersion)
 
 TEST_F(MainUpdates, SetupMenuItemsCheckAndToggleTheAutomaticCheck)
 {
-    juce::PopupMenu menu;
-    main->addUpdateMenuItems(menu);
-    juce::PopupMenu::MenuItemIterator items(menu);
-    ASSERT_TRUE(items.next());
-    EXPECT_EQ(items.getItem().itemID, MainComponent::checkUpdatesItem);
-    EXPECT_EQ(items.getItem().text, "Check for Updates");
-    ASSERT_TRUE(items.next());
-    EXPECT_EQ(items.getItem().text, "Check for updates automatically");
-    EXPECT_TRUE(items.getItem().isTicked) << "on by default";
+    const auto texts = MenuItems::topLevelTexts(main->setupMenu());
+    const int check = texts.indexOf("Check for Updates");
+    ASSERT_GE(check, 0) << texts.joinIntoString("|");
+    EXPECT_EQ(texts[check + 1], "Check for updates automatically");
+    EXPECT_EQ(texts[check + 2], "Make karaoke lyrics") << "the update checks stand before the lyrics";
+    const auto automatic = [&] { return MenuItems::find(main->setupMenu(), MainComponent::autoUpdateItem); };
+    ASSERT_TRUE(automatic().has_value());
+    EXPECT_TRUE(automatic()->isTicked) << "on by default";
 
-    EXPECT_TRUE(main->handleUpdateMenuItem(MainComponent::autoUpdateItem));
+    main->handleSetupMenuResult(MainComponent::autoUpdateItem);
     EXPECT_FALSE(settings().getBoolValue("updateAuto", true));
     EXPECT_TRUE(juce::PropertiesFile(settings().getFile(), {}).containsKey("updateAuto")) << "saved";
-    EXPECT_FALSE(main->handleUpdateMenuItem(79));
+    EXPECT_FALSE(automatic()->isTicked);
 }

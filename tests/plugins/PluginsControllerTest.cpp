@@ -8,12 +8,6 @@
 
 namespace
 {
-struct PluginsFrame : PluginsController::Frame
-{
-    juce::Component& pluginsFrameComponent() override { return window; }
-    juce::Component window;
-};
-
 class PluginsControllerTest : public ::testing::Test
 {
 protected:
@@ -21,7 +15,7 @@ protected:
     bool ticked(int id)
     {
         juce::PopupMenu menu;
-        controller.addPluginMenuItems(menu);
+        controller.addSetupMenuItems(menu);
         const auto item = MenuItems::find(menu, id);
         EXPECT_TRUE(item.has_value()) << id;
         return item.has_value() && item->isTicked;
@@ -29,8 +23,8 @@ protected:
 
     TempFolder data;
     PluginHost host{data.folder};
-    PluginsFrame frame;
-    PluginsController controller{host, frame};
+    juce::Component window;
+    PluginsController controller{host, window};
 };
 } // namespace
 
@@ -55,7 +49,7 @@ TEST_F(PluginsControllerTest, TheListingItemsSwitchTheHostsChoicesAndTickThem)
     ASSERT_TRUE(host.groupBuiltIn());
     for (const auto& c : cases)
     {
-        EXPECT_TRUE(controller.handlePluginMenuItem(c.item)) << c.item;
+        EXPECT_TRUE(controller.handleSetupMenuItem(c.item)) << c.item;
         EXPECT_EQ(host.menuView(), c.view) << c.item;
         EXPECT_EQ(host.groupBuiltIn(), c.grouped) << c.item;
         EXPECT_EQ(ticked(PluginsController::pluginsByCategoryItem), c.view == 1) << c.item;
@@ -66,7 +60,7 @@ TEST_F(PluginsControllerTest, TheListingItemsSwitchTheHostsChoicesAndTickThem)
 
     for (const int other : {0, 69, 74, -1})
     {
-        EXPECT_FALSE(controller.handlePluginMenuItem(other)) << other;
+        EXPECT_FALSE(controller.handleSetupMenuItem(other)) << other;
         EXPECT_EQ(host.menuView(), 1) << other;
         EXPECT_TRUE(host.groupBuiltIn()) << other;
         EXPECT_EQ(host.managerWindowIfOpen(), nullptr) << other;
@@ -76,7 +70,7 @@ TEST_F(PluginsControllerTest, TheListingItemsSwitchTheHostsChoicesAndTickThem)
 TEST_F(PluginsControllerTest, TheItemsStandInTheirOwnSubmenu)
 {
     juce::PopupMenu menu;
-    controller.addPluginMenuItems(menu);
+    controller.addSetupMenuItems(menu);
     EXPECT_EQ(MenuItems::topLevelTexts(menu), juce::StringArray{"Plug-Ins"});
     const auto* plugins = MenuItems::submenu(menu, "Plug-Ins");
     ASSERT_NE(plugins, nullptr);

@@ -41,8 +41,6 @@
 
 namespace
 {
-using View = KeyCommandsController::View;
-
 /** The window side as a list of what it was asked to do, over three scenes with the second active. */
 struct FakeFrame : KeyCommandsController::Frame,
                    MixerUndoSteps,
@@ -64,11 +62,13 @@ struct FakeFrame : KeyCommandsController::Frame,
     bool runStripCommand(const juce::String& id) override { return note("strip " + id); }
     std::vector<ChannelStrip*> shownStrips() const override { return {}; }
     void deleteSelectedChannel() override { note("delete"); }
-    void keysShowView(View view) override
+    /** The views' owners, each noting what it was asked to show. */
+    KeyCommandsController::Views views()
     {
-        static const char* const names[] = {"meter strip", "meter pin", "channels list", "visualiser",
-                                            "hardware",    "pads",      "recorder"};
-        note(juce::String("show ") + names[(int) view]);
+        const auto show = [this](const char* name)
+        { return [this, name] { note(juce::String("show ") + name); }; };
+        return {show("meter strip"), show("meter pin"), show("channels list"), show("visualiser"),
+                show("hardware"),    show("pads"),      show("recorder")};
     }
     void tapTempoNow() override { note("tap"); }
     void bumpTranspose(int semitones) override { note("transpose " + juce::String(semitones)); }
@@ -109,6 +109,7 @@ protected:
         mixer.useCommands(&registry);
         for (int i = 1; i <= 2; ++i)
             strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i));
+        controller.useViews(frame.views());
         controller.install();
     }
     void TearDown() override
@@ -187,6 +188,19 @@ TEST_F(KeyCommandsControllerTest, EachCommandReachesItsOwnerAsAnEditWithoutAMous
     strips[1]->setSelected(true);
     EXPECT_TRUE(controller.runKeyCommand("edit.deselect"));
     EXPECT_TRUE(mixer.selectedStrips().empty());
+}
+
+// Guards against a view command that calls an owner it was never handed.
+TEST_F(KeyCommandsControllerTest, AViewCommandWhoseOwnerWasNotHandedOverDoesNothing)
+{
+    auto views = frame.views();
+    views.hardware = nullptr;
+    controller.useViews(views);
+    frame.take();
+    EXPECT_TRUE(controller.runKeyCommand("window.hardware"));
+    EXPECT_EQ(frame.take(), Seen({"no mouse"}));
+    EXPECT_TRUE(controller.runKeyCommand("window.pads"));
+    EXPECT_EQ(frame.take(), Seen({"no mouse", "show pads"}));
 }
 
 TEST_F(KeyCommandsControllerTest, TheKeyCommandsCommandOpensOneWindowOverTheFrame)

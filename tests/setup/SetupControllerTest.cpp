@@ -16,6 +16,7 @@
 #include "setup/AudioDevicePanel.h"
 #include "setup/GlitchLogWindow.h"
 #include "setup/ResetWindow.h"
+#include "app/SetupMenuPart.h"
 #include "setup/SetupController.h"
 #include "setup/SetupMenuWindow.h"
 #include "support/Alerts.h"
@@ -47,20 +48,6 @@ struct TestFrame : Frame, ProgramEnd, HelpTexts
         settings.saveIfNeeded();
     }
     bool setupMenuAltHeld() override { return altHeld; }
-    void addSetupMenuPart(SetupMenuPart part, juce::PopupMenu& menu) override
-    {
-        const int mark = part == SetupMenuPart::plugins   ? pluginsMark
-                         : part == SetupMenuPart::jamRoom ? jamRoomMark
-                                                          : updatesMark;
-        menu.addItem(mark, "part " + juce::String(mark));
-    }
-    bool handleSetupMenuPart(int id) override
-    {
-        if (id < pluginsMark || id > updatesMark)
-            return false;
-        handled.add(id);
-        return true;
-    }
     void applyHelpSettings(bool save) override { helpSaves.push_back(save); }
     void requestRestart() override {}
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
@@ -84,11 +71,29 @@ struct TestFrame : Frame, ProgramEnd, HelpTexts
     juce::Component window;
     juce::TextButton setupButton, aboutButton;
     bool altHeld = false, fileManager = true;
-    juce::Array<int> handled;
     /** The save flag of each time the help texts were set again. */
     std::vector<bool> helpSaves;
     juce::File revealed;
     int preparations = 0, quits = 0;
+};
+
+/** A group of items another part owns: one item, which it records when carried out. */
+struct MarkedPart : SetupMenuPart
+{
+    MarkedPart(int id, juce::Array<int>& record) : mark(id), handled(record) {}
+    void addSetupMenuItems(juce::PopupMenu& menu) override
+    {
+        menu.addItem(mark, "part " + juce::String(mark));
+    }
+    bool handleSetupMenuItem(int id) override
+    {
+        if (id != mark)
+            return false;
+        handled.add(id);
+        return true;
+    }
+    int mark;
+    juce::Array<int>& handled;
 };
 
 /** A window of another part, which counts the times the Setup menu opened it. */
@@ -111,6 +116,7 @@ struct ControllerRig
         X11Support::tolerateXErrors();
         controller.useProgramEnd(frame);
         controller.useMenuWindows({&keyCommands, &hardware, &webRemote});
+        controller.useMenuParts({&pluginsPart, &jamRoomPart, &updatesPart});
     }
 
     /** How often each of the three windows was opened: Key Commands, Hardware, Web Remote. */
@@ -126,10 +132,14 @@ struct ControllerRig
     MixerModel mixer;
     SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame, frame};
     CountedWindow keyCommands, hardware, webRemote;
+    /** The ids the groups of other parts carried out, in order. */
+    juce::Array<int> handled;
+    MarkedPart pluginsPart{pluginsMark, handled}, jamRoomPart{jamRoomMark, handled},
+        updatesPart{updatesMark, handled};
 };
 } // namespace
 
-TEST(SetupController, TheMenuHoldsTheFramesItemsInTheirPlacesAndWithAltOnlyTheMaintenanceItems)
+TEST(SetupController, TheMenuHoldsTheOtherPartsItemsInTheirPlacesAndWithAltOnlyTheMaintenanceItems)
 {
     ControllerRig rig;
     const auto texts = MenuItems::topLevelTexts(rig.controller.setupMenu());
@@ -138,6 +148,12 @@ TEST(SetupController, TheMenuHoldsTheFramesItemsInTheirPlacesAndWithAltOnlyTheMa
     EXPECT_EQ(at("part 7001"), at("Audio Device (driver, device, sample rate, buffer)") + 1);
     EXPECT_EQ(at("part 7002"), at("Key Commands") + 1);
     EXPECT_EQ(at("part 7003"), at("Make karaoke lyrics") - 1);
+
+    // A group whose owner was not handed over is left out, and its items are nobody's.
+    rig.controller.useMenuParts({&rig.pluginsPart, nullptr, &rig.updatesPart});
+    EXPECT_EQ(MenuItems::topLevelTexts(rig.controller.setupMenu()).indexOf("part 7002"), -1);
+    rig.controller.handleSetupMenuResult(jamRoomMark);
+    EXPECT_TRUE(rig.handled.isEmpty());
 
     rig.frame.altHeld = true;
     EXPECT_EQ(MenuItems::ids(rig.controller.setupMenu()), juce::Array<int>({4, 1950}));
@@ -194,7 +210,7 @@ TEST(SetupController, ItemsActOnTheEngineAndTheSettingsAndOpenTheWindowsOfOthers
         setup.handleSetupMenuResult(item);
     EXPECT_EQ(rig.opens(), std::vector<int>({1, 1, 1}));
     setup.handleSetupMenuResult(jamRoomMark);
-    EXPECT_EQ(rig.frame.handled, juce::Array<int>({jamRoomMark}));
+    EXPECT_EQ(rig.handled, juce::Array<int>({jamRoomMark}));
 
     const auto& switches = rig.engine.effectSwitches();
     setup.handleSetupMenuResult(SetupController::panLawBase + 2);

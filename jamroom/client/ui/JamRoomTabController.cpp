@@ -90,16 +90,20 @@ void JamRoomTabController::dropPanel()
     veyraPanel.reset();
 }
 
-void JamRoomTabController::addMenuItems(juce::PopupMenu& menu, int itemId) const
+void JamRoomTabController::addSetupMenuItems(juce::PopupMenu& menu)
 {
-    menu.addItem(itemId, Lang::tr("Veyra"), true, shown);
+    menu.addItem(bellMenuItem, Lang::tr("Veyra notification sound"), true, jamRoom.bellOn());
+    menu.addItem(tabMenuItem, Lang::tr("Veyra"), true, shown);
 }
 
-bool JamRoomTabController::handleMenuItem(int chosen, int itemId)
+bool JamRoomTabController::handleSetupMenuItem(int id)
 {
-    if (chosen != itemId)
+    if (id == bellMenuItem)
+        jamRoom.toggleBell();
+    else if (id == tabMenuItem)
+        setVeyraDock(!shown, false);
+    else
         return false;
-    setVeyraDock(!shown, false);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "app/SetupMenuPart.h"
 #include "jamroom/client/ui/JamClientView.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ class Panel;
     panel is the jam-room controller's other view of the client, so it goes before the client does. The
     window is reached only through `Frame`, for its layout.
     Thread: message */
-class JamRoomTabController : public JamClientView
+class JamRoomTabController : public JamClientView, public SetupMenuPart
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -69,10 +70,13 @@ public:
     /** The session's client goes: the panel goes first. */
     void jamClientGoing() override { dropPanel(); }
 
-    /** The Setup menu's jam-room item: "Veyra", ticked while its tab is shown. */
-    void addMenuItems(juce::PopupMenu& menu, int itemId) const;
-    /** Toggles the tab for that item; false for any other. */
-    bool handleMenuItem(int chosen, int itemId);
+    /** The Setup menu's jam-room items: the invitation bell's switch and the tab's. */
+    static constexpr int bellMenuItem = 83, tabMenuItem = 60;
+    /** "Veyra notification sound", ticked while the bell sounds, and "Veyra", ticked while the tab is
+        shown. */
+    void addSetupMenuItems(juce::PopupMenu& menu) override;
+    /** Switches the bell or toggles the tab; false for any other item. */
+    bool handleSetupMenuItem(int id) override;
 
     /** Fills the account button's hooks and schedules the start-up step: the tab again for a user who had
         it open, else the client for a user who signed in at an earlier run. */

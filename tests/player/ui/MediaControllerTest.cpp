@@ -9,8 +9,10 @@
 #include "docks/RetroController.h"
 #include "docks/RightBar.h"
 #include "engine/ArmRecorder.h"
+#include "engine/AudioEngine.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "engine/PeerAudioLink.h"
 #include "engine/RetroPlayer.h"
 #include "engine/RetroRecorder.h"
 #include "karaoke/LyricsEngine.h"
@@ -61,7 +63,6 @@ struct MediaFrame : MediaController::Frame,
     bool mediaPinnedNow() const noexcept override { return false; }
     void pinMedia(bool) override {}
     void pinnedVideoPlaced() override { ++videoPlacings; }
-    double mediaOutputDelaySeconds() override { return 0.0; }
     void storeMediaSetting(const juce::String& key, const juce::var& value) override
     {
         settings.setValue(key, value);
@@ -115,6 +116,8 @@ struct MediaRig
     }
 
     MediaFrame frame;
+    PeerAudioLink bridge;
+    AudioEngine engine{bridge};
     RetroPlayer player;
     PlayerLib::PlayerModel model{&player};
     Karaoke::Engine lyrics;
@@ -131,7 +134,7 @@ struct MediaRig
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar bar{meterSuites};
     std::unique_ptr<MediaController> media = std::make_unique<MediaController>(
-        model, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
+        model, engine, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
         MediaController::Sidebar{docks, bar, frame}, MediaController::Controls{frame.commands, frame}, frame,
         frame, frame);
 };

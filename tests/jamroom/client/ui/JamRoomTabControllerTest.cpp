@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr int menuItem = 60;
+constexpr int menuItem = JamRoomTabController::tabMenuItem;
 
 /** The window both controllers sit in: a plain component, a settings file in a fresh home and a record of
     what the tab controller asked of it. */
@@ -143,22 +143,49 @@ TEST(JamRoomTabController, TheMenuItemIsTickedWhileTheTabShowsAndTogglesIt)
     const auto item = [&tab]
     {
         juce::PopupMenu menu;
-        tab.addMenuItems(menu, menuItem);
+        tab.addSetupMenuItems(menu);
         return MenuItems::find(menu, menuItem);
     };
     ASSERT_TRUE(item().has_value());
     EXPECT_EQ(item()->text, "Veyra");
     EXPECT_FALSE(item()->isTicked);
 
-    EXPECT_FALSE(tab.handleMenuItem(menuItem + 1, menuItem)) << "another item is not the tab's";
+    EXPECT_FALSE(tab.handleSetupMenuItem(menuItem + 1)) << "another item is not the tab's";
     EXPECT_FALSE(tab.isShown());
-    EXPECT_TRUE(tab.handleMenuItem(menuItem, menuItem));
+    EXPECT_TRUE(tab.handleSetupMenuItem(menuItem));
     EXPECT_TRUE(tab.isShown());
     EXPECT_TRUE(item()->isTicked);
     EXPECT_EQ(rig.sidebar.getPage(), SideDocks::RightBar::jamRoomPage) << "chosen from the menu, it shows";
-    EXPECT_TRUE(tab.handleMenuItem(menuItem, menuItem));
+    EXPECT_TRUE(tab.handleSetupMenuItem(menuItem));
     EXPECT_FALSE(tab.isShown());
     EXPECT_FALSE(item()->isTicked);
+}
+
+// Guards against a bell item that another part of the window carries out, or one that shows a state
+// other than the jam room's.
+TEST(JamRoomTabController, TheBellItemStandsBeforeTheTabsAndSwitchesTheJamRoomsBell)
+{
+    TabRig rig;
+    auto& tab = *rig.tab;
+    const auto menu = [&tab]
+    {
+        juce::PopupMenu built;
+        tab.addSetupMenuItems(built);
+        return built;
+    };
+    EXPECT_EQ(MenuItems::topLevelTexts(menu()), (juce::StringArray{"Veyra notification sound", "Veyra"}));
+    const auto bell = [&] { return MenuItems::find(menu(), JamRoomTabController::bellMenuItem); };
+    ASSERT_TRUE(bell().has_value());
+    EXPECT_TRUE(bell()->isTicked) << "nothing stored yet: on";
+
+    for (const bool on : {false, true})
+    {
+        EXPECT_TRUE(tab.handleSetupMenuItem(JamRoomTabController::bellMenuItem));
+        EXPECT_EQ(rig.jamRoom.bellOn(), on);
+        EXPECT_EQ(bell()->isTicked, on);
+        EXPECT_EQ(rig.frame.settings.getValue("veyraBellOn"), on ? "1" : "0");
+    }
+    EXPECT_FALSE(tab.isShown()) << "the bell leaves the tab alone";
 }
 
 TEST(JamRoomTabController, TheAccountButtonsHooksAnswerFromTheJamRoomAndTheFrame)
