@@ -21,6 +21,8 @@
 #include "mainwindow/MainComponent.h"
 #include "meters/MeterSuitePaint.h"
 #include "meters/ui/MeterStripContent.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
 #include "strip/ChannelStrip.h"
 #include "support/RepaintMarks.h"
 #include "support/SessionMain.h"
@@ -58,7 +60,7 @@ double threadCpuMs()
 class PlainStrip
 {
 public:
-    PlainStrip(MeterStripUi::Content& content, MeterSuite& s) : suite(s)
+    PlainStrip(MeterStripUi::Content& content, MeterSuite& s) : suite(s), mixer(content.host.mixer)
     {
         for (auto& c : content.columns)
         {
@@ -100,13 +102,16 @@ public:
         juce::Graphics g(picture);
         for (auto& c : columns)
         {
-            auto* strip = c.column->strip.getComponent();
+            const auto channel = c.column->channel;
+            const auto* running =
+                mixer != nullptr ? mixer->findChannel(channel.first, channel.second) : nullptr;
             for (int side = 0; side < 2; ++side)
             {
                 const auto bar = side == 0 ? c.left : c.right;
                 g.setColour(juce::Colour(0xff0b1a14));
                 g.fillRect(bar);
-                const float db = strip != nullptr ? strip->displayedLevel(side) : -100.0f;
+                const float db =
+                    running != nullptr ? running->meterReading().levelDb[(size_t) side] : -100.0f;
                 const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
                 juce::ColourGradient grad(Theme::muteRed, 0.0f, bar.getY(), juce::Colour(0xff40c040), 0.0f,
                                           bar.getBottom(), false);
@@ -235,6 +240,7 @@ private:
         juce::Rectangle<float> left, right;
     };
     MeterSuite& suite;
+    MixerModel* mixer;
     std::vector<Bars> columns;
     juce::Rectangle<float> spectrumArea, spectrogramArea, loudnessArea, levelArea, fieldArea;
     std::unique_ptr<juce::dsp::FFT> fft;
@@ -277,21 +283,21 @@ void MeterStripRefresh64Channels(benchmark::State& state)
     suite.prepare(48000.0, 1600);
     MeterStripUi::Host host;
     host.meterSuites = &suites;
+    auto& mixer = main->mixerScreen().model();
     host.channels = [&]
     {
-        std::vector<ChannelStrip*> strips;
         for (auto& s : main->getStrips())
-        {
             s->setVisible(true);
-            strips.push_back(s.get());
-        }
-        std::stable_sort(strips.begin(), strips.end(),
-                         [](auto* a, auto* b) { return a->getX() < b->getX(); });
-        return strips;
+        return mixer.channelKeys();
     };
+    host.mixer = &mixer;
     host.columnWidth = 30;
     host.meterSuite = [&] { return &suite; };
-    host.inputChannel = [&] { return main->getStrips().back().get(); };
+    host.inputChannel = [&]() -> std::optional<MeterStripUi::ChannelKey>
+    {
+        const auto& last = *main->getStrips().back();
+        return MeterStripUi::ChannelKey{(int) last.getType(), last.getNumber()};
+    };
     // Argument 1: with the large view and the Loudness, Level / VU and Stereo Field panels; 0: the meter
     // columns alone.
     const bool full = state.range(0) == 1;

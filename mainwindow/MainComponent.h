@@ -1418,11 +1418,10 @@ private:
     TempoController tempoController{engine.midiSync(), mixer.model(), *this};
     /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
         MainComponentVisualiserFrame.cpp). */
-    MeterStripController meterStrip{engine, docks, *this};
+    MeterStripController meterStrip{engine, mixer.model(), docks, *this};
     juce::Component& meterStripFrameComponent() override { return *this; }
     juce::PropertiesFile* meterStripSettings() override { return settingsFile(); }
     void saveMeterStripSetting(const juce::String& key, const juce::var& value) override;
-    const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() override { return strips; }
     void meterStripDockChanged() override;
     juce::Button& meterStripToolbarButton() override { return metersButton; }
     VisualiserController visualiser{engine, docks, rightBar, meterStrip, *this};

@@ -136,6 +136,13 @@ public:
         virtual void announceChange(const juce::String& prefix, const char* text) = 0;
         /** Whether the view is on its way out: its channel is no longer the mixer's. */
         virtual bool isLeavingView(const ChannelView& view) const noexcept = 0;
+        /** Whether the view is on screen now: not folded away under a collapsed stack, VCA folder or
+            instrument, nor hidden. A screen that folds nothing away shows every view. */
+        virtual bool isShownView(const ChannelView& view) const noexcept
+        {
+            juce::ignoreUnused(view);
+            return true;
+        }
     };
     /** Makes the presenter the model's, in place of any other. */
     void setPresenter(Presenter& shown) noexcept { screen = &shown; }
@@ -493,6 +500,12 @@ public:
     /** The channel's name alone, without the readings of its signal path; nothing when the mixer has no
         such channel. */
     std::optional<juce::String> channelName(int type, int number);
+    /** Whether the mixer shows the channel: one held alone unless it is marked hidden, one with a view
+        while the presenter has that view on screen. False for a channel the mixer does not have. */
+    bool channelShown(int type, int number);
+    /** The channel's meter reads at that point (0 input, 1 pre fader, 2 post fader), heard from the next
+        block; its view shows it. False for a missing channel. */
+    bool setChannelMeterSource(int type, int number, int source);
     /** The channel's fader at the nearest 0.1 dB, limited to -96..+6 dB (a VCA folder head's fader does
         not move); false for a missing channel or a value that is not finite. A shown channel takes it
         on the fader's steps, is heard at it from the next block and shows it. */

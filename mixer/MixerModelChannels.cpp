@@ -750,6 +750,15 @@ std::optional<juce::String> MixerModel::channelName(int type, int number)
     return std::nullopt;
 }
 
+bool MixerModel::channelShown(int type, int number)
+{
+    if (auto* view = viewOf(type, number))
+        return screen == nullptr || screen->isShownView(*view);
+    if (auto* record = heldRecord(type, number))
+        return !ChannelLinks::fromRecord(*record).hidden;
+    return false;
+}
+
 std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int number)
 {
     const auto record = channelRecord(type, number);

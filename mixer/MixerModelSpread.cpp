@@ -269,6 +269,21 @@ void MixerModel::spreadSendPre(int type, int number, int slot, bool pre)
             [slot, pre](ChannelView& view, const ChannelSettings&) { view.showSendPre(slot, pre); });
 }
 
+bool MixerModel::setChannelMeterSource(int type, int number, int source)
+{
+    if (viewOf(type, number) == nullptr && heldRecord(type, number) == nullptr)
+        return false;
+    const int point = juce::jlimit(0, 2, source);
+    takeSpreadSettings(
+        type, number, [point](ChannelSettings& held) { held.meterSrc = point; },
+        [this, point](ChannelView& view, const ChannelSettings&)
+        {
+            publishMeterSource(view);
+            view.showMeterSource(point);
+        });
+    return true;
+}
+
 void MixerModel::spreadMeterSource(int type, int number, int source)
 {
     const int point = juce::jlimit(0, 2, source);

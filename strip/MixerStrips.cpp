@@ -171,6 +171,11 @@ bool MixerStrips::isLeavingView(const MixerModel::ChannelView& view) const noexc
     return isLeaving(static_cast<const ChannelStrip*>(&view));
 }
 
+bool MixerStrips::isShownView(const MixerModel::ChannelView& view) const noexcept
+{
+    return static_cast<const ChannelStrip&>(view).isVisible();
+}
+
 // Selection
 // ----------------------------------------------------------------------------------------------------
 

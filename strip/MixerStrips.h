@@ -166,6 +166,9 @@ private:
     std::optional<int> laidOutInsertSendsDelta() const override;
     void announceChange(const juce::String& prefix, const char* text) override;
     bool isLeavingView(const MixerModel::ChannelView& view) const noexcept override;
+    /** The layout shows a strip or folds it away (a collapsed stack, VCA folder or instrument, a hidden
+        channel, a strip on its way out): the strip's own visibility is that layout's result. */
+    bool isShownView(const MixerModel::ChannelView& view) const noexcept override;
 
     /** Lets the model ask the strips' plug-in host which plug-ins it lists. */
     void listPluginsToModel();

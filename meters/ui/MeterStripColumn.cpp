@@ -5,7 +5,8 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "meters/MeterSuitePaint.h"
-#include "strip/ChannelStrip.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,8 @@ void Content::Column::TwoLines::paint(juce::Graphics& g)
                      getMinimumHorizontalScale());
 }
 
-Content::Column::Column(Content& o, ChannelStrip* s, int i) : owner(o), strip(s), index(i)
+Content::Column::Column(Content& o, ChannelKey c, const juce::String& channelName, int i)
+    : owner(o), channel(c), index(i)
 {
     setWantsKeyboardFocus(true);
     setMouseClickGrabsKeyboardFocus(true);
@@ -37,7 +39,7 @@ Content::Column::Column(Content& o, ChannelStrip* s, int i) : owner(o), strip(s)
     readout.setFont(juce::Font(11.0f));
     readout.setColour(juce::Label::textColourId, juce::Colour(0xff94969e));
     readout.setJustificationType(juce::Justification::centred);
-    name.setText(s != nullptr ? s->getName() : juce::String(), juce::dontSendNotification);
+    name.setText(channelName, juce::dontSendNotification);
     name.setFont(nameFont());
     name.setColour(juce::Label::textColourId, juce::Colour(0xffe8e8ec));
     name.setJustificationType(juce::Justification::centredBottom);
@@ -171,10 +173,13 @@ void Content::Column::paint(juce::Graphics& g)
 
 void Content::Column::update(bool withReadout)
 {
-    auto* s = strip.getComponent();
-    const float l = s != nullptr ? s->displayedLevel(0) : -100.0f;
-    const float r = s != nullptr ? s->displayedLevel(1) : -100.0f;
-    const bool nowSelected = owner.isSelected(s);
+    // The reading the channel's strip draws too, taken as the mixer reads its meter; a channel that went
+    // reads silent.
+    const auto* running =
+        owner.host.mixer != nullptr ? owner.host.mixer->findChannel(channel.first, channel.second) : nullptr;
+    const float l = running != nullptr ? running->meterReading().levelDb[0] : -100.0f;
+    const float r = running != nullptr ? running->meterReading().levelDb[1] : -100.0f;
+    const bool nowSelected = owner.isSelected(channel);
     if (nowSelected != selected)
     {
         selected = nowSelected;
@@ -212,9 +217,9 @@ void Content::Column::update(bool withReadout)
 
 void Content::Column::updateAccessibleText()
 {
-    auto* s = strip.getComponent();
+    const auto channelName = owner.channelName(channel);
     setTitle(Lang::tr("Meter ") + juce::String(index + 1) + ", " +
-             (s != nullptr ? s->getName() : Lang::tr("(deleted)")));
+             (channelName ? *channelName : Lang::tr("(deleted)")));
     setDescription(Lang::tr("Level in dB, peak ") +
                    (hold <= -60.0f ? Lang::tr("minus infinity") : juce::String(hold, 1)) +
                    Lang::tr(". Press Return, or right-click, to choose Input, Pre fader or Post fader."));
@@ -236,7 +241,7 @@ void Content::Column::mouseDown(const juce::MouseEvent& e)
     // Ctrl-click (Cmd on a Mac keyboard) adds a channel to the selection the source menu can apply to.
     if (e.mods.isCommandDown() || e.mods.isCtrlDown())
     {
-        owner.toggleSelected(strip.getComponent());
+        owner.toggleSelected(channel);
         update(false);
     }
 }
@@ -258,20 +263,23 @@ Content::Column::Scope Content::Column::menuScope() const
 {
     if (juce::ModifierKeys::currentModifiers.isAltDown())
         return Scope::all;
-    return owner.isSelected(strip.getComponent()) && owner.selection.size() >= 2 ? Scope::selected
-                                                                                 : Scope::one;
+    return owner.isSelected(channel) && owner.selection.size() >= 2 ? Scope::selected : Scope::one;
 }
 
 juce::PopupMenu Content::Column::sourceMenu(Scope scope) const
 {
     juce::PopupMenu menu;
-    auto* s = strip.getComponent();
-    if (s == nullptr)
+    auto* mixer = owner.host.mixer;
+    const auto settings =
+        mixer != nullptr ? mixer->channelSettings(channel.first, channel.second) : std::nullopt;
+    if (!settings)
         return menu;
-    menu.addSectionHeader(scope == Scope::all        ? Lang::tr("Meter Source - all channels")
-                          : scope == Scope::selected ? Lang::tr("Meter Source - selected channels")
-                                                     : Lang::tr("Meter Source - ") + s->getName());
-    const int source = s->getMeterSource();
+    menu.addSectionHeader(scope == Scope::all ? Lang::tr("Meter Source - all channels")
+                          : scope == Scope::selected
+                              ? Lang::tr("Meter Source - selected channels")
+                              : Lang::tr("Meter Source - ") +
+                                    owner.channelName(channel).value_or(juce::String()));
+    const int source = settings->meterSrc;
     menu.addItem(1, Lang::tr("Input"), true, source == 0);
     menu.addItem(2, Lang::tr("Pre Fader"), true, source == 1);
     menu.addItem(3, Lang::tr("Post Fader"), true, source == 2);
@@ -280,30 +288,30 @@ juce::PopupMenu Content::Column::sourceMenu(Scope scope) const
 
 void Content::Column::sourceChosen(int id, Scope scope)
 {
-    auto* target = strip.getComponent();
-    if (target == nullptr || id < 1 || id > 3)
+    auto* mixer = owner.host.mixer;
+    const auto targetName = owner.channelName(channel);
+    if (mixer == nullptr || !targetName || id < 1 || id > 3)
         return;
     const int chosen = id - 1;
-    target->setMeterSource(chosen);
+    mixer->setChannelMeterSource(channel.first, channel.second, chosen);
     if (scope == Scope::selected)
-        for (auto& sel : owner.selection)
-            if (sel != nullptr)
-                sel->setMeterSource(chosen);
+        for (const auto& sel : std::vector<ChannelKey>(owner.selection))
+            mixer->setChannelMeterSource(sel.first, sel.second, chosen);
     if (scope == Scope::all)
-        for (auto* v : owner.visibleStrips())
-            v->setMeterSource(chosen);
+        for (const auto& shown : owner.visibleChannels())
+            mixer->setChannelMeterSource(shown.first, shown.second, chosen);
     const char* const texts[] = {"Input", "Pre fader", "Post fader"};
     A11y::announce(*this,
                    Lang::tr(texts[chosen]) + Lang::tr(" meter") +
                        (scope == Scope::all        ? Lang::tr(", all channels")
                         : scope == Scope::selected ? Lang::tr(", selected channels")
-                                                   : ", " + target->getName()),
+                                                   : ", " + *targetName),
                    false);
 }
 
 void Content::Column::showSourceMenu(bool atMouse)
 {
-    if (strip == nullptr)
+    if (owner.host.mixer == nullptr || !owner.channelName(channel))
         return;
     const auto scope = menuScope();
     auto options = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());

@@ -7,7 +7,7 @@
 #include "app/VellHelp.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
-#include "strip/ChannelStrip.h"
+#include "mixer/MixerModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,13 +161,14 @@ void Content::buildToolbar()
     inputList.onChange = [this]
     {
         const int id = inputList.getSelectedId();
-        if (id < 1 || id > (int) inputStrips.size())
+        if (id < 1 || id > (int) inputChannels.size())
             return;
-        auto* strip = inputStrips[(size_t) id - 1].getComponent();
-        if (strip == nullptr || !host.setInputChannel)
+        const auto channel = inputChannels[(size_t) id - 1];
+        const auto name = channelName(channel);
+        if (!name || !host.setInputChannel)
             return;
-        host.setInputChannel(strip);
-        A11y::announce(*this, Lang::tr("Meter Suite input: ") + strip->getName(), false);
+        host.setInputChannel(channel);
+        A11y::announce(*this, Lang::tr("Meter Suite input: ") + *name, false);
     };
     addChildComponent(inputList);
     setPlainLabel(postFaderLabel, Lang::tr("Post fader"), juce::Justification::centredRight);
@@ -417,20 +418,19 @@ void Content::setLarge(bool on, bool byUser)
 
 void Content::refreshInputList()
 {
-    inputStrips.clear();
     inputList.clear(juce::dontSendNotification);
-    auto* current = host.inputChannel ? host.inputChannel() : nullptr;
-    const auto strips = host.channels ? host.channels() : std::vector<ChannelStrip*>();
-    for (size_t i = 0; i < strips.size(); ++i)
+    const auto current = host.inputChannel ? host.inputChannel() : std::nullopt;
+    inputChannels = host.channels ? host.channels() : std::vector<ChannelKey>();
+    for (size_t i = 0; i < inputChannels.size(); ++i)
     {
-        inputStrips.emplace_back(strips[i]);
-        if (strips[i]->getName().isNotEmpty())
-            inputList.addItem(strips[i]->getName(), (int) i + 1);
-        if (strips[i] == current)
+        const auto name = channelName(inputChannels[i]).value_or(juce::String());
+        if (name.isNotEmpty())
+            inputList.addItem(name, (int) i + 1);
+        if (inputChannels[i] == current)
             inputList.setSelectedId((int) i + 1, juce::dontSendNotification);
     }
     lastInput = current;
-    const bool show = (bool) host.meterSuite && !strips.empty() &&
+    const bool show = (bool) host.meterSuite && !inputChannels.empty() &&
                       (largeView != nullptr || (panelsOpen && visiblePanelCount() > 0));
     inputList.setVisible(show);
     postFaderLabel.setVisible(show);
@@ -438,33 +438,38 @@ void Content::refreshInputList()
     resized();
 }
 
-std::vector<ChannelStrip*> Content::visibleStrips() const
+std::optional<juce::String> Content::channelName(ChannelKey channel) const
 {
-    std::vector<ChannelStrip*> out;
+    if (host.mixer == nullptr)
+        return juce::String();
+    return host.mixer->channelName(channel.first, channel.second);
+}
+
+std::vector<ChannelKey> Content::visibleChannels() const
+{
+    std::vector<ChannelKey> out;
     if (host.channels)
-        for (auto* s : host.channels())
-            if (s != nullptr && s->isVisible())
-                out.push_back(s);
+        for (const auto& channel : host.channels())
+            if (host.mixer == nullptr || host.mixer->channelShown(channel.first, channel.second))
+                out.push_back(channel);
     return out;
 }
 
 void Content::rebuildColumns()
 {
-    builtStrips = visibleStrips();
+    builtChannels = visibleChannels();
     selection.erase(std::remove_if(selection.begin(), selection.end(),
-                                   [this](const juce::Component::SafePointer<ChannelStrip>& s)
-                                   {
-                                       return s == nullptr ||
-                                              std::find(builtStrips.begin(), builtStrips.end(),
-                                                        s.getComponent()) == builtStrips.end();
+                                   [this](ChannelKey s) {
+                                       return std::find(builtChannels.begin(), builtChannels.end(), s) ==
+                                              builtChannels.end();
                                    }),
                     selection.end());
     columns.clear();
     builtNames.clear();
-    for (size_t i = 0; i < builtStrips.size(); ++i)
+    for (size_t i = 0; i < builtChannels.size(); ++i)
     {
-        builtNames.add(builtStrips[i]->getName());
-        columns.push_back(std::make_unique<Column>(*this, builtStrips[i], (int) i));
+        builtNames.add(channelName(builtChannels[i]).value_or(juce::String()));
+        columns.push_back(std::make_unique<Column>(*this, builtChannels[i], builtNames[(int) i], (int) i));
         holder.addAndMakeVisible(*columns.back());
     }
     if (!inputList.isPopupActive())
@@ -482,22 +487,17 @@ void Content::rebuildColumns()
     }
 }
 
-bool Content::isSelected(const ChannelStrip* strip) const
+bool Content::isSelected(ChannelKey channel) const
 {
-    return std::any_of(selection.begin(), selection.end(),
-                       [strip](const auto& s) { return s != nullptr && s.getComponent() == strip; });
+    return std::find(selection.begin(), selection.end(), channel) != selection.end();
 }
 
-void Content::toggleSelected(ChannelStrip* strip)
+void Content::toggleSelected(ChannelKey channel)
 {
-    if (strip == nullptr)
-        return;
-    if (isSelected(strip))
-        selection.erase(std::remove_if(selection.begin(), selection.end(),
-                                       [strip](const auto& s) { return s.getComponent() == strip; }),
-                        selection.end());
+    if (isSelected(channel))
+        selection.erase(std::remove(selection.begin(), selection.end(), channel), selection.end());
     else
-        selection.emplace_back(strip);
+        selection.push_back(channel);
 }
 
 void Content::clearSelection()
@@ -681,7 +681,7 @@ void Content::timerCallback()
     ++tickB;
     if (tickA % 15 == 0 && !inputList.isPopupActive())
     {
-        auto* input = host.inputChannel ? host.inputChannel() : nullptr;
+        const auto input = host.inputChannel ? host.inputChannel() : std::nullopt;
         if ((int) listedSuites().suites().size() != lastSuiteCount || input != lastInput)
             refreshInputList();
     }
@@ -709,10 +709,10 @@ void Content::timerCallback()
     }
     if (tickB % 10 == 0)
     {
-        const auto now = visibleStrips();
-        bool differs = now != builtStrips;
+        const auto now = visibleChannels();
+        bool differs = now != builtChannels;
         for (size_t i = 0; !differs && i < now.size(); ++i)
-            differs = now[i]->getName() != builtNames[(int) i];
+            differs = channelName(now[i]).value_or(juce::String()) != builtNames[(int) i];
         if (differs)
             rebuildColumns();
     }

@@ -14,20 +14,26 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class ChannelStrip;
 class MeterSuiteEffect;
+class MixerModel;
 
 namespace MeterStripUi
 {
-/** What the Meter Strip asks of the window that hosts it: the channel strips, the Meter Suite it
-    measures with its input channel, and every stored setting. Any hook may be empty; the content then
-    skips that step (an empty reader reads as empty, an empty loadLarge as off). */
+/** What the Meter Strip asks of the window that hosts it: the mixer's channels and the model they are
+    read in, the Meter Suite it measures with its input channel, and every stored setting. Any hook may
+    be empty; the content then skips that step (an empty reader reads as empty, an empty loadLarge as
+    off). */
 struct Host
 {
-    /** The mixer's strips in mixer order (left to right). */
-    std::function<std::vector<ChannelStrip*>()> channels;
+    /** The mixer's channels in mixer order (left to right), shown on a strip or held alone. */
+    std::function<std::vector<ChannelKey>()> channels;
+    /** The model the channels are read in: whether the mixer shows each, its name, its meter reading
+        and its meter point; it outlives the content. Null: every channel counts as shown, unnamed and
+        silent. */
+    MixerModel* mixer = nullptr;
     /** Stores the floating window's bounds ("meterStripBounds"). */
     std::function<void(juce::Rectangle<int>)> saveBounds;
     /** "meterStripZoom". */
@@ -40,10 +46,11 @@ struct Host
     std::function<MeterSuiteEffect*()> meterSuite;
     /** The session's live Meter Suites, which outlive the content; null: none. */
     const MeterSuiteRegistry* meterSuites = nullptr;
-    /** The strip whose channel the Meter Suite measures, or null. */
-    std::function<ChannelStrip*()> inputChannel;
-    /** Makes that strip's channel the Meter Suite's input and stores its key ("meterSuiteSource"). */
-    std::function<void(ChannelStrip*)> setInputChannel;
+    /** The channel the Meter Suite measures, or none. */
+    std::function<std::optional<ChannelKey>()> inputChannel;
+    /** Makes that channel the Meter Suite's input and stores its key ("meterSuiteSource"); none leaves
+        the Meter Suite without an input and the stored key as it was. */
+    std::function<void(std::optional<ChannelKey>)> setInputChannel;
     /** "meterStripLarge". */
     std::function<bool()> loadLarge;
     std::function<void(bool)> saveLarge;
@@ -52,7 +59,7 @@ struct Host
     std::function<void(const juce::String&)> saveSizes;
 };
 
-/** The Meter Strip: one meter column per visible channel strip in mixer order, the Meter Suite panels
+/** The Meter Strip: one meter column per channel the mixer shows, in mixer order, the Meter Suite panels
     (loudness, level or VU, small spectrum, stereo field), the optional large spectrum view and a
     toolbar. It lives in its own window or docked under the mixer; everything it knows of the mixer
     comes through its Host, and it updates 30 times a second, repainting only what changed.
@@ -78,8 +85,9 @@ public:
     };
 
     /** One channel's meter: two bars from -60 to +6 dB, the name above in up to two lines, and the
-        highest level since the last reset below. Its right-click menu sets what the strip's meter
-        measures (Input, Pre Fader, Post Fader). */
+        highest level since the last reset below. The levels are the channel's meter reading in the
+        model; its right-click menu sets the channel's meter point (Input, Pre Fader, Post Fader), which
+        its strip's meter shows too. */
     class Column : public juce::Component
     {
     public:
@@ -90,7 +98,7 @@ public:
             void paint(juce::Graphics& g) override;
         };
 
-        Column(Content& owner, ChannelStrip* strip, int index);
+        Column(Content& owner, ChannelKey channel, const juce::String& channelName, int index);
 
         void resized() override;
         void paint(juce::Graphics& g) override;
@@ -109,14 +117,14 @@ public:
         /** A result of the source menu: 1 Input, 2 Pre Fader, 3 Post Fader; anything else does nothing. */
         void sourceChosen(int id, Scope scope);
         void showSourceMenu(bool atMouse);
-        /** Reads the strip's meter; the readout follows only when `readout` is set. */
+        /** Reads the channel's meter; the readout follows only when `readout` is set. */
         void update(bool readout);
         void updateAccessibleText();
         static void paintBar(juce::Graphics& g, juce::Rectangle<float> bar, float db);
         juce::Rectangle<int> meterArea() const;
 
         Content& owner;
-        juce::Component::SafePointer<ChannelStrip> strip;
+        const ChannelKey channel;
         const int index;
         bool selected = false;
         juce::Label readout;
@@ -165,12 +173,15 @@ public:
     juce::String panelListString() const;
     void savePanelList();
 
-    std::vector<ChannelStrip*> visibleStrips() const;
+    /** The channel's name in the model; nothing once the mixer no longer has the channel. */
+    std::optional<juce::String> channelName(ChannelKey channel) const;
+    /** The channels of the host that the mixer shows, in the host's order. */
+    std::vector<ChannelKey> visibleChannels() const;
     void rebuildColumns();
     void refreshInputList();
     void clearSelection();
-    void toggleSelected(ChannelStrip* strip);
-    bool isSelected(const ChannelStrip* strip) const;
+    void toggleSelected(ChannelKey channel);
+    bool isSelected(ChannelKey channel) const;
 
     /** The panel column without the large view (Part of the layout). */
     void layoutPanels();
@@ -228,14 +239,14 @@ public:
     };
     std::vector<std::unique_ptr<HeightGrab>> heightGrabs;
 
-    std::vector<ChannelStrip*> builtStrips;
+    std::vector<ChannelKey> builtChannels;
     juce::StringArray builtNames;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> inputStrips;
-    ChannelStrip* lastInput = nullptr;
+    std::vector<ChannelKey> inputChannels;
+    std::optional<ChannelKey> lastInput;
     int lastSuiteCount = -1, cachedPreferredWidth = -1, cachedStyleKey = -1;
     int tickA = 0, tickB = 0;
     bool builtBefore = false;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> selection;
+    std::vector<ChannelKey> selection;
 
     juce::PopupMenu panelsMenu() const;
     /** A result of the Panels menu for panel 0..3. */

@@ -7,25 +7,26 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "engine/AudioEngine.h"
+#include "engine/ChannelType.h"
 #include "meters/ui/MeterStripParts.h"
 #include "mixer/MixerChannel.h"
-#include "strip/ChannelStrip.h"
+#include "mixer/MixerModel.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace
 {
-/** The engine's record of the strip's channel, as the mixer's model plays it; null while it plays none. */
-AudioEngine::Channel* playedRecord(const ChannelStrip& strip)
+/** The engine's record of the channel, as the mixer's model plays it; null while it plays none. */
+AudioEngine::Channel* playedRecord(MixerModel& mixer, MeterStripUi::ChannelKey channel)
 {
-    auto* running = strip.mixerModel().findChannel((int) strip.getType(), strip.getNumber());
+    auto* running = mixer.findChannel(channel.first, channel.second);
     return running != nullptr ? &running->engineChannel() : nullptr;
 }
 } // namespace
 
-MeterStripController::MeterStripController(AudioEngine& audioEngine, DocksController& docksController,
-                                           Frame& owner)
-    : engine(audioEngine), docks(docksController), frame(owner)
+MeterStripController::MeterStripController(AudioEngine& audioEngine, MixerModel& mixerModel,
+                                           DocksController& docksController, Frame& owner)
+    : engine(audioEngine), mixer(mixerModel), docks(docksController), frame(owner)
 {
     frame.meterStripToolbarButton().onClick = [this] { showMeterStrip(); };
     docks.panels().meterDock = this;
@@ -52,15 +53,10 @@ MeterStripUi::Host MeterStripController::makeMeterHost()
     auto text = [this](const char* key) { return settingText(key); };
 
     MeterStripUi::Host host;
-    host.channels = [this]
-    {
-        std::vector<ChannelStrip*> all;
-        for (const auto& strip : frame.meterStripStrips())
-            if (strip != nullptr)
-                all.push_back(strip.get());
-        std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
-        return all;
-    };
+    // The model keeps its channels in the order the strips stand in the mixer, those it holds alone
+    // after them.
+    host.channels = [this] { return mixer.channelKeys(); };
+    host.mixer = &mixer;
     // A drag of the window moves it many times; the settings file is written once it settled.
     meterWindowPlace.onSave = [store](juce::Rectangle<int> r)
     { store("meterStripBounds", WindowPlace::toText(r)); };
@@ -71,22 +67,22 @@ MeterStripUi::Host MeterStripController::makeMeterHost()
     host.savePanels = [store](const juce::String& panels) { store("meterStripPanels", panels); };
     host.meterSuite = [this] { return monitorMeterSuite(); };
     host.meterSuites = &engine.meterSuites();
-    host.inputChannel = [this]() -> ChannelStrip*
+    host.inputChannel = [this]() -> std::optional<MeterStripUi::ChannelKey>
     {
         const auto* monitored = engine.getMonitorChannel();
         if (monitored == nullptr)
-            return nullptr;
-        for (const auto& strip : frame.meterStripStrips())
-            if (strip != nullptr && playedRecord(*strip) == monitored)
-                return strip.get();
-        return nullptr;
+            return std::nullopt;
+        for (auto* running : mixer.runningChannels())
+            if (&running->engineChannel() == monitored)
+                return running->key();
+        return std::nullopt;
     };
-    host.setInputChannel = [this, store](ChannelStrip* strip)
+    host.setInputChannel = [this, store](std::optional<MeterStripUi::ChannelKey> channel)
     {
-        engine.setMonitorChannel(strip != nullptr ? playedRecord(*strip) : nullptr);
+        engine.setMonitorChannel(channel ? playedRecord(mixer, *channel) : nullptr);
         // Choosing none keeps the stored choice for the next start.
-        if (strip != nullptr)
-            store("meterSuiteSource", MeterStripUi::channelKey(*strip));
+        if (channel)
+            store("meterSuiteSource", MeterStripUi::channelKey(*channel));
     };
     host.loadLarge = [this]
     {
@@ -104,21 +100,21 @@ MeterSuiteEffect* MeterStripController::monitorMeterSuite()
     if (engine.getMonitorEffect() == nullptr)
         engine.setMonitorEffect(makeMeterSuite());
     // Also after the effect existed: a Meter Strip opened before any channel picks its source later.
-    const auto& strips = frame.meterStripStrips();
-    if (engine.getMonitorChannel() == nullptr && !strips.empty())
+    const auto channels = mixer.channelKeys();
+    if (engine.getMonitorChannel() == nullptr && !channels.empty())
     {
         const auto key = settingText("meterSuiteSource");
-        ChannelStrip* chosen = nullptr;
+        std::optional<MeterStripUi::ChannelKey> chosen;
         if (key.isNotEmpty())
-            for (const auto& strip : strips)
-                if (strip != nullptr && MeterStripUi::channelKey(*strip) == key)
-                    chosen = strip.get();
-        if (chosen == nullptr)
-            for (const auto& strip : strips)
-                if (strip != nullptr && strip->getType() == ChannelType::master)
-                    chosen = strip.get();
-        if (chosen != nullptr)
-            engine.setMonitorChannel(playedRecord(*chosen));
+            for (const auto& channel : channels)
+                if (MeterStripUi::channelKey(channel) == key)
+                    chosen = channel;
+        if (!chosen)
+            for (const auto& channel : channels)
+                if (channel.first == (int) ChannelType::master)
+                    chosen = channel;
+        if (chosen)
+            engine.setMonitorChannel(playedRecord(mixer, *chosen));
     }
     return dynamic_cast<MeterSuiteEffect*>(engine.getMonitorEffect());
 }

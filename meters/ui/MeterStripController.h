@@ -10,14 +10,14 @@
 #include <vector>
 
 class AudioEngine;
-class ChannelStrip;
 class DocksController;
 class MeterSuiteEffect;
+class MixerModel;
 struct WindowSetMember;
 
-/** The Meter Strip as the mixer hosts it: the host record it reads the mixer and its settings through,
-    the engine's monitor Meter Suite and channel behind it, its own window with the window's stored place,
-    its docked form under the strips, and the switch between the two. Where it lives ("meterDocked") is
+/** The Meter Strip as the mixer hosts it: the host record it reads the mixer's model and its settings
+    through, the engine's monitor Meter Suite and channel behind it, its own window with the window's stored
+   place, its docked form under the strips, and the switch between the two. Where it lives ("meterDocked") is
     the docks controller's, whose divider sizes the docked form through this controller while it lives;
     the window it sits in is reached only through `Frame`. Thread: message */
 class MeterStripController : public MeterDock
@@ -34,16 +34,15 @@ public:
         virtual juce::PropertiesFile* meterStripSettings() = 0;
         /** Sets a settings key and writes the file at once. */
         virtual void saveMeterStripSetting(const juce::String& key, const juce::var& value) = 0;
-        /** The window's strips in its list order. */
-        virtual const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() = 0;
         /** The docked form came or went: the columns and the strips are laid out again. */
         virtual void meterStripDockChanged() = 0;
         /** The toolbar's Meters button: a click shows the Meter Strip in its chosen form. */
         virtual juce::Button& meterStripToolbarButton() = 0;
     };
 
-    /** The Meters button shows the Meter Strip from here on, until the controller goes. */
-    MeterStripController(AudioEngine& engine, DocksController& docks, Frame& frame);
+    /** The Meters button shows the Meter Strip from here on, until the controller goes. The Meter Strip
+        shows the channels of that mixer, which outlives the controller. */
+    MeterStripController(AudioEngine& engine, MixerModel& mixer, DocksController& docks, Frame& frame);
     ~MeterStripController() override;
 
     /** The record the Meter Strip reads the mixer and its settings through. */
@@ -83,6 +82,7 @@ private:
     juce::String settingText(const char* key);
 
     AudioEngine& engine;
+    MixerModel& mixer;
     DocksController& docks;
     Frame& frame;
     // The place is declared first: the window notes its bounds into it until it goes.

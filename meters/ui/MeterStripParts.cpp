@@ -50,9 +50,14 @@ void FacePicture::draw(juce::Graphics& g, juce::Rectangle<int> area, float corne
     g.drawImageAt(picture, area.getX(), area.getY());
 }
 
+juce::String channelKey(ChannelKey channel)
+{
+    return juce::String(channel.first) + ":" + juce::String(channel.second);
+}
+
 juce::String channelKey(const ChannelStrip& strip)
 {
-    return juce::String((int) strip.getType()) + ":" + juce::String(strip.getNumber());
+    return channelKey(ChannelKey{(int) strip.getType(), strip.getNumber()});
 }
 
 SplitGrab::SplitGrab(const juce::String& title, bool width) : widthMode(width)

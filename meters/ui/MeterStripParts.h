@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
 
 class ChannelStrip;
 
@@ -33,7 +34,12 @@ private:
     juce::Colour madeOn;
 };
 
+/** A channel of the mixer by its type (0 audio .. 4 master) and its number within the type, as the
+    mixer's model names it. */
+using ChannelKey = std::pair<int, int>;
+
 /** The channel's type and number, "0:3" for audio channel 3; how the chosen input is stored. */
+juce::String channelKey(ChannelKey channel);
 juce::String channelKey(const ChannelStrip& strip);
 
 /** A thin handle that changes a width (dragged left and right) or a height (up and down) beside it. It

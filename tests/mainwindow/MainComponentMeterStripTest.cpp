@@ -31,18 +31,25 @@ TEST(MainComponentMeterStrip, TheMetersButtonOpensOneWindowOverTheMixersChannels
     ASSERT_NE(content, nullptr);
     const auto channels = content->host.channels();
     ASSERT_EQ(channels.size(), rig.main->getStrips().size());
+    auto stripOf = [&](MeterStripUi::ChannelKey key)
+    {
+        auto* strip = rig.main->findStrip((ChannelType) key.first, key.second);
+        EXPECT_NE(strip, nullptr);
+        return strip;
+    };
     for (size_t i = 1; i < channels.size(); ++i)
-        EXPECT_LE(channels[i - 1]->getX(), channels[i]->getX());
+        EXPECT_LE(stripOf(channels[i - 1])->getX(), stripOf(channels[i])->getX());
     ASSERT_NE(content->host.meterSuite(), nullptr);
-    auto* input = content->host.inputChannel();
-    ASSERT_NE(input, nullptr);
-    EXPECT_EQ(input->getType(), ChannelType::master);
+    const auto input = content->host.inputChannel();
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->first, (int) ChannelType::master);
 
     // A chosen input is stored for the next start.
     auto* audio = rig.main->findStrip(ChannelType::audio, 1);
     ASSERT_NE(audio, nullptr);
-    content->host.setInputChannel(audio);
-    EXPECT_EQ(content->host.inputChannel(), audio);
+    const MeterStripUi::ChannelKey audioKey{(int) audio->getType(), audio->getNumber()};
+    content->host.setInputChannel(audioKey);
+    EXPECT_EQ(content->host.inputChannel(), audioKey);
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "meterSuiteSource"), MeterStripUi::channelKey(*audio));
 
     window->closeButtonPressed();

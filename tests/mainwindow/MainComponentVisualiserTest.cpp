@@ -31,7 +31,9 @@ TEST(MainComponentVisualiser, TheToolbarButtonOpensOneWindowAt720By480OverTheMai
     // makes; the title then names it.
     auto* content = window->content();
     ASSERT_TRUE(pumpMessagesUntil([&] { return window->getName() != "No input - Visualiser"; }, 5000));
-    auto* followed = content->host().currentChannel();
+    const auto key = content->host().currentChannel();
+    ASSERT_TRUE(key.has_value());
+    auto* followed = rig.main->findStrip((ChannelType) key->first, key->second);
     ASSERT_NE(followed, nullptr);
     EXPECT_EQ(followed->getType(), ChannelType::master);
     EXPECT_EQ(window->getName(), followed->getName() + " - Visualiser");
@@ -137,12 +139,13 @@ TEST(MainComponentVisualiser, ChoosingAChannelInTheVisualiserMovesTheMeterSuiteI
     auto* content = window->content();
     auto* audio = rig.main->findStrip(ChannelType::audio, 1);
     ASSERT_NE(audio, nullptr);
-    const auto strips = content->host().channels();
-    const auto at = std::find(strips.begin(), strips.end(), audio) - strips.begin();
-    ASSERT_LT(at, (long) strips.size());
+    const VisualiserUi::ChannelKey audioKey{(int) audio->getType(), audio->getNumber()};
+    const auto channels = content->host().channels();
+    const auto at = std::find(channels.begin(), channels.end(), audioKey) - channels.begin();
+    ASSERT_LT(at, (long) channels.size());
     content->sourceList.setSelectedId((int) at + 1, juce::sendNotificationSync);
-    EXPECT_EQ(content->host().currentChannel(), audio);
-    EXPECT_EQ(rig.main->makeMeterHost().inputChannel(), audio);
+    EXPECT_EQ(content->host().currentChannel(), audioKey);
+    EXPECT_EQ(rig.main->makeMeterHost().inputChannel(), audioKey);
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "meterSuiteSource"), MeterStripUi::channelKey(*audio));
     EXPECT_EQ(window->getName(), audio->getName() + " - Visualiser");
 }

@@ -12,6 +12,7 @@
 #include "engine/IoRouting.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
+#include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
@@ -191,4 +192,66 @@ TEST(MixerModelPlaying, AHeldChannelsStateCarriesItsMeterAtTheLevelItPlays)
             EXPECT_NEAR(side, c.expectedDb - MixerChannel::meterFallDb, 0.05);
         model.useEngine(nullptr);
     }
+}
+
+// Guards against a meter point that only a strip can move: the model sets it on a channel held alone and
+// on a shown one, and the engine meters there from the next block.
+TEST(MixerModelPlaying, TheModelSetsAChannelsMeterPointShownOrHeldAlone)
+{
+    EngineRig rig;
+    rig.engine.effectSwitches().panLawDb.store(-3.0f);
+    MixerModel model;
+    model.useEngine(&rig.engine);
+    ASSERT_TRUE(model.setChannelRecord(recordOf({1, -6.0})));
+    const auto meter = [&model]
+    {
+        const auto state = model.channelState(audio, 1);
+        return state ? state->meterDb : std::array<float, 2>{{0.0f, 0.0f}};
+    };
+    // The tone peaks at -20 dBFS at the input, at -29 dB after the fader and the pan law.
+    heardLevels(rig, model);
+    model.publishHeldChannels();
+    EXPECT_NEAR(meter()[0], -29.0f, 0.05f) << "after the fader, as a record starts";
+
+    ASSERT_TRUE(model.setChannelMeterSource(audio, 1, 0));
+    EXPECT_EQ(model.channelSettings(audio, 1)->meterSrc, 0);
+    heardLevels(rig, model);
+    model.publishHeldChannels();
+    EXPECT_NEAR(meter()[0], -20.0f, 0.05f) << "at the input";
+    EXPECT_FALSE(model.setChannelMeterSource(audio, 9, 0)) << "no such channel";
+
+    struct MeterView : BlankChannelView
+    {
+        using BlankChannelView::BlankChannelView;
+        void showMeterSource(int source) override { shown = source; }
+        int shown = -1;
+    } view(model, {audio, 2});
+    model.takeChannel(view, {audio, 2});
+    model.addView(view);
+    ASSERT_TRUE(model.setChannelMeterSource(audio, 2, 7));
+    EXPECT_EQ(model.shownValues(view).settings.meterSrc, 2) << "limited to the post-fader point";
+    EXPECT_EQ(view.shown, 2);
+    ASSERT_TRUE(model.setChannelMeterSource(audio, 2, 1));
+    EXPECT_EQ(view.shown, 1);
+    EXPECT_EQ(model.channelOf(view)->engineChannel().meterSource.load(), 1) << "heard from the next block";
+    model.removeView(view);
+    model.releaseChannel(view);
+    model.useEngine(nullptr);
+}
+
+// Guards against a channel held alone that no meter shows, or a hidden one that shows all the same.
+TEST(MixerModelPlaying, AChannelHeldAloneIsShownUnlessItIsMarkedHidden)
+{
+    MixerModel model;
+    ASSERT_TRUE(model.setChannelRecord(recordOf({1})));
+    auto hidden = recordOf({2});
+    hidden.getDynamicObject()->setProperty("hidden", true);
+    ASSERT_TRUE(model.setChannelRecord(hidden));
+    BlankChannelView view(model, {audio, 3});
+    model.addView(view);
+    EXPECT_TRUE(model.channelShown(audio, 1));
+    EXPECT_FALSE(model.channelShown(audio, 2));
+    EXPECT_TRUE(model.channelShown(audio, 3)) << "without a screen every view counts as shown";
+    EXPECT_FALSE(model.channelShown(audio, 4)) << "no such channel";
+    model.removeView(view);
 }

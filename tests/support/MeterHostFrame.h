@@ -11,12 +11,14 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 /** The window the Meter Strip's controller sits in, without a main window: a content component that
     stands at a known place on the screen and takes the docked form, a settings file in a fresh folder
-    (or none at all), the strips the test makes, and a count of the layouts it was asked for. It is the
+    (or none at all), the strips the test makes over its mixer, and a count of the layouts it was asked
+    for. It is the
     docks' frame as well, so the docks controller keeps the Meter Strip's place in the same file. */
 struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
 {
@@ -27,11 +29,17 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
         content.setBounds(300, 200, 1200, 700);
     }
 
-    /** A strip of the mixer at that x in its strip area, appended to the list. */
+    /** A strip of the mixer at that x in its strip area, appended to the list. The mixer's order follows
+        the strips' places, strips at one place keeping the list's order, as a window's layout keeps it. */
     ChannelStrip& addStrip(ChannelType type, int number, int x = 0)
     {
         auto& strip = *strips.emplace_back(std::make_unique<ChannelStrip>(mixer, type, number));
         strip.setTopLeftPosition(x, 0);
+        std::vector<ChannelStrip*> order;
+        for (auto& s : strips)
+            order.push_back(s.get());
+        std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
+        mixer.setStripOrder(order);
         return strip;
     }
     /** The value as the file on disk holds it now. */
@@ -48,7 +56,6 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
     {
         saveSetting(key, value);
     }
-    const std::vector<std::unique_ptr<ChannelStrip>>& meterStripStrips() override { return strips; }
     void meterStripDockChanged() override { ++dockLayouts; }
     juce::Button& meterStripToolbarButton() override { return metersButton; }
 

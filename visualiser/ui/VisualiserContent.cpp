@@ -5,7 +5,6 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
-#include "strip/ChannelStrip.h"
 #include "visualiser/ui/VisualiserCanvas.h"
 #include "visualiser/ui/VisualiserModes.h"
 
@@ -207,13 +206,14 @@ void Content::buildControls()
     sourceList.onChange = [this]
     {
         const int index = sourceList.getSelectedId() - 1;
-        if (index < 0 || index >= (int) sourceStrips.size())
+        if (index < 0 || index >= (int) sourceChannels.size())
             return;
-        auto* strip = sourceStrips[(size_t) index].getComponent();
-        if (strip == nullptr || !hooks.setChannel)
+        const auto channel = sourceChannels[(size_t) index];
+        const auto name = hooks.channelName ? hooks.channelName(channel) : std::nullopt;
+        if (!name || !hooks.setChannel)
             return;
-        hooks.setChannel(strip);
-        announce(Lang::tr("Visualiser source: ") + strip->getName());
+        hooks.setChannel(channel);
+        announce(Lang::tr("Visualiser source: ") + *name);
         if (onSourceChanged)
             onSourceChanged();
     };
@@ -290,20 +290,19 @@ void Content::setAutoCycle(bool on)
 
 void Content::refreshSources()
 {
-    sourceStrips.clear();
     sourceList.clear(juce::dontSendNotification);
-    auto* current = hooks.currentChannel ? hooks.currentChannel() : nullptr;
-    const auto strips = hooks.channels ? hooks.channels() : std::vector<ChannelStrip*>{};
-    for (size_t i = 0; i < strips.size(); ++i)
+    const auto current = hooks.currentChannel ? hooks.currentChannel() : std::nullopt;
+    sourceChannels = hooks.channels ? hooks.channels() : std::vector<ChannelKey>{};
+    for (size_t i = 0; i < sourceChannels.size(); ++i)
     {
-        sourceStrips.emplace_back(strips[i]);
-        if (strips[i] != nullptr && strips[i]->getName().isNotEmpty())
-            sourceList.addItem(strips[i]->getName(), (int) i + 1);
-        if (strips[i] == current && current != nullptr)
+        const auto name = hooks.channelName ? hooks.channelName(sourceChannels[i]) : std::nullopt;
+        if (name && name->isNotEmpty())
+            sourceList.addItem(*name, (int) i + 1);
+        if (sourceChannels[i] == current)
             sourceList.setSelectedId((int) i + 1, juce::dontSendNotification);
     }
-    shownStrip = current;
-    shownStripCount = strips.size();
+    shownChannel = current;
+    shownChannelCount = sourceChannels.size();
 }
 
 double Content::autoPeriodMs() const
@@ -346,9 +345,9 @@ void Content::timerCallback()
         return;
     if (hooks.meterEffect)
         hooks.meterEffect(); // keeps the monitoring effect made while the visualiser is open
-    const auto strips = hooks.channels ? hooks.channels() : std::vector<ChannelStrip*>{};
-    auto* current = hooks.currentChannel ? hooks.currentChannel() : nullptr;
-    if (current != shownStrip || strips.size() != shownStripCount)
+    const auto channels = hooks.channels ? hooks.channels() : std::vector<ChannelKey>{};
+    const auto current = hooks.currentChannel ? hooks.currentChannel() : std::nullopt;
+    if (current != shownChannel || channels.size() != shownChannelCount)
     {
         refreshSources();
         if (onSourceChanged)

@@ -8,14 +8,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
-class ChannelStrip;
 class MeterSuiteEffect;
 
 namespace VisualiserUi
 {
 class Canvas;
+
+/** A channel of the mixer by its type (0 audio .. 4 master) and its number within the type. */
+using ChannelKey = std::pair<int, int>;
 
 /** What the visualiser asks of the window that hosts it: its source channel, the engine's tempo
     snapshot and every stored setting. Any hook may be empty: a reader then gives its default, a writer
@@ -24,12 +28,14 @@ struct Host
 {
     /** The Meter Suite that monitors the followed channel, or null. */
     std::function<MeterSuiteEffect*()> meterEffect;
-    /** Every channel strip in mixer order. */
-    std::function<std::vector<ChannelStrip*>()> channels;
-    /** The strip whose channel is monitored, or null. */
-    std::function<ChannelStrip*()> currentChannel;
-    /** Makes the engine monitor that strip's channel. */
-    std::function<void(ChannelStrip*)> setChannel;
+    /** Every channel of the mixer in mixer order, shown on a strip or held alone. */
+    std::function<std::vector<ChannelKey>()> channels;
+    /** The channel's name; nothing once the mixer no longer has the channel. */
+    std::function<std::optional<juce::String>(ChannelKey)> channelName;
+    /** The channel that is monitored, or none. */
+    std::function<std::optional<ChannelKey>()> currentChannel;
+    /** Makes the engine monitor that channel. */
+    std::function<void(std::optional<ChannelKey>)> setChannel;
     std::function<int()> loadMode;
     std::function<void(int)> saveMode;
     std::function<bool()> loadFollowBpm;
@@ -103,9 +109,9 @@ private:
     std::unique_ptr<Canvas> picture;
     bool autoCycleOn = false;
     double cycleStartMs = 0.0;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> sourceStrips;
-    ChannelStrip* shownStrip = nullptr;
-    size_t shownStripCount = 0;
+    std::vector<ChannelKey> sourceChannels;
+    std::optional<ChannelKey> shownChannel;
+    size_t shownChannelCount = 0;
     bool controlsShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)

@@ -8,6 +8,7 @@
 #include "docks/WindowSetMember.h"
 #include "engine/AudioEngine.h"
 #include "meters/ui/MeterStripController.h"
+#include "mixer/MixerModel.h"
 #include "visualiser/ui/VisualiserContent.h"
 
 VisualiserController::VisualiserController(AudioEngine& audioEngine, DocksController& docksController,
@@ -31,6 +32,12 @@ VisualiserUi::Host VisualiserController::makeVisHost()
     VisualiserUi::Host host;
     host.meterEffect = std::move(meter.meterSuite);
     host.channels = std::move(meter.channels);
+    host.channelName = [mixer = meter.mixer](VisualiserUi::ChannelKey channel) -> std::optional<juce::String>
+    {
+        if (mixer == nullptr)
+            return std::nullopt;
+        return mixer->channelName(channel.first, channel.second);
+    };
     host.currentChannel = std::move(meter.inputChannel);
     host.setChannel = std::move(meter.setInputChannel);
 

@@ -3,7 +3,6 @@
 #include "app/Theme.h"
 #include "app/WindowPlace.h"
 #include "platform/WindowFullScreen.h"
-#include "strip/ChannelStrip.h"
 #include "visualiser/ui/VisualiserContent.h"
 
 namespace VisualiserUi
@@ -58,8 +57,9 @@ juce::Rectangle<int> Window::parseBounds(const juce::String& text)
 void Window::updateTitle()
 {
     auto* c = content();
-    auto* strip = c != nullptr && c->host().currentChannel ? c->host().currentChannel() : nullptr;
-    const auto name = strip != nullptr ? strip->getName() : Lang::tr("No input");
+    const auto channel = c != nullptr && c->host().currentChannel ? c->host().currentChannel() : std::nullopt;
+    const auto named = channel && c->host().channelName ? c->host().channelName(*channel) : std::nullopt;
+    const auto name = named ? *named : Lang::tr("No input");
     setName(name + Lang::tr(" - Visualiser"));
 }
 

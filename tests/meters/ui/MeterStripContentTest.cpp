@@ -19,7 +19,8 @@ using MeterStripUi::Content;
 
 namespace
 {
-/** A mixer of visible strips and a host whose settings live in a map, as the main window's would. */
+/** A mixer of visible strips and a host over its model whose settings live in a map, as the main
+    window's would. */
 struct Rig
 {
     explicit Rig(int audioStrips = 3)
@@ -31,11 +32,12 @@ struct Rig
             s->setVisible(true);
         host.channels = [this]
         {
-            std::vector<ChannelStrip*> out;
+            std::vector<MeterStripUi::ChannelKey> out;
             for (auto& s : strips)
-                out.push_back(s.get());
+                out.emplace_back((int) s->getType(), s->getNumber());
             return out;
         };
+        host.mixer = &mixer.model();
         host.columnWidth = 74;
         host.saveColumnWidth = [this](int w) { settings["meterStripZoom"] = juce::String(w); };
         host.loadPanels = [this] { return settings["meterStripPanels"]; };
@@ -48,7 +50,7 @@ struct Rig
         host.meterSuite = [this] { return &suite; };
         host.meterSuites = &suites;
         host.inputChannel = [this] { return input; };
-        host.setInputChannel = [this](ChannelStrip* s) { input = s; };
+        host.setInputChannel = [this](std::optional<MeterStripUi::ChannelKey> s) { input = s; };
     }
     ~Rig() { mixer.model().deselectAll(); }
 
@@ -63,7 +65,7 @@ struct Rig
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     MeterSuiteRegistry suites;
     MeterSuite suite;
-    ChannelStrip* input = nullptr;
+    std::optional<MeterStripUi::ChannelKey> input;
     std::map<juce::String, juce::String> settings;
     MeterStripUi::Host host;
 };

@@ -17,8 +17,13 @@ struct Rig
 {
     MeterHostFrame frame;
     std::unique_ptr<MeterStripController> meters =
-        std::make_unique<MeterStripController>(frame.engine, frame.docks, frame);
+        std::make_unique<MeterStripController>(frame.engine, frame.mixer.model(), frame.docks, frame);
 };
+
+MeterStripUi::ChannelKey keyOf(const ChannelStrip& strip)
+{
+    return {(int) strip.getType(), strip.getNumber()};
+}
 } // namespace
 
 TEST(MeterStripController, TheHostListsTheStripsByTheirPlaceWithTheListKeepingTies)
@@ -28,7 +33,8 @@ TEST(MeterStripController, TheHostListsTheStripsByTheirPlaceWithTheListKeepingTi
     auto& b = rig.frame.addStrip(ChannelType::audio, 2, 20);
     auto& c = rig.frame.addStrip(ChannelType::audio, 3, 100);
     auto& m = rig.frame.addStrip(ChannelType::master, 1, 400);
-    EXPECT_EQ(rig.meters->makeMeterHost().channels(), (std::vector<ChannelStrip*>{&b, &a, &c, &m}));
+    EXPECT_EQ(rig.meters->makeMeterHost().channels(),
+              (std::vector<MeterStripUi::ChannelKey>{keyOf(b), keyOf(a), keyOf(c), keyOf(m)}));
 }
 
 TEST(MeterStripController, TheHostReadsItsSettingsWithTheirDefaultsAndWritesEachAtOnce)
@@ -98,13 +104,15 @@ TEST(MeterStripController, TheMonitorSuiteListensToTheStoredChannelElseTheLastMa
         rig.frame.addStrip(ChannelType::audio, 2);
         rig.frame.addStrip(ChannelType::master, 2);
         auto host = rig.meters->makeMeterHost();
-        EXPECT_EQ(host.inputChannel(), nullptr) << "nothing is monitored before the suite is asked for";
+        EXPECT_EQ(host.inputChannel(), std::nullopt) << "nothing is monitored before the suite is asked for";
         ASSERT_NE(host.meterSuite(), nullptr);
-        auto* input = host.inputChannel();
-        ASSERT_NE(input, nullptr);
-        EXPECT_EQ(input->getType(), c.type);
-        EXPECT_EQ(input->getNumber(), c.number);
-        EXPECT_EQ(rig.frame.engine.getMonitorChannel(), &input->engineChannel());
+        const auto input = host.inputChannel();
+        ASSERT_TRUE(input.has_value());
+        EXPECT_EQ(input->first, (int) c.type);
+        EXPECT_EQ(input->second, c.number);
+        auto* strip = rig.frame.mixer.findStrip(input->first, input->second);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(rig.frame.engine.getMonitorChannel(), &strip->engineChannel());
         EXPECT_EQ(rig.frame.saved("meterSuiteSource"), juce::String())
             << "the choice made here is not stored";
     }
@@ -120,7 +128,7 @@ TEST(MeterStripController, TheSuiteMadeBeforeAnyStripPicksItsChannelOnALaterCall
 
     auto& master = rig.frame.addStrip(ChannelType::master, 1);
     EXPECT_EQ(host.meterSuite(), suite) << "the engine keeps the one suite";
-    EXPECT_EQ(host.inputChannel(), &master);
+    EXPECT_EQ(host.inputChannel(), keyOf(master));
 }
 
 TEST(MeterStripController, AChosenInputIsStoredAndChoosingNoneKeepsTheStoredChoice)
@@ -129,12 +137,12 @@ TEST(MeterStripController, AChosenInputIsStoredAndChoosingNoneKeepsTheStoredChoi
     auto& audio = rig.frame.addStrip(ChannelType::audio, 3);
     rig.frame.addStrip(ChannelType::master, 1);
     auto host = rig.meters->makeMeterHost();
-    host.setInputChannel(&audio);
-    EXPECT_EQ(host.inputChannel(), &audio);
+    host.setInputChannel(keyOf(audio));
+    EXPECT_EQ(host.inputChannel(), keyOf(audio));
     EXPECT_EQ(rig.frame.saved("meterSuiteSource"), MeterStripUi::channelKey(audio));
 
-    host.setInputChannel(nullptr);
-    EXPECT_EQ(host.inputChannel(), nullptr);
+    host.setInputChannel(std::nullopt);
+    EXPECT_EQ(host.inputChannel(), std::nullopt);
     EXPECT_EQ(rig.frame.engine.getMonitorChannel(), nullptr);
     EXPECT_EQ(rig.frame.saved("meterSuiteSource"), MeterStripUi::channelKey(audio));
 }

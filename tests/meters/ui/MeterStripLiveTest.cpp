@@ -4,7 +4,10 @@
 
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/ui/MeterStripContent.h"
+#include "meters/ui/MeterStripController.h"
 #include "strip/ChannelStrip.h"
+#include "support/ChannelRecord.h"
+#include "support/DocksSettingsFrame.h"
 #include "support/X11Support.h"
 #include "support/Artefacts.h"
 #include "support/LoudnessSignals.h"
@@ -53,19 +56,27 @@ struct LiveMixer
             for (auto& a : audio)
                 all.push_back(a.get());
             std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
-            return all;
+            std::vector<MeterStripUi::ChannelKey> keys;
+            for (auto* s : all)
+                keys.emplace_back((int) s->getType(), s->getNumber());
+            return keys;
         };
+        host.mixer = &model.model();
         host.meterSuite = [this] { return suite; };
         host.meterSuites = &mix.rig.engine.meterSuites();
-        host.inputChannel = [this]() -> ChannelStrip*
+        host.inputChannel = [this]() -> std::optional<MeterStripUi::ChannelKey>
         {
-            for (auto* s : host.channels())
-                if (&s->engineChannel() == mix.rig.engine.getMonitorChannel())
-                    return s;
-            return nullptr;
+            for (const auto& key : host.channels())
+                if (auto* s = model.findStrip(key.first, key.second);
+                    s != nullptr && &s->engineChannel() == mix.rig.engine.getMonitorChannel())
+                    return key;
+            return std::nullopt;
         };
-        host.setInputChannel = [this](ChannelStrip* s)
-        { mix.rig.engine.setMonitorChannel(s != nullptr ? &s->engineChannel() : nullptr); };
+        host.setInputChannel = [this](std::optional<MeterStripUi::ChannelKey> key)
+        {
+            auto* s = key ? model.findStrip(key->first, key->second) : nullptr;
+            mix.rig.engine.setMonitorChannel(s != nullptr ? &s->engineChannel() : nullptr);
+        };
         host.loadPanels = [] { return juce::String("open,num,level,field,"); };
         host.loadLarge = [] { return true; };
         tickStrips();
@@ -123,6 +134,31 @@ struct LiveMixer
     MeterStripUi::Host host;
     std::vector<float> masterLeft, masterRight;
 };
+
+/** The window the Meter Strip's controller sits in, with nothing around it but its settings. */
+struct MeterFrame : PlainDocksFrame, MeterStripController::Frame
+{
+    juce::Component& meterStripFrameComponent() override { return window; }
+    juce::PropertiesFile* meterStripSettings() override { return &settings; }
+    void saveMeterStripSetting(const juce::String& key, const juce::var& value) override
+    {
+        saveSetting(key, value);
+    }
+    void meterStripDockChanged() override {}
+    juce::Button& meterStripToolbarButton() override { return metersButton; }
+
+    juce::TextButton metersButton;
+    DocksController docks{*this};
+};
+
+/** The column whose name reads so, or null. */
+Content::Column* columnNamed(Content& content, const juce::String& name)
+{
+    for (auto& column : content.columns)
+        if (column->name.getText() == name)
+            return column.get();
+    return nullptr;
+}
 
 double referenceLoudness(const std::vector<float>& left, const std::vector<float>& right, int mode)
 {
@@ -269,4 +305,42 @@ TEST(MeterStripLive, PicturesOfTheMeterStripAsAWindowAndDockedForPeopleToLookAt)
             .getFullPathName()
             .isEmpty());
     docked.removeFromDesktop();
+}
+
+// Guards against columns made from the window's strips: a channel the mixer's model holds without a strip
+// plays all the same, so the Meter Strip the controller hosts gives it a column that meters what it plays
+// and names it as the model does.
+TEST(MeterStripLive, AChannelHeldWithoutAStripHasAColumnThatMetersItAndFollowsItsName)
+{
+    LiveMixer live;
+    auto& model = live.model.model();
+    auto held = StripMixer::onPairOne();
+    held.inputId = IoRouting::inputPairId(2);
+    ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::audio, 4, "Held", held)));
+    ASSERT_EQ(live.model.findStrip((int) ChannelType::audio, 4), nullptr) << "no strip shows it";
+
+    MeterFrame frame;
+    MeterStripController meters(live.mix.rig.engine, model, frame.docks, frame);
+    Content content(meters.makeMeterHost());
+    content.setSize(1200, 600);
+    auto* column = columnNamed(content, "Held");
+    ASSERT_NE(column, nullptr);
+    auto* beside = columnNamed(content, live.audio[1]->getName());
+    ASSERT_NE(beside, nullptr) << "Audio 2 plays the same input pair through its strip";
+
+    // -12 dBFS on input pair 2; the session's timer reads the held channel's meter as a strip's tick
+    // reads its own.
+    const auto loud = Signals::sine(997.0, 48000.0, 48000, std::pow(10.0f, -12.0f / 20.0f));
+    live.play({{}, {}, loud, loud}, &content, [&] { model.publishHeldChannels(); });
+    EXPECT_NEAR(column->left, -12.0f, 0.5f);
+    EXPECT_NEAR(column->right, -12.0f, 0.5f);
+    EXPECT_NEAR(column->left, beside->left, 0.1f);
+    saveArtefact(content.createComponentSnapshot(content.getLocalBounds()),
+                 "meters/meter-strip-held-channel");
+
+    ASSERT_TRUE(model.setChannelName((int) ChannelType::audio, 4, "Held Two"));
+    for (int i = 0; i < 10; ++i)
+        content.timerCallback();
+    EXPECT_EQ(columnNamed(content, "Held"), nullptr);
+    ASSERT_NE(columnNamed(content, "Held Two"), nullptr) << "the column follows the model's rename";
 }

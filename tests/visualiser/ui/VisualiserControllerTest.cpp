@@ -36,7 +36,7 @@ struct Rig
 
     VisualiserFrame frame;
     SideDocks::RightBar sidebar{frame.engine.meterSuites()};
-    MeterStripController meters{frame.engine, frame.docks, frame};
+    MeterStripController meters{frame.engine, frame.mixer.model(), frame.docks, frame};
     std::unique_ptr<VisualiserController> visualiser =
         std::make_unique<VisualiserController>(frame.engine, frame.docks, sidebar, meters, frame);
 };
@@ -218,15 +218,17 @@ TEST(VisualiserController, ItFollowsTheMeterStripsChannelBothWays)
     auto& audio = rig.frame.addStrip(ChannelType::audio, 1, 0);
     auto& master = rig.frame.addStrip(ChannelType::master, 1, 100);
     auto host = rig.visualiser->makeVisHost();
-    EXPECT_EQ(host.channels(), (std::vector<ChannelStrip*>{&audio, &master}));
+    const VisualiserUi::ChannelKey audioKey{(int) audio.getType(), audio.getNumber()},
+        masterKey{(int) master.getType(), master.getNumber()};
+    EXPECT_EQ(host.channels(), (std::vector<VisualiserUi::ChannelKey>{audioKey, masterKey}));
     ASSERT_NE(host.meterEffect(), nullptr);
-    EXPECT_EQ(host.currentChannel(), &master);
+    EXPECT_EQ(host.currentChannel(), masterKey);
 
-    host.setChannel(&audio);
-    EXPECT_EQ(rig.meters.makeMeterHost().inputChannel(), &audio);
+    host.setChannel(audioKey);
+    EXPECT_EQ(rig.meters.makeMeterHost().inputChannel(), audioKey);
     EXPECT_EQ(rig.frame.saved("meterSuiteSource"), MeterStripUi::channelKey(audio));
-    rig.meters.makeMeterHost().setInputChannel(&master);
-    EXPECT_EQ(host.currentChannel(), &master);
+    rig.meters.makeMeterHost().setInputChannel(masterKey);
+    EXPECT_EQ(host.currentChannel(), masterKey);
 }
 
 TEST(VisualiserController, AScreenReaderHearsWhereTheVisualiserWentEachTime)
