@@ -8,6 +8,7 @@
 #include "engine/IoRouting.h"
 #include "support/ChannelMeterReadings.h"
 #include "support/EngineRig.h"
+#include "support/RestRender.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -29,30 +30,19 @@ struct Render
     std::vector<std::vector<bool>> leftOut;
 };
 
-using Changes = std::vector<std::pair<int, std::function<void()>>>;
+using Changes = RestRender::Changes;
 
 Render run(EngineRig& rig, const std::vector<Channel*>& watched, const std::vector<Signal>& in, int blocks,
            const Changes& changes = {})
 {
     Render r;
-    r.out.resize(rig.outputs.size());
     r.meters.resize(watched.size());
-    r.leftOut.resize(watched.size());
-    for (int b = 0; b < blocks; ++b)
-    {
-        for (const auto& [at, change] : changes)
-            if (at == b)
-                change();
-        std::vector<juce::int64> before;
-        for (auto* c : watched)
-            before.push_back(c->skippedBlocks.load());
-        rig.runBlock(block, in, b * block, &r.out);
-        for (size_t c = 0; c < watched.size(); ++c)
-        {
-            r.meters[c].push_back(takeChannelMeters(*watched[c]));
-            r.leftOut[c].push_back(watched[c]->skippedBlocks.load() != before[c]);
-        }
-    }
+    r.leftOut = RestRender::run(rig, watched, in, block, blocks, &r.out, changes,
+                                [&](int)
+                                {
+                                    for (size_t c = 0; c < watched.size(); ++c)
+                                        r.meters[c].push_back(takeChannelMeters(*watched[c]));
+                                });
     return r;
 }
 

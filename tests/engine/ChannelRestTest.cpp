@@ -12,6 +12,7 @@
 #include "mixer/ChannelFade.h"
 #include "mixer/ChannelSettings.h"
 #include "support/EngineRig.h"
+#include "support/RestRender.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -34,19 +35,10 @@ struct Render
 /** Blocks of the rig with its inputs, a change on the way before the blocks named in it, the watched
     channel's skips noted block by block. */
 Render run(EngineRig& rig, Channel& watched, const std::vector<Signal>& in, int blocks,
-           const std::vector<std::pair<int, std::function<void()>>>& changes = {})
+           const RestRender::Changes& changes = {})
 {
     Render r;
-    r.out.resize(4);
-    for (int b = 0; b < blocks; ++b)
-    {
-        for (const auto& [at, change] : changes)
-            if (at == b)
-                change();
-        const auto before = watched.skippedBlocks.load();
-        rig.runBlock(block, in, b * block, &r.out);
-        r.leftOut.push_back(watched.skippedBlocks.load() != before);
-    }
+    r.leftOut = RestRender::run(rig, {&watched}, in, block, blocks, &r.out, changes)[0];
     return r;
 }
 
@@ -73,7 +65,7 @@ Render renderChangedAtRest(bool skip)
     ChannelSettings settings;
     settings.inputId = IoRouting::inputMonoId(1);
     settings.outputId = IoRouting::masterId(1);
-    const std::vector<std::pair<int, std::function<void()>>> changes{
+    const RestRender::Changes changes{
         {4,
          [&]
          {
@@ -200,15 +192,13 @@ TEST(ChannelRest, AMeterFallsToItsFloorAndStaysThereWhileTheChannelRests)
 
     // Taken and cleared after every block, as the strip's timer takes them.
     std::vector<float> in0, out0;
-    std::vector<bool> leftOut;
-    for (int b = 0; b < blocks; ++b)
-    {
-        const auto before = c.skippedBlocks.load();
-        rig.runBlock(block, in, b * block);
-        leftOut.push_back(c.skippedBlocks.load() != before);
-        in0.push_back(c.inPeakLeft.exchange(0.0f));
-        out0.push_back(juce::jmax(c.outPeakLeft.exchange(0.0f), c.outPeakRight.exchange(0.0f)));
-    }
+    const auto leftOut = RestRender::run(
+        rig, {&c}, in, block, blocks, nullptr, {},
+        [&](int)
+        {
+            in0.push_back(c.inPeakLeft.exchange(0.0f));
+            out0.push_back(juce::jmax(c.outPeakLeft.exchange(0.0f), c.outPeakRight.exchange(0.0f)));
+        })[0];
     // The tone's level while it plays, in and out.
     EXPECT_NEAR(in0[10], 0.5f, 0.01f);
     EXPECT_NEAR(Signals::db(out0[10]), Signals::db(0.5), 0.1);

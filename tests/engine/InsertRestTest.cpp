@@ -13,6 +13,7 @@
 #include "engine/IoRouting.h"
 #include "support/ChannelMeterReadings.h"
 #include "support/EngineRig.h"
+#include "support/RestRender.h"
 #include "support/Signals.h"
 
 #include <functional>
@@ -153,30 +154,22 @@ Render renderDesk(bool skip)
         }
 
     Render r;
-    r.out.resize(rig.outputs.size());
     r.meters.resize(watchedCount);
-    r.leftOut.resize(watchedCount);
     r.inserts.resize(effects.size());
-    for (int b = 0; b < blocks; ++b)
-    {
-        if (b == paramsMoved)
-        {
-            effects[0]->setParam(Gate::range, -30.0f);
-            effects[4]->setParam(EqLayout::bandBase[2] + 2, 4.0f);
-            effects[8]->setParam(Compressor::makeup, 3.0f);
-        }
-        std::vector<juce::int64> before;
-        for (auto* c : watched)
-            before.push_back(c->skippedBlocks.load());
-        rig.runBlock(block, in, b * block, &r.out);
-        for (size_t c = 0; c < watched.size(); ++c)
-        {
-            r.meters[c].push_back(takeChannelMeters(*watched[c]));
-            r.leftOut[c].push_back(watched[c]->skippedBlocks.load() != before[c]);
-        }
-        for (size_t e = 0; e < effects.size(); ++e)
-            r.inserts[e].push_back(readInsert(*effects[e]));
-    }
+    const RestRender::Changes changes{{paramsMoved, [&]
+                                       {
+                                           effects[0]->setParam(Gate::range, -30.0f);
+                                           effects[4]->setParam(EqLayout::bandBase[2] + 2, 4.0f);
+                                           effects[8]->setParam(Compressor::makeup, 3.0f);
+                                       }}};
+    r.leftOut = RestRender::run(rig, watched, in, block, blocks, &r.out, changes,
+                                [&](int)
+                                {
+                                    for (size_t c = 0; c < watched.size(); ++c)
+                                        r.meters[c].push_back(takeChannelMeters(*watched[c]));
+                                    for (size_t e = 0; e < effects.size(); ++e)
+                                        r.inserts[e].push_back(readInsert(*effects[e]));
+                                });
     for (auto* c : watched)
         for (auto& slot : c->inserts)
             slot = nullptr;
@@ -290,16 +283,11 @@ KeyRender renderKeyGivenAtRest(bool skip)
             in[1][(size_t) i] = tone[(size_t) i];
 
     KeyRender r;
-    r.out.resize(2);
-    for (int b = 0; b < keyBlocks; ++b)
-    {
-        if (b == keyGiven)
-            compressor->extraKeySources[0].store(IoRouting::recordingChannelId(ChannelType::audio, 1));
-        const auto before = strip.skippedBlocks.load();
-        rig.runBlock(block, in, b * block, &r.out);
-        r.leftOut.push_back(strip.skippedBlocks.load() != before);
-        r.readings.push_back(readInsert(*compressor));
-    }
+    const RestRender::Changes changes{
+        {keyGiven, [&]
+         { compressor->extraKeySources[0].store(IoRouting::recordingChannelId(ChannelType::audio, 1)); }}};
+    r.leftOut = RestRender::run(rig, {&strip}, in, block, keyBlocks, &r.out, changes,
+                                [&](int) { r.readings.push_back(readInsert(*compressor)); })[0];
     strip.inserts[0] = nullptr;
     return r;
 }

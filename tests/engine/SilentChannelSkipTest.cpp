@@ -7,6 +7,7 @@
 #include "engine/IoRouting.h"
 #include "support/ChannelMeterReadings.h"
 #include "support/EngineRig.h"
+#include "support/RestRender.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -75,7 +76,7 @@ Render renderMix(bool skip)
                                     &delayed, &sending, &aux,       &returning};
 
     // What happens to the silent channels, block by block.
-    const std::vector<std::pair<int, std::function<void()>>> changes{
+    RestRender::Changes changes{
         {10, [&] { quiet.faderGain = 0.5f; }},
         {30, [&] { returning.highPassHz = 300.0f; }},
         {32, [&] { returning.inputGainTarget = 0.5f; }},
@@ -101,24 +102,18 @@ Render renderMix(bool skip)
         {180, [&] { quiet.highPassHz = 500.0f; }},
     };
 
+    // As every writer of a record tells the block.
+    for (auto& [at, change] : changes)
+        change = [&all, write = std::move(change)]
+        {
+            write();
+            for (auto* c : all)
+                c->noteRecordChange();
+        };
     const auto in = inputSignals();
-    r.out.resize(6);
-    for (int b = 0; b < blocks; ++b)
-    {
-        for (const auto& [at, change] : changes)
-            if (at == b)
-            {
-                change();
-                // As every writer of a record tells the block.
-                for (auto* c : all)
-                    c->noteRecordChange();
-            }
-        const auto filteredBefore = filtered.skippedBlocks.load();
-        const auto reverbBefore = reverbed.skippedBlocks.load();
-        rig.runBlock(block, in, b * block, &r.out);
-        r.filteredSkipped.push_back(filtered.skippedBlocks.load() != filteredBefore);
-        r.reverbSkipped.push_back(reverbed.skippedBlocks.load() != reverbBefore);
-    }
+    auto leftOut = RestRender::run(rig, {&filtered, &reverbed}, in, block, blocks, &r.out, changes);
+    r.filteredSkipped = std::move(leftOut[0]);
+    r.reverbSkipped = std::move(leftOut[1]);
     for (auto* c : all)
         r.skipped.push_back(c->skippedBlocks.load());
     reverbed.inserts[0] = nullptr;
@@ -312,20 +307,12 @@ SoundingRender renderSounding(bool skip)
 
     SoundingRender r;
     r.meters.resize(all.size());
-    r.skippedIn.resize(all.size());
-    r.out.resize(6);
-    for (int b = 0; b < soundingBlocks; ++b)
-    {
-        std::vector<juce::int64> before;
-        for (auto* c : all)
-            before.push_back(c->skippedBlocks.load());
-        rig.runBlock(block, in, b * block, &r.out);
-        for (size_t c = 0; c < all.size(); ++c)
-        {
-            r.meters[c].push_back(takeChannelMeters(*all[c]));
-            r.skippedIn[c].push_back(all[c]->skippedBlocks.load() != before[c]);
-        }
-    }
+    r.skippedIn = RestRender::run(rig, all, in, block, soundingBlocks, &r.out, {},
+                                  [&](int)
+                                  {
+                                      for (size_t c = 0; c < all.size(); ++c)
+                                          r.meters[c].push_back(takeChannelMeters(*all[c]));
+                                  });
     reverbed.inserts[0] = nullptr;
     return r;
 }
