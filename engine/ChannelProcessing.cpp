@@ -602,7 +602,13 @@ void ChannelProcessing::restInserts(const Channel& channel) const noexcept
         return;
     for (auto* effect : channel.previousInserts)
         if (effect != nullptr)
+        {
             effect->runAtRest(engine.blockSamples);
+            // Its kernel is not asked: the time its last run took is not what it costs now. Written only
+            // as it comes to rest, so a resting block leaves the effect's memory as it is.
+            if (effect->processingUs.load(std::memory_order_relaxed) != 0.0f)
+                effect->processingUs.store(0.0f, std::memory_order_relaxed);
+        }
 }
 
 bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded,

@@ -282,7 +282,8 @@ public:
     /** Counts parameter changes, so a kernel can tell a change from one integer instead of comparing
         every value in every block. */
     std::atomic<std::uint32_t> paramStamp{0};
-    /** Processing time of the last timed run in microseconds; written by the engine. */
+    /** Processing time of the last timed run in microseconds, 0 while its channel rests with it (its
+        kernel is not asked then); written by the engine. */
     std::atomic<float> processingUs{0.0f};
     /** The whole object's size in bytes where its class tells it (every built-in effect does), else 0:
         a worker whose caches went cold while it slept asks for that much of it again. */

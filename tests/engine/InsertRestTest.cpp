@@ -16,6 +16,7 @@
 #include "support/RestRender.h"
 #include "support/Signals.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -306,4 +307,45 @@ TEST(InsertRest, AKeySourceGivenToAnInsertAtRestWakesItsChannel)
         ASSERT_TRUE(full.readings[(size_t) b] == resting.readings[(size_t) b]) << "block " << b;
     for (size_t o = 0; o < full.out.size(); ++o)
         EXPECT_TRUE(Signals::sameBits(full.out[o], resting.out[o])) << "output " << o + 1;
+}
+
+// What an insert's time says (the overrun record names the slowest): an insert left at rest runs no
+// kernel, so it is no longer the time of the last run it had.
+TEST(InsertRest, AnInsertAtRestShowsNoProcessingTimeUntilItRunsAgain)
+{
+    constexpr int quietFrom = 20, backAt = 1000, total = 1100;
+    EngineRig rig(block, rate, 1, 2);
+    rig.engine.setSkipSilentChannels(true);
+    auto& strip = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
+    auto eq = makeEqEffect();
+    eq->setParam(EqLayout::bandBase[1] + 2, 3.0f);
+    auto compressor = makeCompressor();
+    compressor->setParam(Compressor::threshold, -24.0f);
+    InsertEffect* const inserts[] = {eq.get(), compressor.get()};
+    for (size_t slot = 0; slot < 2; ++slot)
+    {
+        inserts[slot]->prepare(rate, block);
+        strip.inserts[slot] = inserts[slot];
+    }
+    rig.order();
+
+    Signal in = Signals::sine(500.0, rate, total * block, 0.5f);
+    std::fill(in.begin() + quietFrom * block, in.begin() + backAt * block, 0.0f);
+    std::vector<std::array<float, 2>> times;
+    const auto leftOut =
+        RestRender::run(rig, {&strip}, {in}, block, total, nullptr, {},
+                        [&](int) {
+                            times.push_back({eq->processingUs.load(), compressor->processingUs.load()});
+                        })[0];
+    ASSERT_GT(countOf(leftOut, quietFrom, backAt), 200);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        EXPECT_GT(times[quietFrom - 1][e], 0.0f) << "insert " << e << " while it ran";
+        for (int b = quietFrom; b < backAt; ++b)
+            if (leftOut[(size_t) b])
+                ASSERT_EQ(times[(size_t) b][e], 0.0f) << "insert " << e << " at rest, block " << b;
+        EXPECT_GT(times[total - 1][e], 0.0f) << "insert " << e << " running again";
+    }
+    for (auto& slot : strip.inserts)
+        slot = nullptr;
 }
