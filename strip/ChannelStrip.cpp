@@ -633,8 +633,9 @@ void ChannelStrip::appendRoutingSignature(juce::String& signature) const
     const auto type = getType();
     signature << name << "/";
     signature << (int) type << ":" << getNumber() << ":" << inputId() << ":" << outputId();
-    for (const auto& box : sendBoxes)
-        signature << "," << box->getSelectedId();
+    // The sends as the model holds them: a send set before its picker shows it counts at once.
+    for (const int id : mixer.model().shownValues(*this).settings.sendId)
+        signature << "," << id;
     // Extra inputs and outputs and the filters' keys route sound too: a change of any of them can
     // open or close a loop.
     for (int id : extraInputs)

@@ -527,4 +527,12 @@ TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)
         ChannelStrip::refreshRoutingListsIfChanged(mixer);
     }
     EXPECT_FALSE(stray()) << "a new sum bus";
+
+    // A send the model holds counts, whatever its picker shows yet.
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
+    a.outputBox().addItem("stray", 0x7777);
+    mixer.model().editShownValues(b).settings.sendId[0] = IoRouting::sendIdForBus(2);
+    mixer.model().viewRecordEdited(b);
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
+    EXPECT_FALSE(stray()) << "a send set in the model";
 }
