@@ -63,7 +63,8 @@ MainComponent::MainComponent(AppSession& appSession)
     // Retrospective Record parts through its controller, opens the Key Commands, Hardware and Web Remote
     // windows through theirs, has the plug-in, jam-room and update items carried out by their owners and
     // holds the hardware's device tries while its device chooser is open; the view commands show the
-    // views through their owners, and the tempo display and the update notice follow the help.
+    // views through their owners, and the tempo display and the update notice follow the help. The
+    // media player's pin is the sidebar pages', which reach the Media window through its controller.
     undoController.useSnapshots(mixerStateController);
     undoController.addListener(&projects);
     projects.useDeviceState(hardwareController);
@@ -81,6 +82,7 @@ MainComponent::MainComponent(AppSession& appSession)
          [&hardware = hardwareController] { hardware.showHardwareSetup(); },
          [&pads = padsController] { pads.showWithChannel(); },
          [&media = mediaController] { media.showWithChannel(); }});
+    mediaController.usePin(sidebarPages);
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();

@@ -1586,7 +1586,7 @@ private:
                                     session.songClipboard(),
                                     session.waveColour(),
                                     {retro, engine.armRecorder(), mixer.model()},
-                                    {docks, rightBar, sidebarPages},
+                                    {docks, rightBar},
                                     {*keyRegistry, *this},
                                     setupController,
                                     channelsController,

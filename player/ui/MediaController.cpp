@@ -495,8 +495,12 @@ void MediaController::showWindow(bool bringToFront)
     host.windows = &windows;
     host.retroFolder = [this] { return playerFolder(); };
     fillRecorderHooks(host);
-    host.mediaPinned = [this] { return sidebar.pin.mediaPinnedNow(); };
-    host.setMediaPinned = [this](bool pinned) { sidebar.pin.pinMedia(pinned); };
+    host.mediaPinned = [this] { return pin != nullptr && pin->mediaPinnedNow(); };
+    host.setMediaPinned = [this](bool pinned)
+    {
+        if (pin != nullptr)
+            pin->pinMedia(pinned);
+    };
     host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
     host.mayOpenFileDialog = [this] { return controls.fileDialogs.mayOpenFileDialog(); };
 
@@ -514,7 +518,7 @@ void MediaController::showWindow(bool bringToFront)
             {
                 if (weak == nullptr || weak.getComponent() != mediaWindow.get())
                     return;
-                if (sidebar.pin.mediaPinnedNow())
+                if (pin != nullptr && pin->mediaPinnedNow())
                     mediaWindow->setVisible(false);
                 else
                     mediaWindow.reset();

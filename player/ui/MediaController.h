@@ -84,13 +84,11 @@ public:
         MixerModel& mixer;
     };
 
-    /** Where a pinned video goes: the right sidebar, which the docks unfold for it; and the player's
-        pin into it. */
+    /** Where a pinned video goes: the right sidebar, which the docks unfold for it. */
     struct Sidebar
     {
         DocksController& docks;
         SideDocks::RightBar& bar;
-        MediaPin& pin;
     };
 
     /** What the Media window and the compact player use of the window around them: its key commands and
@@ -112,6 +110,10 @@ public:
                     Frame& frame);
     ~MediaController() override;
 
+    /** The player's pin into the sidebar, which the Media window's PIN key and its close follow. Given
+        once both are made: what keeps the pin reaches the Media window through this controller, so it is
+        made after it. Until then the player counts as not pinned and a pin asked for is not taken. */
+    void usePin(MediaPin& sidebarPin) noexcept { pin = &sidebarPin; }
     /** Makes the one Media window (shown and brought to the front when asked) or shows the one that
         exists; made without showing, the window stays hidden. */
     void showWindow(bool bringToFront) override;
@@ -204,6 +206,7 @@ private:
     PlayerLib::WaveColour& waveColour;
     Recording recording;
     Sidebar sidebar;
+    MediaPin* pin = nullptr;
     Controls controls;
     /** The channel the player is heard through, made when there is none. */
     PlayerOutputs& outputs;

@@ -133,10 +133,15 @@ struct MediaRig
     DocksController docks{docksFrame};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar bar{meterSuites};
-    std::unique_ptr<MediaController> media = std::make_unique<MediaController>(
-        model, engine, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
-        MediaController::Sidebar{docks, bar, frame}, MediaController::Controls{frame.commands, frame}, frame,
-        frame, frame);
+    std::unique_ptr<MediaController> media = [this]
+    {
+        auto made = std::make_unique<MediaController>(
+            model, engine, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
+            MediaController::Sidebar{docks, bar}, MediaController::Controls{frame.commands, frame}, frame,
+            frame, frame);
+        made->usePin(frame);
+        return made;
+    }();
 };
 
 /** The Media and Video windows are made under a window manager, as on a desktop. */
