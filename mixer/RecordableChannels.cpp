@@ -24,9 +24,8 @@ std::vector<Channel> forPads(MixerModel& mixer)
 std::vector<Channel> forRetro(MixerModel& mixer)
 {
     std::vector<Channel> channels;
-    // The model lists its shown channels first; a channel it holds alone has no view.
     for (const auto& [type, number] : mixer.channelKeys())
-        if (type != (int) ChannelType::master && mixer.findView(type, number) != nullptr)
+        if (type != (int) ChannelType::master)
             channels.push_back({{type, number},
                                 IoRouting::recordingChannelId((ChannelType) type, number),
                                 mixer.channelName(type, number).value_or(juce::String())});

@@ -21,7 +21,7 @@ struct Channel
     the model alone, whose number the pads' source ids can name (`SamplePads::recordSourceIdOf`). Groups
     and masters are sums of these, so they are not offered. */
 std::vector<Channel> forPads(MixerModel& mixer);
-/** What the retrospective recorder can take instead of Master: every channel shown on the mixer's strips
-    (those on their way out are no longer the mixer's), masters excluded. */
+/** What the retrospective recorder can take instead of Master: every channel of the mixer, shown or held
+    by the model alone (a strip on its way out no longer shows one of the mixer's), masters excluded. */
 std::vector<Channel> forRetro(MixerModel& mixer);
 } // namespace RecordableChannels

@@ -276,9 +276,9 @@ TEST(RetroController, TheSourceMenuOffersMasterAndTheFirstNinetyNineSourcesAndTa
 }
 
 // Guards against a source list taken from anywhere but the mixer model: with no window at all, the menu
-// offers the channels the model shows, in its order and under its names, without the channel it holds with
-// no view, and a change of the model is offered at once.
-TEST(RetroController, TheSourcesAreTheMixerModelsShownChannelsWithNoWindow)
+// offers the model's channels, in its order and under its names, the one it holds with no view too, and a
+// change of the model is offered at once.
+TEST(RetroController, TheSourcesAreTheMixerModelsChannelsWithNoWindow)
 {
     Rig rig;
     rig.show(ChannelType::audio, 1, "Vocals");
@@ -292,16 +292,18 @@ TEST(RetroController, TheSourcesAreTheMixerModelsShownChannelsWithNoWindow)
             list.add(option.name + "=" + juce::String(option.id));
         return list.joinIntoString(", ");
     };
-    EXPECT_EQ(listed(), "Vocals=2, Reverb=203, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+    EXPECT_EQ(listed(),
+              "Vocals=2, Reverb=203, Held guitar=4, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
 
     ASSERT_TRUE(rig.mixer.setChannelName((int) ChannelType::audio, 1, "Lead"));
     rig.mixer.setViewOrder({rig.shown[2].get(), rig.shown[1].get(), rig.shown[0].get()});
-    EXPECT_EQ(listed(), "Reverb=203, Lead=2, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+    EXPECT_EQ(listed(), "Reverb=203, Lead=2, Held guitar=4, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
     rig.retro.chooseRetroSource(RetroController::masterSourceItem + 2);
     EXPECT_EQ(rig.recorder.source.load(), IoRouting::recordingChannelId(ChannelType::audio, 1));
 
     rig.shown.erase(rig.shown.begin());
-    EXPECT_EQ(listed(), "Reverb=203, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004") << "a view gone";
+    EXPECT_EQ(listed(), "Reverb=203, Held guitar=4, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004")
+        << "a view gone";
 }
 
 TEST(RetroController, TheChoiceIsStoredAndAtStartTheRecorderRecordsMasterExactlyWhenChosen)

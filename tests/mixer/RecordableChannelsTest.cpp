@@ -55,9 +55,9 @@ TEST(RecordableChannels, AreTheModelsChannelsInTheMixersOrderUnderTheirNames)
 
     // Groups and masters sum the others; the pads' ids name no channel numbered 100 or more.
     EXPECT_EQ(listed(RecordableChannels::forPads(mixer)), "Reverb 203, Vocal 2, Keys 102, Held guitar 4");
-    // The shown channels only, masters excluded.
+    // Every channel but the masters, the held one too.
     EXPECT_EQ(listed(RecordableChannels::forRetro(mixer)),
-              "Reverb 203, Wide 620, Drums 302, Vocal 2, Keys 102");
+              "Reverb 203, Wide 620, Drums 302, Vocal 2, Keys 102, Held guitar 4");
 
     ASSERT_TRUE(mixer.setChannelName(audio, 3, "Bass"));
     ASSERT_TRUE(mixer.setChannelName(audio, 1, "Lead"));

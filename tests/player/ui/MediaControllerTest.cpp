@@ -196,7 +196,7 @@ TEST(MediaController, TheWaveformColourIsReadAtTheStartAndEachNewOneWrittenAtOnc
 TEST_F(MediaControllerTest, TheMediaWindowsTakeReachesTheSessionsRecordersSourcesMixerAndSettings)
 {
     MediaRig rig;
-    // The channel the mixer shows is offered; those it holds with no view are not.
+    // Every channel of the mixer is offered, the one it shows and those it holds with no view.
     struct Shown : BlankChannelView
     {
         using BlankChannelView::BlankChannelView;
@@ -218,7 +218,7 @@ TEST_F(MediaControllerTest, TheMediaWindowsTakeReachesTheSessionsRecordersSource
     EXPECT_EQ(host.armRecorder, &rig.armRecorder);
 
     EXPECT_EQ(listed(host.sources()),
-              "Master=0, Strings=208, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
+              "Master=0, Strings=208, Guitar=3, Keys=4, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
     host.setRetroSource(5003);
     EXPECT_EQ(rig.recorder.source.load(), 5003);
     EXPECT_EQ(host.retroSource(), 5003);
