@@ -138,6 +138,19 @@ TEST(ChannelStripToggles, ThePointersPressAndSweepAreTheModelsAndTheButtonsDrawW
 {
     MixerStrips mixer;
     StripRow row(mixer, 3);
+    // The strips' own layout, as the mixer shows them: the switches in their section, nothing over them.
+    juce::Rectangle<int> band;
+    for (int i = 0; i < 3; ++i)
+    {
+        row[i].resized();
+        for (const auto which : {Toggle::mute, Toggle::solo})
+        {
+            auto& t = row[i].toggle(which);
+            ASSERT_TRUE(t.isVisible()) << i;
+            band = band.getUnion(row.getLocalArea(&t, t.getLocalBounds()));
+        }
+    }
+    band = band.expanded(0, 12).withX(0).withRight(row[2].getRight());
     PeerMouse mouse(row);
     auto& model = mixer.model();
     const auto held = [&](int strip) { return *model.channelState((int) ChannelType::audio, strip + 1); };
@@ -147,10 +160,11 @@ TEST(ChannelStripToggles, ThePointersPressAndSweepAreTheModelsAndTheButtonsDrawW
     constexpr int scale = 4;
     const auto lit = [&](int strip, Toggle which)
     {
-        mouse.move(row, {30.0f, 380.0f});
+        mouse.move(row, {(float) row.getWidth() - 10.0f, 380.0f});
         auto& t = row[strip].toggle(which);
-        shot = row.createComponentSnapshot({0, 0, row.getWidth(), 24}, true, (float) scale);
-        return countPixelsNear(shot, row.getLocalArea(&t, t.getLocalBounds()) * scale, t.onColour, 6);
+        shot = row.createComponentSnapshot(band, true, (float) scale);
+        return countPixelsNear(shot, (row.getLocalArea(&t, t.getLocalBounds()) - band.getPosition()) * scale,
+                               t.onColour, 6);
     };
 
     mouse.click(row[1].toggle(Toggle::mute), {6.5f, 6.5f}, left);
