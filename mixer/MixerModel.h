@@ -352,6 +352,9 @@ public:
         /** The model set one of the channel's switches (numbered as `spreadSwitch` numbers them), which
             it holds already: the view shows it, quietly. */
         virtual void showSwitch(size_t which, bool on) { juce::ignoreUnused(which, on); }
+        /** The model turned a master's mono monitoring on or off, which it holds already: the view
+            shows it, quietly. */
+        virtual void showMonoMonitor(bool on) { juce::ignoreUnused(on); }
         /** The model set the pan's width (0..100 %) and mode (Stereo Pan, else Balance), which it holds
             already: the view shows them, quietly. */
         virtual void showPanWidth(double width, bool stereo) { juce::ignoreUnused(width, stereo); }
@@ -826,6 +829,22 @@ public:
         takes the same state and shows it quietly; the polarity reaches only audio and aux channels,
         which have an input. */
     void spreadSwitch(int type, int number, size_t which, bool on);
+    /** The user turned the channel's switch `which` (numbered as `spreadSwitch` numbers them) to `on`,
+        with its button or with a sweep across the strips that passed over it: the channel takes it, its
+        view shows it quietly, and its spread targets follow. False for a missing channel or switch. */
+    bool pressSwitch(ChannelKey channel, size_t which, bool on);
+    /** The user's exclusive click on the channel's switch `which` (0 mute .. 3 arm): with `only` the
+        switch is on for that channel and off for every other one, else off for it and on for every
+        other one. Every channel of the mixer takes it, shown or held alone, each on its own with no
+        spread, in one change of the mixer (one undo step); masters and groups other than the channel
+        itself are left as they are, as switching them would silence the main output or every channel
+        routed through them. False for a missing channel or switch. */
+    bool switchExclusive(ChannelKey channel, size_t which, bool only);
+    /** A shown master's mono monitoring (it is heard as L + R), as its button or a command sets it: no
+        record or stored state keeps it. The view shows it and the listeners hear
+        of a change. False for a channel that is no master, and for a master without a view, which
+        plays in stereo. */
+    bool setMonoMonitor(int type, int number, bool on);
     /** A user's move of the channel's pan by `delta`: each target moves by the same difference, at
         whole steps within -100..100, and shows it. */
     void spreadPanMove(int type, int number, double delta);

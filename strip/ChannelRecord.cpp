@@ -103,20 +103,6 @@ void ChannelStrip::showSwitches()
         toggles[t]->setToggleState(basics.*MixerModel::switchOf(t), juce::dontSendNotification);
 }
 
-void ChannelStrip::takeSwitch(size_t which, bool on)
-{
-    if (which >= toggles.size())
-        return;
-    const auto member = MixerModel::switchOf(which);
-    if (mixer.model().shownValues(*this).basics.*member != on)
-    {
-        mixer.model().editShownValues(*this).basics.*member = on;
-        reportChannelState();
-    }
-    toggles[which]->setToggleState(mixer.model().shownValues(*this).basics.*member,
-                                   juce::dontSendNotification);
-}
-
 void ChannelStrip::reportChannelState()
 {
     // Controls change while the strip is still being built; the constructor reports once at its end.

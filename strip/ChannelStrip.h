@@ -632,10 +632,11 @@ public:
 
     // Toggles, learn and the mouse ------------------------------------------------------------------------
 
-    /** Carries a swept toggle state to the same toggle of every showing sibling strip under the pointer's
-        horizontal position. */
+    /** The channel of every showing sibling strip under the pointer's horizontal position takes the
+        swept state of the switch, as a press of its own button would (`MixerModel::pressSwitch`). */
     void sweepToggle(Toggle which, const juce::MouseEvent& e, bool state);
-    /** Alt: the toggle on only here; Ctrl: on everywhere but here. Always consumes the click. */
+    /** Alt: the toggle on only here; Ctrl: on everywhere but here, over every channel of the mixer
+        (`MixerModel::switchExclusive`). Always consumes the click. */
     bool exclusiveToggle(Toggle which, const juce::MouseEvent& e);
     /** A right-click on the component or inside it opens the learn menu of the key. */
     void registerLearnTarget(juce::Component& component, const juce::String& key);
@@ -1223,9 +1224,6 @@ private:
     void reportChannelState();
     /** The switches show the model's values, without their click actions. */
     void showSwitches();
-    /** The switch `which` (as `MixerModel::switchOf` numbers them) of this channel alone becomes the
-        model's `on`, told as a change of the channel's state; the button then shows the model's. */
-    void takeSwitch(size_t which, bool on);
     /** The send `slot` of this channel alone goes before the fader or after it in the model; the
         pre/post button then shows the model's. */
     void takeSendPre(size_t slot, bool pre);
@@ -1241,6 +1239,7 @@ private:
     void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
     void showPhase(bool inverted) override;
     void showSwitch(size_t which, bool on) override;
+    void showMonoMonitor(bool on) override;
     /** Tells a screen reader that the switch is on or off now. */
     void speakSwitch(const juce::Button& button, bool on) const;
     /** Raised while a key command runs: it speaks once for every channel, so the strips it switches

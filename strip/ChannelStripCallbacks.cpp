@@ -22,12 +22,7 @@ void ChannelStrip::installControlCallbacks()
         // The click turned the button over: the model takes the state the user asked for and carries
         // it to the selected and grouped channels, which show it.
         toggles[i]->onClick = [this, i]
-        {
-            const bool on = toggles[i]->getToggleState();
-            takeSwitch(i, on);
-            const auto [type, number] = viewedChannel();
-            mixer.model().spreadSwitch(type, number, i, on);
-        };
+        { mixer.model().pressSwitch(viewedChannel(), i, toggles[i]->getToggleState()); };
     }
 
     // The click turned the button over: the model takes the state the user asked for and carries it to

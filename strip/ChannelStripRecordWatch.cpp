@@ -82,9 +82,9 @@ void ChannelStrip::installRecordWatch()
     };
     writePan();
 
-    // The master's mono monitoring (its press writes the model) and the switches (`takeSwitch`, and the
-    // model's `setChannelSwitch`, `showState`, `showSwitch`) only show the model's state: a quiet set of
-    // one writes nothing.
+    // The master's mono monitoring (its press writes the model) and the switches (`pressSwitch`,
+    // `setChannelSwitch`, `switchExclusive`, and the views' `showState`, `showSwitch`) only show the
+    // model's state: a quiet set of one writes nothing.
 }
 
 ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)

@@ -92,11 +92,15 @@ void ChannelStrip::createReadouts()
         if (const bool pressed = monoMonitorButton->getToggleState();
             model.shownValues(*this).monoMonitor != pressed)
             model.editShownValues(*this).monoMonitor = pressed;
-        const bool mono = model.shownValues(*this).monoMonitor;
-        monoMonitorButton->setToggleState(mono, juce::dontSendNotification);
-        monoMonitorButton->setButtonText(Lang::tr(mono ? "MONO" : "STEREO"));
+        showMonoMonitor(model.shownValues(*this).monoMonitor);
     };
     addChildComponent(*monoMonitorButton);
+}
+
+void ChannelStrip::showMonoMonitor(bool on)
+{
+    monoMonitorButton->setToggleState(on, juce::dontSendNotification);
+    monoMonitorButton->setButtonText(Lang::tr(on ? "MONO" : "STEREO"));
 }
 
 // Selection

@@ -85,7 +85,10 @@ void ChannelStrip::sweepToggle(Toggle which, const juce::MouseEvent& e, bool sta
     auto* parent = getParentComponent();
     if (parent == nullptr)
         return;
-    // Only the horizontal position counts, so a drag along a row of strips paints all of them.
+    auto& model = mixer.model();
+    const auto member = MixerModel::switchOf((size_t) which);
+    // Only the horizontal position counts, so a drag along a row of strips paints all of them. Each
+    // channel passed over takes the state as a press of its own switch would, and its button shows it.
     const int x = e.getScreenPosition().x;
     for (auto* child : parent->getChildren())
     {
@@ -95,29 +98,15 @@ void ChannelStrip::sweepToggle(Toggle which, const juce::MouseEvent& e, bool sta
         const auto bounds = other->getScreenBounds();
         if (x < bounds.getX() || x >= bounds.getRight())
             continue;
-        auto& t = other->toggle(which);
-        if (t.getToggleState() == state)
-            continue;
-        t.setToggleState(state, juce::dontSendNotification);
-        if (t.onClick)
-            t.onClick();
+        if (model.shownValues(*other).basics.*member != state)
+            model.pressSwitch(other->viewedChannel(), (size_t) which, state);
     }
 }
 
 bool ChannelStrip::exclusiveToggle(Toggle which, const juce::MouseEvent& e)
 {
     const bool alt = e.mods.isAltDown();
-    // Every other channel of the mixer, whatever its kind, but never a master or a group: switching
-    // those along would silence the main output or every channel routed through them.
-    for (auto* strip : mixer.allStrips())
-    {
-        if (strip != this &&
-            (strip->getType() == ChannelType::master || strip->getType() == ChannelType::group))
-            continue;
-        // Each channel alone takes its state in the model, which its button then shows.
-        strip->takeSwitch((size_t) which, strip == this ? alt : !alt);
-        strip->repaint();
-    }
+    mixer.model().switchExclusive(viewedChannel(), (size_t) which, alt);
     static constexpr const char* labels[] = {"Mute", "Solo", "Solo Safe", "Record arm"};
     const auto text =
         Lang::tr(labels[(int) which]) + Lang::tr(alt ? " only on " : " on every channel except ") + name;

@@ -197,6 +197,28 @@ TEST(ChannelStripToggles, ThePointersPressAndSweepAreTheModelsAndTheButtonsDrawW
     saveArtefact(shot, "strip/switches-from-the-model");
 }
 
+// Guards against a sweep that sets the buttons of the strips it passes and leaves it to their click
+// handlers to write the model: each swept channel takes the state from the sweep itself, and its button
+// shows the model's.
+TEST(ChannelStripToggles, ASweepWritesTheModelOfEverySweptChannelAndTheirButtonsShowIt)
+{
+    MixerStrips mixer;
+    StripRow row(mixer, 3);
+    auto& model = mixer.model();
+    for (int i = 1; i < 3; ++i)
+        row[i].toggle(Toggle::arm).onClick = nullptr;
+    auto& arm = row[0].toggle(Toggle::arm);
+    arm.mouseDown(mouseEventOn(arm, {6.0f, 6.0f}, left));
+    for (const float x : {20.0f, 80.0f, 140.0f})
+        arm.mouseDrag(mouseEventOn(arm, {x, 6.0f}, left));
+    arm.mouseUp(mouseEventOn(arm, {140.0f, 6.0f}, left));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(model.channelState((int) ChannelType::audio, i + 1)->arm) << i;
+        EXPECT_TRUE(row[i].toggle(Toggle::arm).getToggleState()) << i;
+    }
+}
+
 TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherOne)
 {
     MixerStrips mixer;

@@ -79,6 +79,27 @@ TEST(StripControlCallbacks, ExclusiveMuteAndSoloReachEveryOtherChannelButMasters
         EXPECT_FALSE(s->toggle(Toggle::mute).getToggleState()) << s->getName();
 }
 
+// Guards against the exclusive click walking the strips alone: a channel the mixer holds without a strip
+// went on sounding under "Mute on every channel except".
+TEST(StripControlCallbacks, AnExclusiveClickReachesAChannelWithoutAStrip)
+{
+    MixerStrips model;
+    StripMixer mix{model};
+    ChannelStrip a1(model, ChannelType::audio, 1);
+    auto& m = model.model();
+    ASSERT_TRUE(m.setChannelRecord(channelRecord((int) ChannelType::audio, 2, "Held")));
+    ASSERT_EQ(m.findView((int) ChannelType::audio, 2), nullptr);
+
+    EXPECT_TRUE(
+        a1.exclusiveToggle(Toggle::mute, clickWith(a1, Toggle::mute, juce::ModifierKeys::ctrlModifier)));
+    EXPECT_TRUE(m.channelState((int) ChannelType::audio, 2)->mute);
+    EXPECT_FALSE(a1.toggle(Toggle::mute).getToggleState());
+    EXPECT_TRUE(
+        a1.exclusiveToggle(Toggle::mute, clickWith(a1, Toggle::mute, juce::ModifierKeys::altModifier)));
+    EXPECT_FALSE(m.channelState((int) ChannelType::audio, 2)->mute);
+    EXPECT_TRUE(a1.toggle(Toggle::mute).getToggleState());
+}
+
 TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguage)
 {
     MixerStrips mixer;
