@@ -136,9 +136,9 @@ struct MediaRig
     std::unique_ptr<MediaController> media = [this]
     {
         auto made = std::make_unique<MediaController>(
-            model, engine, lyrics, songClipboard, colour, MediaController::Recording{retro, armRecorder, mixer},
-            MediaController::Sidebar{docks, bar}, MediaController::Controls{frame.commands, frame}, frame,
-            frame, frame);
+            model, engine, lyrics, songClipboard, colour,
+            MediaController::Recording{retro, armRecorder, mixer}, MediaController::Sidebar{docks, bar},
+            MediaController::Controls{frame.commands, frame}, frame, frame, frame);
         made->usePin(frame);
         return made;
     }();
