@@ -29,7 +29,7 @@ public:
         bool describe = true;
     };
 
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its buttons, toolbar items, settings file and Help menu. */
     class Frame
     {
     public:

@@ -27,7 +27,7 @@ class Window;
 class ChannelListController : public ChannelListSwitch
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings file, layout, voice and button. */
     class Frame
     {
     public:

@@ -31,7 +31,7 @@ struct Host;
 class DocksController : public SidebarFold, public PadPin, public WindowSetCommands
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings file and layout. */
     class Frame
     {
     public:

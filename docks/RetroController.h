@@ -41,7 +41,7 @@ public:
         juce::String name;
     };
 
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings file and its disk's free space. */
     class Frame
     {
     public:

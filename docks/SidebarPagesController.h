@@ -24,7 +24,7 @@ class RightBar;
 class SidebarPagesController : public MediaPin
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its age since the start and its screen-reader voice. */
     class Frame
     {
     public:

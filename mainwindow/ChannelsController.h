@@ -9,6 +9,7 @@
 #include "projects/ChannelMaking.h"
 #include "projects/StateStrips.h"
 #include "setup/StripCommands.h"
+#include "setup/ViewCommands.h"
 #include "strip/InstrumentOutputs.h"
 
 #include <functional>
@@ -38,10 +39,11 @@ class ChannelsController : private InstrumentOutputs::Frame,
                            public StripCommands,
                            public PadChannel,
                            public MediaChannel,
-                           public ChannelMaking
+                           public ChannelMaking,
+                           public ViewCommands
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, strips, strip area, scrolling and buttons. */
     class Frame
     {
     public:
@@ -198,6 +200,8 @@ public:
     bool handleEditMenuItem(int id);
     /** Selects every strip in list order; the first becomes the anchor of range selection. */
     void selectAllChannels();
+    /** "edit.selectAll" selects every channel. */
+    bool runViewCommand(const juce::String& id) override;
     /** Puts the selected channels into a new channel group (a dialog names it), or out of theirs. */
     void groupSelectedChannels(bool ungroup);
 

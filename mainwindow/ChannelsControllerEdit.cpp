@@ -59,6 +59,14 @@ void ChannelsController::selectAllChannels()
     mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
 }
 
+bool ChannelsController::runViewCommand(const juce::String& id)
+{
+    if (id != "edit.selectAll")
+        return false;
+    selectAllChannels();
+    return true;
+}
+
 void ChannelsController::groupSelectedChannels(bool ungroup)
 {
     const auto chosen = mixer.selectedStrips();

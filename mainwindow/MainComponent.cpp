@@ -63,8 +63,9 @@ MainComponent::MainComponent(AppSession& appSession)
     // Retrospective Record parts through its controller, opens the Key Commands, Hardware and Web Remote
     // windows through theirs, has the plug-in, jam-room and update items carried out by their owners and
     // holds the hardware's device tries while its device chooser is open; the view commands show the
-    // views through their owners, and the tempo display and the update notice follow the help. The
-    // media player's pin is the sidebar pages', which reach the Media window through its controller.
+    // views and carry out the view commands through their owners, and the tempo display and the update
+    // notice follow the help. The media player's pin is the sidebar pages', which reach the Media window
+    // through its controller.
     undoController.useSnapshots(mixerStateController);
     undoController.addListener(&projects);
     projects.useDeviceState(hardwareController);
@@ -83,6 +84,7 @@ MainComponent::MainComponent(AppSession& appSession)
          [&pads = padsController] { pads.showWithChannel(); },
          [&media = mediaController] { media.showWithChannel(); }});
     mediaController.usePin(sidebarPages);
+    keyCommandsController.useViewCommands({&uiZoomController, &channelsController, &stripFocus, &stripView});
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();

@@ -1116,7 +1116,7 @@ public:
     UpdatesController updates;
 
     // Edit and View menus, strip width, find channel, focused zoom and UI zoom
-    // (MainComponentViewMenus.cpp, MainComponentFocus.cpp, MainComponentZoom.cpp). Thread: message ------
+    // (MainComponentViewMenus.cpp, MainComponentFocus.cpp). Thread: message ------
 
     /** The Edit menu as it stands now. */
     juce::PopupMenu editMenu();
@@ -1155,9 +1155,6 @@ public:
     void showUiZoomMenu() { uiZoomController.showUiZoomMenu(); }
     void updateUiZoomButton() { uiZoomController.updateUiZoomButton(); }
     juce::TextButton& getUiZoomButton() noexcept { return zoomButton; }
-    /** The view and zoom key commands ("view.*", "mixer.zoom*", "mixer.focus*", "mixer.prev" ...,
-        "edit.find", "edit.selectAll"); false for any other id, and what a focused-zoom step answers. */
-    bool runViewCommand(const juce::String& id);
 
     // Getting to a channel; these forward to `StripFocusController`, whose header says what each does.
     void showFindChannel() { stripFocus.showFindChannel(); }
@@ -1488,7 +1485,6 @@ private:
                                    FaderMidi::midiActivity(*keyRegistry),
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
-    bool keysViewCommand(const juce::String& id) override { return runViewCommand(id); }
     juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override

@@ -264,3 +264,20 @@ void StripFocusController::ScrollAnim::timerCallback()
     if (t >= 1.0)
         stopTimer();
 }
+
+bool StripFocusController::runViewCommand(const juce::String& id)
+{
+    if (id == "edit.find")
+        showFindChannel();
+    else if (id == "mixer.prev" || id == "mixer.next")
+        selectAdjacentChannel(id == "mixer.prev" ? -1 : 1, false);
+    else if (id == "mixer.extPrev" || id == "mixer.extNext")
+        selectAdjacentChannel(id == "mixer.extPrev" ? -1 : 1, true);
+    else if (id == "mixer.focusZoom")
+        return toggleFocusedZoom();
+    else if (id == "mixer.focusWider" || id == "mixer.focusNarrower")
+        return stepFocusZoomWidth(id == "mixer.focusWider" ? 1 : -1);
+    else
+        return false;
+    return true;
+}

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "mixer/MixerModel.h"
+#include "setup/ViewCommands.h"
 
 #include <memory>
 #include <vector>
@@ -16,10 +17,10 @@ class MixerStrips;
     strips, their view and their layout are the window's, reached through `Frame`; the selection goes
     through the mixer model.
     Thread: message */
-class StripFocusController : private MixerModel::Listener
+class StripFocusController : public ViewCommands, private MixerModel::Listener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, strips, strip view, layout and settings. */
     class Frame
     {
     public:
@@ -53,6 +54,10 @@ public:
     bool toggleFocusedZoom();
     /** The focused width 20 px wider or narrower (100..400), stored; false while focused zoom is off. */
     bool stepFocusZoomWidth(int direction);
+    /** "edit.find", the channel steps ("mixer.prev", "mixer.next", extended with "mixer.extPrev" and
+        "mixer.extNext") and the focused zoom ("mixer.focusZoom", "mixer.focusWider", "mixer.focusNarrower",
+        which answer as the zoom does). */
+    bool runViewCommand(const juce::String& id) override;
     /** Gives the strip selected last the focused width and every other strip the default one. */
     void applyFocusedZoom(bool scroll);
     /** The focused width for a default strip width: w + 80, at least 180, at most 260. */

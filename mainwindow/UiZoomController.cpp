@@ -150,3 +150,14 @@ bool UiZoomController::handleViewMenuItem(int id)
         return false;
     return true;
 }
+
+bool UiZoomController::runViewCommand(const juce::String& id)
+{
+    if (id == "view.uiZoomIn" || id == "view.uiZoomOut")
+        stepUiZoom(id == "view.uiZoomIn" ? 1 : -1);
+    else if (id == "view.uiZoomReset")
+        setUiZoom(100, true);
+    else
+        return false;
+    return true;
+}

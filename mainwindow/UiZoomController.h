@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "setup/ViewCommands.h"
+
 #include <array>
 
 class SettingsFile;
@@ -10,7 +12,7 @@ class SettingsFile;
     toolbar button that shows it and opens its menu, and the View menu's "UI Zoom" submenu. The window
     keeps its size in points, so a zoom makes it bigger on the screen, and it is kept on its display. The
     button, the window and the settings file are the window's. Thread: message */
-class UiZoomController
+class UiZoomController : public ViewCommands
 {
 public:
     /** The toolbar button that shows the zoom and opens its menu from here on, until the controller goes;
@@ -32,6 +34,8 @@ public:
     void setUiZoom(int percent, bool announce);
     /** One step up (+1) or down (-1), announced. */
     void stepUiZoom(int direction);
+    /** "view.uiZoomIn" and "view.uiZoomOut" step the zoom, "view.uiZoomReset" sets 100 %, announced. */
+    bool runViewCommand(const juce::String& id) override;
     /** The step one step from the value; a value between steps counts as the lower one. */
     static int uiZoomStep(int percent, int direction) noexcept;
     /** The steps, item id the percentage, the current one ticked. */

@@ -40,7 +40,7 @@ class MixerStateController : public MixerStates,
                              private MixerModel::StateViews
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, strips, their layout, Ducking button, settings. */
     class Frame
     {
     public:

@@ -18,6 +18,7 @@
 #include "setup/KeyCommandsUi.h"
 #include "setup/StripCommands.h"
 #include "setup/TempoKeys.h"
+#include "setup/ViewCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PresetModeWatcher.h"
@@ -205,7 +206,11 @@ void KeyCommandsController::registerKeyCommands()
     add({"view.uiZoomIn", "view.uiZoomOut", "view.uiZoomReset", "edit.selectAll", "edit.find", "mixer.prev",
          "mixer.next", "mixer.extPrev", "mixer.extNext", "mixer.zoomIn", "mixer.zoomOut", "mixer.zoomReset",
          "mixer.zoomMin", "mixer.zoomMax", "mixer.focusZoom", "mixer.focusWider", "mixer.focusNarrower"},
-        [this](const juce::String& id) { return frame.keysViewCommand(id); });
+        [this](const juce::String& id)
+        {
+            return std::any_of(viewCommands.begin(), viewCommands.end(),
+                               [&id](ViewCommands* owner) { return owner->runViewCommand(id); });
+        });
     add({"windowset.*"},
         [this](const juce::String& id) { return owners.windowSets.runWindowSetCommand(id); });
 

@@ -19,6 +19,7 @@ class SceneRecall;
 class SettingsFile;
 class StripCommands;
 class TempoKeys;
+class ViewCommands;
 class WindowSetCommands;
 class PresetModeWatcher;
 class ProjectCommands;
@@ -42,13 +43,11 @@ class Window;
 class KeyCommandsController : public SetupMenuWindow
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its Ducking button and its learn indicator. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The commands of the window's view (zoom, selection moves, find); false when they did nothing. */
-        virtual bool keysViewCommand(const juce::String& id) = 0;
         /** The toolbar's ducking button: a click flips the switch as its learn target does. */
         virtual juce::Button& keysDuckingButton() = 0;
         /** The ducking switch changed: its toolbar button follows. */
@@ -100,6 +99,10 @@ public:
     /** Once, as some of those owners are made after this controller; each outlives it. A command whose
         view was not handed over does nothing. */
     void useViews(Views shown) { views = std::move(shown); }
+    /** The owners of the view commands ("view.uiZoom*", "edit.selectAll", "edit.find", "mixer.prev" and
+        the other channel steps, "mixer.zoom*", "mixer.focus*"), asked in turn until one carries the id out;
+        once, as some are made after this controller. Each outlives it. */
+    void useViewCommands(std::vector<ViewCommands*> owners) { viewCommands = std::move(owners); }
 
     /** Reads the learned maps of the settings, registers the window's commands and learn targets and its
         answers (the names of the targets among them) in the registry, takes the ducking button's clicks
@@ -176,6 +179,7 @@ private:
     SettingsFile& settings;
     Frame& frame;
     Views views;
+    std::vector<ViewCommands*> viewCommands;
 
     std::unique_ptr<PresetModeWatcher> presetWatcher;
     std::unique_ptr<KeyCommandsUi::Window> keysWindow;

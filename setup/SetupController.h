@@ -42,7 +42,7 @@ struct Host;
 class SetupController : public RetroFormat, public PlayerOutputs
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings, Alt key, file manager, reset, buttons. */
     class Frame
     {
     public:

@@ -27,7 +27,7 @@ class MixerModel;
 class TempoController : public SyncController::OwnTempo, public TempoKeys, public HelpFollower
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its BPM box, key display, settings file and tap clock. */
     class Frame
     {
     public:

@@ -77,6 +77,17 @@ void StripViewStore::stepStripWidth(int direction)
     setStripWidth(widthStep(mixer.model().stripWidth(), direction));
 }
 
+bool StripViewStore::runViewCommand(const juce::String& id)
+{
+    if (id == "mixer.zoomIn" || id == "mixer.zoomOut")
+        stepStripWidth(id == "mixer.zoomIn" ? 1 : -1);
+    else if (id == "mixer.zoomReset" || id == "mixer.zoomMin" || id == "mixer.zoomMax")
+        setStripWidth(id == "mixer.zoomReset" ? 100 : id == "mixer.zoomMin" ? 52 : 180);
+    else
+        return false;
+    return true;
+}
+
 juce::PopupMenu StripViewStore::peakHoldMenu() const
 {
     juce::PopupMenu hold;

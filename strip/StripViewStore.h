@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "mixer/MixerModel.h"
+#include "setup/ViewCommands.h"
 
 #include <array>
 
@@ -15,7 +16,7 @@ class SettingsFile;
     insert and send slots, read at the window's start and each written at once as it changes, with the
     View menu's strip width and peak hold items that show and set the two the user picks. The window that
     lays out the strips is reached only through `Frame`. Thread: message */
-class StripViewStore : private MixerModel::Listener
+class StripViewStore : public ViewCommands, private MixerModel::Listener
 {
 public:
     /** What the store asks of the window that lays out the strips. */
@@ -65,6 +66,9 @@ public:
     /** Carries out a width id (base + 52..180, 10..14) or a hold id (base + 0..60); false, untouched, for
         any other id. */
     bool handleViewMenuItem(int id);
+    /** The width keys: "mixer.zoomIn" and "mixer.zoomOut" step a preset, "mixer.zoomReset",
+        "mixer.zoomMin" and "mixer.zoomMax" set 100, 52 and 180. */
+    bool runViewCommand(const juce::String& id) override;
 
 private:
     void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;

@@ -24,7 +24,7 @@ struct WindowSetMember;
 class PadsController : private SamplePads::Listener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings file, sidebar place and Pads button. */
     class Frame
     {
     public:

@@ -57,7 +57,7 @@ class MediaController : public MediaPage,
                         private PlayerLib::WaveColour::Listener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, layout, settings file and Media button. */
     class Frame
     {
     public:

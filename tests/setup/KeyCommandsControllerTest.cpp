@@ -25,6 +25,7 @@
 #include "setup/KeyCommandsUi.h"
 #include "setup/StripCommands.h"
 #include "setup/TempoKeys.h"
+#include "setup/ViewCommands.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/PanKnob.h"
@@ -49,7 +50,8 @@ struct FakeFrame : KeyCommandsController::Frame,
                    StripCommands,
                    TempoKeys,
                    ProjectCommands,
-                   WindowSetCommands
+                   WindowSetCommands,
+                   ViewCommands
 {
     void noteMixerChange() override {}
     void recordMixerState(const juce::var&, const juce::String&) override {}
@@ -57,7 +59,7 @@ struct FakeFrame : KeyCommandsController::Frame,
     void resetMixerHistory() override {}
     bool runEditCommand(const juce::String&) override { return false; }
     bool runProjectCommand(const juce::String& id) override { return note("project " + id); }
-    bool keysViewCommand(const juce::String& id) override { return note("view " + id); }
+    bool runViewCommand(const juce::String& id) override { return note("view " + id); }
     bool runWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
     bool runStripCommand(const juce::String& id) override { return note("strip " + id); }
     std::vector<ChannelStrip*> shownStrips() const override { return {}; }
@@ -110,6 +112,7 @@ protected:
         for (int i = 1; i <= 2; ++i)
             strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i));
         controller.useViews(frame.views());
+        controller.useViewCommands({&frame});
         controller.install();
     }
     void TearDown() override

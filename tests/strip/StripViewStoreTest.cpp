@@ -168,6 +168,36 @@ TEST(StripViewStore, TheUsersWidthAndHoldTimeReachTheMixerAndAreWrittenAtOnce)
     }
 }
 
+// Guards against a width key that sets another width than its menu item, is written late or not at all,
+// or takes an id that is not a width key.
+TEST(StripViewStore, TheWidthKeysSetTheWidthsOfTheirMenuItemsAndWriteThem)
+{
+    ViewFrame frame;
+    MixerStrips mixer;
+    StripViewStore store(mixer, frame.file(), frame);
+    store.load();
+    const struct
+    {
+        const char* id;
+        int width;
+    } cases[] = {{"mixer.zoomMax", 180},
+                 {"mixer.zoomOut", 156},
+                 {"mixer.zoomMin", 52},
+                 {"mixer.zoomIn", 64},
+                 {"mixer.zoomReset", 100}};
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(store.runViewCommand(c.id)) << c.id;
+        EXPECT_EQ(mixer.model().stripWidth(), c.width) << c.id;
+        EXPECT_EQ(frame.saved("stripWidth"), juce::String(c.width)) << c.id;
+    }
+    const int layouts = frame.layouts;
+    for (const char* other : {"mixer.zoom", "mixer.focusZoom", "view.uiZoomIn", ""})
+        EXPECT_FALSE(store.runViewCommand(other)) << other;
+    EXPECT_EQ(mixer.model().stripWidth(), 100);
+    EXPECT_EQ(frame.layouts, layouts);
+}
+
 // Guards against a View menu strip width or peak hold item that is lost, does nothing, ticks what the
 // strips do not show, or takes an id of another item.
 TEST(StripViewStore, TheViewMenusWidthAndHoldItemsShowTheViewAndEachSetsItsOwn)

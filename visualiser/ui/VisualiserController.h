@@ -27,7 +27,7 @@ struct Host;
 class VisualiserController
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings file, layout and button. */
     class Frame
     {
     public:

@@ -44,7 +44,7 @@ class Window;
 class JamRoomController : private JamRoomSession::Listener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings, layout, strips and account button. */
     class Frame
     {
     public:

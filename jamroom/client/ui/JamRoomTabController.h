@@ -37,7 +37,7 @@ class Panel;
 class JamRoomTabController : public JamClientView, public SetupMenuPart
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own layout, which stays the window's. */
     class Frame
     {
     public:
