@@ -7,6 +7,7 @@
 #include "meters/ui/MeterStripContent.h"
 #include "meters/ui/MeterStripController.h"
 #include "meters/ui/MeterStripParts.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 #include "support/MeterHostFrame.h"
 #include "support/ScreenReaderRunning.h"
@@ -129,6 +130,24 @@ TEST(MeterStripController, TheSuiteMadeBeforeAnyStripPicksItsChannelOnALaterCall
     auto& master = rig.frame.addStrip(ChannelType::master, 1);
     EXPECT_EQ(host.meterSuite(), suite) << "the engine keeps the one suite";
     EXPECT_EQ(host.inputChannel(), keyOf(master));
+}
+
+// Guards against a Meter Suite that only follows strips: a master the model holds without a strip is
+// listed after the strips and is the last master the suite listens to.
+TEST(MeterStripController, AMasterHeldWithoutAStripIsListedAndMonitored)
+{
+    Rig rig;
+    auto& audio = rig.frame.addStrip(ChannelType::audio, 1);
+    auto& model = rig.frame.mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::master, 1, "Master")));
+    const MeterStripUi::ChannelKey master{(int) ChannelType::master, 1};
+    auto host = rig.meters->makeMeterHost();
+    EXPECT_EQ(host.channels(), (std::vector<MeterStripUi::ChannelKey>{keyOf(audio), master}));
+    ASSERT_NE(host.meterSuite(), nullptr);
+    EXPECT_EQ(host.inputChannel(), master);
+    ASSERT_NE(model.findChannel(master.first, master.second), nullptr);
+    EXPECT_EQ(rig.frame.engine.getMonitorChannel(),
+              &model.findChannel(master.first, master.second)->engineChannel());
 }
 
 TEST(MeterStripController, AChosenInputIsStoredAndChoosingNoneKeepsTheStoredChoice)
