@@ -82,7 +82,7 @@ void ChannelStrip::installRecordWatch()
     };
     writePan();
 
-    // The master's mono monitoring (its press writes the model) and the switches (`pressSwitch`,
+    // The master's mono monitoring (`setMonoMonitor`, `showMonoMonitor`) and the switches (`pressSwitch`,
     // `setChannelSwitch`, `switchExclusive`, and the views' `showState`, `showSwitch`) only show the
     // model's state: a quiet set of one writes nothing.
 }

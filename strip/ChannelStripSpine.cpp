@@ -88,11 +88,11 @@ void ChannelStrip::createReadouts()
     // The press is the model's mono monitoring, which the button then shows; no record keeps it.
     monoMonitorButton->onClick = [this]
     {
+        const auto [type, number] = viewedChannel();
         auto& model = mixer.model();
-        if (const bool pressed = monoMonitorButton->getToggleState();
-            model.shownValues(*this).monoMonitor != pressed)
-            model.editShownValues(*this).monoMonitor = pressed;
-        showMonoMonitor(model.shownValues(*this).monoMonitor);
+        // The model's own state shows again where it takes none (a strip that is no master).
+        if (!model.setMonoMonitor(type, number, monoMonitorButton->getToggleState()))
+            showMonoMonitor(model.shownValues(*this).monoMonitor);
     };
     addChildComponent(*monoMonitorButton);
 }

@@ -439,7 +439,9 @@ TEST(StripControlCallbacks, ASwitchIsTheModelsBothWaysAndAQuietSetOfItWritesNoth
          }},
         {"mono monitoring", ChannelType::master,
          [](ChannelStrip& s) -> juce::Button& { return s.monoMonitorToggle(); },
-         [](MixerModel& m, Strip s) { return m.shownValues(s).monoMonitor; }, false, nullptr},
+         [](MixerModel& m, Strip s) { return m.shownValues(s).monoMonitor; }, false,
+         [](MixerModel& m, Strip s, bool on)
+         { return m.setMonoMonitor((int) s.getType(), s.getNumber(), on); }},
     };
     for (const auto& c : cases)
     {
