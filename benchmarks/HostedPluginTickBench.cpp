@@ -160,6 +160,8 @@ void HostedPluginStripTick(benchmark::State& state)
     {
         effect->process(left.data(), right.data(), blockSize);
         const auto start = std::chrono::steady_clock::now();
+        // The session's tick publishes the channel, the window's shows it.
+        mixer.model().publishChannels();
         strip.periodicUpdate();
         mixer.model().deliverChannelChanges();
         const auto end = std::chrono::steady_clock::now();

@@ -31,7 +31,7 @@
    its windows announce through, and the way it shows the download web page. The application makes one and
    hands it to the main window; each part is given what it needs when it is made, so two sessions in one
    process share none of them. The mixer plays in the session's engine from the session's start to its end,
-   with a window or without, and the session's own tick hands the engine the channels the mixer holds alone.
+   with a window or without, and the session's own tick hands the engine every channel of the mixer.
    Thread: message
 */
 class AppSession : private juce::Timer
@@ -65,8 +65,8 @@ public:
         mixer.useEditHub(nullptr);
     }
 
-    /** How often the session hands the engine the records of the channels the mixer holds alone: as
-        often as a strip refreshes its own. */
+    /** How often the session hands the engine the records of the mixer's channels, shown or held
+        alone: as often as a strip shows what came of its own. */
     static constexpr int publishesPerSecond = 30;
 
     AudioEngine& engine() noexcept { return audioEngine; }
@@ -125,9 +125,9 @@ public:
     }
 
 private:
-    /** The one publish of the channels the mixer holds alone, with a window or without; a strip
-        publishes its own channel on its own tick. */
-    void timerCallback() override { mixer.publishHeldChannels(); }
+    /** The one publish of the mixer's channels, with a window or without: a strip hidden, or a window
+        whose timers stall, does not keep its channel from the engine. */
+    void timerCallback() override { mixer.publishChannels(); }
 
     /** The program's version and language for the jam room, and the guard's answer to its actions. */
     JamRoomSession::Setup jamRoomSetup()

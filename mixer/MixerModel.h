@@ -185,10 +185,13 @@ public:
         time with it. */
     void useEngine(AudioEngine* engine);
     AudioEngine* engine() const noexcept { return playingIn; }
-    /** Hands the engine's record of each channel the model holds alone its record's values, as a
-        strip's refresh does for its own (`publishChannel`): the inserts' bypass on every call, the rest
-        when the mixer changed or the pan law moved since the last call. */
-    void publishHeldChannels();
+    /** The one publish of the mixer, at every tick of the session: hands the engine's record of every
+        running channel the model has, shown or held alone, its channel's values in the list's order:
+        a shown one's as `publishChannel` does, a held one's from its record with the heads above over
+        every channel's links. The inserts' bypass is written at every call, the rest when the channel or
+        a head above changed or the pan law moved since the last call; held channels' meters are read
+        too (a shown one's view reads its own). Allocates nothing while no channel is held alone. */
+    void publishChannels();
 
     /** The running channel of the channel with that key for the view to play: the one the model holds
         for the channel while no view plays it, else a new one. The view holds it until it calls
@@ -226,7 +229,7 @@ public:
     };
     /** Hands the engine's record of the running channel the view plays the channel's values, with the
         heads above and under the pan law of the engine it plays in (`MixerChannel::publish`); nothing
-        for a view that plays none. */
+        for a view that plays none. One shown channel's part of `publishChannels`. */
     Published publishChannel(const ChannelView& view);
     /** Only the fader of the view's channel, with the heads above, as a drag moves it. */
     void publishFader(const ChannelView& view);
@@ -1274,6 +1277,8 @@ private:
     std::vector<RunningEntry>::iterator entryOf(const ChannelView& view);
     /** The view is among the model's views now, or no longer: its entry moves to its place. */
     void showRunningEntry(const ChannelView& view, bool shown);
+    /** Publishes the running channel that the view plays: `publishChannel` once it is found. */
+    Published publishShown(MixerChannel& running, const ChannelView& view);
 
     juce::ListenerList<Listener> listeners;
     Presenter* screen = nullptr;

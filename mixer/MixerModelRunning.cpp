@@ -61,17 +61,17 @@ void MixerModel::useEngine(AudioEngine* engine)
         }
 }
 
-void MixerModel::publishHeldChannels()
+void MixerModel::publishChannels()
 {
-    if (playingIn == nullptr)
-        return;
-    const float law = playingIn->effectSwitches().panLawDb.load();
+    // A held channel plays in the mixer's engine only; a shown one in whichever its view gave it.
+    const auto heldPlaying = [this](const RunningEntry& entry)
+    { return entry.view == nullptr && playingIn != nullptr && entry.channel->engine() != nullptr; };
     // Every change of a record, or of a head above, moves the model's count; the rest of a resting
     // channel's publish (its slots' bypass and sound) runs at every call.
-    std::vector<RunningEntry*> played;
+    bool anyHeld = false;
     for (auto& entry : running)
     {
-        if (entry.view != nullptr || entry.channel->engine() == nullptr)
+        if (!heldPlaying(entry))
             continue;
         // What a strip's meter would show, kept for readers of the channel's state (the phones).
         entry.channel->readMeter({{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}}, peakHoldSeconds);
@@ -85,16 +85,28 @@ void MixerModel::publishHeldChannels()
             entry.heldBasics = basicsFromRecord(*record, {});
             entry.heldRead = changeCounter;
         }
-        played.push_back(&entry);
+        anyHeld = true;
     }
-    if (played.empty())
-        return;
-    const auto facts = vcaFacts();
-    for (auto* entry : played)
+    // The heads above a held channel are found over every channel's links, gathered once and only
+    // while a channel is held: a mixer that is all shown publishes without allocating.
+    std::vector<VcaFacts> facts;
+    if (anyHeld)
+        facts = vcaFacts();
+    for (auto& entry : running)
     {
-        const auto& basics = entry->heldBasics;
-        entry->channel->publish(entry->heldSettings, {basics.mute, basics.solo, basics.safe, false},
-                                changeCounter, vcaOver(facts, entry->channel->key()), law);
+        if (entry.view != nullptr)
+        {
+            // A view on its way out has no values left in the model, and its channel plays nowhere.
+            if (entry.shown)
+                publishShown(*entry.channel, *entry.view);
+            continue;
+        }
+        if (!heldPlaying(entry) || entry.heldRead != changeCounter)
+            continue;
+        const auto& basics = entry.heldBasics;
+        entry.channel->publish(entry.heldSettings, {basics.mute, basics.solo, basics.safe, false},
+                               changeCounter, vcaOver(facts, entry.channel->key()),
+                               playingIn->effectSwitches().panLawDb.load());
     }
 }
 
@@ -359,18 +371,21 @@ ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(const ChannelView& view) const
 MixerModel::Published MixerModel::publishChannel(const ChannelView& view)
 {
     auto* running = channelOf(view);
-    if (running == nullptr)
-        return {};
+    return running != nullptr ? publishShown(*running, view) : Published{};
+}
+
+MixerModel::Published MixerModel::publishShown(MixerChannel& running, const ChannelView& view)
+{
     const auto& values = shownValues(view);
-    const auto* engine = running->engine();
+    const auto* engine = running.engine();
     const float law =
         engine != nullptr ? engine->effectSwitches().panLawDb.load() : EffectSwitches::panLawStartDb;
     Published done;
     done.vca = vcaOffsetOf(view);
     const auto& basics = values.basics;
     done.recordMoved =
-        running->publish(values.settings, {basics.mute, basics.solo, basics.safe, values.monoMonitor},
-                         values.changes, done.vca, law);
+        running.publish(values.settings, {basics.mute, basics.solo, basics.safe, values.monoMonitor},
+                        values.changes, done.vca, law);
     return done;
 }
 

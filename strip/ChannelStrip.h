@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -208,10 +209,10 @@ public:
         The strip looks as each edit of one of its effects passes the effects' write path, and when an
         effect moved values of its own; nothing is compared on a tick. */
     void propagateInsertParams();
-    /** Publishes the controls to the engine record, with the VCA heads above, the pan law and the
-        send levels worked in; the engine glides to them from its next block. Then the meters, peak
-        hold, latency read-out and status marks follow the engine. Thread: message (user-interface
-        tick). */
+    /** Shows what the model holds and the engine plays of the channel: the fader once the channel's
+        record moved, the VCA offset mark, the safe mark, the slot-off marks, the meters, peak hold and
+        latency read-out. Writes nothing to the engine: the session's tick publishes the channel
+        (`MixerModel::publishChannels`). Thread: message (user-interface tick). */
     void periodicUpdate();
     /** The part of the channel's settings record that the engine's channel takes (I/O and levels), as
         the mixer model holds it. */
@@ -1465,6 +1466,9 @@ private:
     std::unique_ptr<juce::Label> peakLabel, latencyLabel;
     std::unique_ptr<juce::TextButton> monoMonitorButton;
     double vcaOffsetDb = 1000.0;
+    /** The model's change count of the channel that the fader was last set for; none before the first
+        tick. */
+    std::optional<juce::uint64> faderShownFor;
     juce::String lastValueText;
     /** The fader level and learn state the value text was last made for: the tick formats it again
         only when one of them changed. */

@@ -1,5 +1,5 @@
-// The strip's periodic update: controls into the engine record, the engine's meters and latency back
-// into the strip, and the routing upkeep that goes with it.
+// The strip's periodic update: what the model holds of the channel and the engine's meters and latency
+// shown on the strip, and the routing upkeep that goes with it.
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
@@ -103,14 +103,16 @@ void ChannelStrip::periodicUpdate()
 
     updateLatencyText();
 
-    // The model hands the engine's channel the channel's values; the strip shows what came of it.
-    const auto published = mixer.model().publishChannel(*this);
-    if (published.recordMoved)
-        // A level set in the model from elsewhere (a scene, the web remote, undo) shows on the fader.
+    // The session's tick hands the engine the model's values; the strip only shows them. A level set in
+    // the model from elsewhere (a scene, the web remote, undo) shows on the fader once the channel moved.
+    if (const auto changes = mixer.model().channelChangeCount(*this); faderShownFor != changes)
+    {
+        faderShownFor = changes;
         fader->setValue(faderLevel, juce::dontSendNotification);
+    }
 
     // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
-    const auto& vca = published.vca;
+    const auto vca = vcaAbove();
     const double offset = vca.contributing ? vca.sumDb : 1000.0;
     if (std::abs(offset - vcaOffsetDb) > 0.05)
     {

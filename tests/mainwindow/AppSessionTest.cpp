@@ -180,7 +180,7 @@ TEST(AppSession, ItsMixerPlaysAChannelItHoldsWithNoWindowAtTheRecordsLevel)
 {
     WindowlessMixer mixer;
     ASSERT_EQ(mixer.session.mixerModel().channelKeys().size(), 1u);
-    mixer.session.mixerModel().publishHeldChannels();
+    mixer.session.mixerModel().publishChannels();
     // -6 dB of fader and -3 dB of centre pan.
     EXPECT_NEAR(mixer.sound.heardAfterMessages(-9.0), -9.0, 0.05);
 }

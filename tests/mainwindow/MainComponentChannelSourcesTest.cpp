@@ -24,6 +24,8 @@ struct SourcesRig : ClockedMainWindowRig
     std::string shown()
     {
         auto& s = strip();
+        // The session's tick, then the window's.
+        main->mixerModel().publishChannels();
         s.periodicUpdate();
         const auto state = main->mixerModel().channelState((int) ChannelType::audio, 1);
         auto word = [](bool on) { return on ? "on" : "off"; };

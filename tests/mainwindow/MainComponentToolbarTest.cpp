@@ -446,6 +446,7 @@ InsertEffect& duckingInFirstStrip(MainComponent& main)
     settings.insertId[0] = EffectTypeId::ducking;
     settings.insertParams[0] = {-24.0, -12.0, 1.0, 10.0, 0.0, 1.0};
     strip.applySettings(settings);
+    main.mixerModel().publishChannels();
     strip.periodicUpdate();
     return *strip.insertEffect(0);
 }

@@ -1348,7 +1348,7 @@ TEST(MixerChannel, TheSlotsBypassAndSoundReachTheEngineInTheModelsPublishWithNoS
             if (view != nullptr)
                 model.publishChannel(*view);
             else
-                model.publishHeldChannels();
+                model.publishChannels();
         };
         ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::testTone)) << c.what;
         auto* running = model.findChannel(audio, 1);
@@ -1367,6 +1367,62 @@ TEST(MixerChannel, TheSlotsBypassAndSoundReachTheEngineInTheModelsPublishWithNoS
         ASSERT_TRUE(model.setChannelInsertBypass(audio, 1, 0, true)) << c.what;
         publish();
         EXPECT_FALSE(record.generatesSound.load()) << c.what << ": a bypassed tone is silent";
+    }
+}
+
+// The session's tick is the one publish of the mixer: a shown channel whose view never ticks (a strip
+// scrolled away, a window whose timers stall) is heard as a channel held alone is.
+TEST(MixerChannel, OnePublishOfTheModelHandsTheEngineEveryChannelShownOrHeldWithNoViewTicking)
+{
+    struct Case
+    {
+        const char* what;
+        Key channel;
+        std::function<bool(MixerModel&)> edit;
+        std::function<bool(const AudioEngine::Channel&)> heard;
+    };
+    const Case cases[] = {
+        {"a shown channel's mute",
+         {audio, 1},
+         [](MixerModel& m) { return m.setChannelMute(audio, 1, true); },
+         [](const AudioEngine::Channel& e) { return e.mute.load(); }},
+        {"a shown channel's input gain",
+         {audio, 1},
+         [](MixerModel& m) { return m.setChannelInputGain(audio, 1, -6.0); },
+         [](const AudioEngine::Channel& e)
+         { return std::abs(e.inputGainTarget.load() - ChannelEngine::gainOf(-6.0)) < 1e-6f; }},
+        {"a shown VCA head's fader on its shown member",
+         {audio, 1},
+         [](MixerModel& m) { return m.setChannelFader(aux, 1, -6.0); },
+         [](const AudioEngine::Channel& e)
+         { return std::abs(e.faderGain.load() - ChannelEngine::faderGain(-6.0)) < 1e-6f; }},
+        {"a held channel's mute",
+         {audio, 2},
+         [](MixerModel& m) { return m.setChannelMute(audio, 2, true); },
+         [](const AudioEngine::Channel& e) { return e.mute.load(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "held")));
+        PlayingView member(model, {audio, 1}, &rig.engine);
+        PlayingView head(model, {aux, 1}, &rig.engine);
+        model.editShownValues(member).links.vcaOf = 1;
+        model.editShownValues(head).links.vcaHead = true;
+        model.editShownValues(head).links.vcaNum = 1;
+        model.viewRecordEdited(member);
+        model.viewRecordEdited(head);
+        model.publishChannels();
+        auto* running = model.findChannel(c.channel.first, c.channel.second);
+        ASSERT_NE(running, nullptr);
+        ASSERT_FALSE(c.heard(running->engineChannel())) << "the engine holds something else before";
+
+        ASSERT_TRUE(c.edit(model));
+        model.publishChannels();
+        EXPECT_TRUE(c.heard(running->engineChannel())) << "heard after one publish, with no view's tick";
     }
 }
 

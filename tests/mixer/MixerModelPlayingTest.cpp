@@ -72,7 +72,7 @@ juce::var stateOf(const std::vector<Stored>& channels)
 /** What the left main output carries of each channel's tone, in dB of the tone. */
 std::vector<double> heardLevels(EngineRig& rig, MixerModel& model)
 {
-    model.publishHeldChannels();
+    model.publishChannels();
     rig.order();
     const auto one = Signals::sine(toneOf[1], rate, total, amplitude);
     const auto two = Signals::sine(toneOf[2], rate, total, amplitude);
@@ -180,14 +180,14 @@ TEST(MixerModelPlaying, AHeldChannelsStateCarriesItsMeterAtTheLevelItPlays)
         };
 
         ASSERT_EQ(heardLevels(rig, model).size(), 2u);
-        model.publishHeldChannels();
+        model.publishChannels();
         for (const float side : meter())
             EXPECT_NEAR(side, c.expectedDb, 0.05) << "the level the tone plays at";
 
         // Silence: the reading falls as a strip's meter falls, 1.5 dB a reading.
         const std::vector<float> quiet((size_t) total, 0.0f);
         rig.render({quiet, quiet}, total);
-        model.publishHeldChannels();
+        model.publishChannels();
         for (const float side : meter())
             EXPECT_NEAR(side, c.expectedDb - MixerChannel::meterFallDb, 0.05);
         model.useEngine(nullptr);
@@ -210,13 +210,13 @@ TEST(MixerModelPlaying, TheModelSetsAChannelsMeterPointShownOrHeldAlone)
     };
     // The tone peaks at -20 dBFS at the input, at -29 dB after the fader and the pan law.
     heardLevels(rig, model);
-    model.publishHeldChannels();
+    model.publishChannels();
     EXPECT_NEAR(meter()[0], -29.0f, 0.05f) << "after the fader, as a record starts";
 
     ASSERT_TRUE(model.setChannelMeterSource(audio, 1, 0));
     EXPECT_EQ(model.channelSettings(audio, 1)->meterSrc, 0);
     heardLevels(rig, model);
-    model.publishHeldChannels();
+    model.publishChannels();
     EXPECT_NEAR(meter()[0], -20.0f, 0.05f) << "at the input";
     EXPECT_FALSE(model.setChannelMeterSource(audio, 9, 0)) << "no such channel";
 

@@ -209,8 +209,8 @@ TEST(MixerStateController, AStateKeepsTheStripsItNamesMakesTheNewOnesAndRemovesT
     EXPECT_EQ(r.mixer.model().channelRecord((int) ChannelType::audio, 2)["name"].toString(), "Vocals");
     EXPECT_EQ(r.mixer.model().channelSettings((int) ChannelType::audio, 2)->outputId,
               IoRouting::outputMonoId(3));
-    // The window's timer hands the strip's settings to its engine channel.
-    snare->periodicUpdate();
+    // The session's timer hands the channel's settings to its engine channel.
+    r.mixer.model().publishChannels();
     EXPECT_EQ(snare->engineChannel().outputId.load(), IoRouting::outputMonoId(3));
     ASSERT_NE(r.strip(ChannelType::audio, 5), nullptr);
     EXPECT_EQ(r.mixer.model().channelRecord((int) ChannelType::audio, 5)["name"].toString(), "Keys");
@@ -475,7 +475,7 @@ TEST(MixerStateController, AChannelWithoutAStripIsSilentWhileARecallChangesItsCh
         if (auto* strip = r.strip(ChannelType::audio, 1))
             model.publishChannel(*strip);
         else
-            model.publishHeldChannels();
+            model.publishChannels();
         r.engine.order();
         const auto out = r.engine.render({tone, tone}, total);
         return Signals::db(Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2) / amplitude +

@@ -104,7 +104,7 @@ TEST(StripMutes, AChannelWithoutAStripIsSilencedAndHeardAgainThroughTheModel)
     const auto tone = Signals::sine(toneHz, rate, total, amplitude);
     const auto heardDb = [&]
     {
-        model.publishHeldChannels();
+        model.publishChannels();
         rig.order();
         const auto out = rig.render({tone, tone}, total);
         return Signals::db(Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2) / amplitude +

@@ -256,6 +256,7 @@ InsertEffect& limiterInFirstStrip(MainComponent& main)
     auto settings = strip.captureSettings();
     settings.insertId[0] = EffectTypeId::limiter;
     strip.applySettings(settings);
+    main.mixerModel().publishChannels();
     strip.periodicUpdate();
     return *strip.insertEffect(0);
 }

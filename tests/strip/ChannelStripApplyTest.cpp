@@ -61,6 +61,7 @@ struct StripRig
         half of the run. */
     double playedLevelDb(ChannelStrip& strip, int blocks = 40)
     {
+        mixer.model().publishChannels();
         strip.periodicUpdate();
         master.periodicUpdate();
         rig.order();

@@ -129,6 +129,7 @@ struct MenuMixer
     }
     void tick()
     {
+        mixer.model().publishChannels();
         for (auto& s : strips)
             s->periodicUpdate();
         mix.master.periodicUpdate();

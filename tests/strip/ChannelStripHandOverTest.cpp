@@ -47,8 +47,10 @@ struct Desk
     }
     ~Desk() { mixer.model().deselectAll(); }
 
+    /** The session's tick, then the window's. */
     void tick()
     {
+        mixer.model().publishChannels();
         for (auto* s : strips)
             s->periodicUpdate();
     }
@@ -154,7 +156,13 @@ TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOn
 {
     MixerStrips mixer;
     ChannelStrip master(mixer, ChannelType::master, 1);
-    master.periodicUpdate();
+    // The session's tick publishes the channel, the window's shows it.
+    const auto tick = [&]
+    {
+        mixer.model().publishChannels();
+        master.periodicUpdate();
+    };
+    tick();
     const auto recordBefore = juce::JSON::toString(mixer.model().channelRecord((int) ChannelType::master, 1));
     auto& channel = master.engineChannel();
     ASSERT_FALSE(channel.monoMaster.load());
@@ -162,7 +170,7 @@ TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOn
     master.monoMonitorToggle().setToggleState(true, juce::sendNotificationSync);
     EXPECT_TRUE(mixer.model().shownValues(master).monoMonitor) << "the model holds the button's state";
     EXPECT_EQ(master.monoMonitorToggle().getButtonText(), "MONO");
-    master.periodicUpdate();
+    tick();
     EXPECT_TRUE(channel.monoMaster.load()) << "the engine takes it at the next tick";
     EXPECT_EQ(juce::JSON::toString(mixer.model().channelRecord((int) ChannelType::master, 1)), recordBefore)
         << "projects and presets stay as they were";
@@ -170,13 +178,13 @@ TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOn
     // At rest nothing is handed over again: a mark in the engine's channel survives.
     channel.monoMaster.store(false);
     for (int i = 0; i < 3; ++i)
-        master.periodicUpdate();
+        tick();
     EXPECT_FALSE(channel.monoMaster.load());
 
     master.monoMonitorToggle().setToggleState(false, juce::sendNotificationSync);
     EXPECT_FALSE(mixer.model().shownValues(master).monoMonitor);
     channel.monoMaster.store(true);
-    master.periodicUpdate();
+    tick();
     EXPECT_FALSE(channel.monoMaster.load()) << "switched off, the engine follows at the next tick";
 }
 

@@ -272,6 +272,7 @@ TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
     mouse.release(start, start.getLocalPoint(&b.insertBox(2), inBox(b.insertBox(2))), ctrl);
     EXPECT_EQ(bypassOf(b), (std::array<bool, 4>{false, false, true, false}));
     EXPECT_FALSE(a.slotOffSweep().active);
+    mixer.model().publishChannels();
     a.periodicUpdate();
     EXPECT_TRUE(a.engineChannel().insertBypassed[2].load()) << "the engine follows on the next update";
     // The model swept the channel without a strip along with the first strip.

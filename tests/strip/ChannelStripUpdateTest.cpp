@@ -24,8 +24,8 @@ namespace
 constexpr double toneHz = 750.0; // whole cycles in every 128-sample block
 constexpr int runLength = 9600;  // 200 ms: every glide of the engine has settled
 
-/** A headless engine with master 1 on output pair 1; strips are updated as the main window's timer
-    would, then a tone of 0.5 plays on inputs 1 and 2. */
+/** A headless engine with master 1 on output pair 1; the mixer is published and strips are updated as
+    the session's and the main window's timers would, then a tone of 0.5 plays on inputs 1 and 2. */
 struct Mix
 {
     MixerStrips& mixer;
@@ -47,6 +47,7 @@ struct Mix
     /** The level in dB of each device output relative to the input tone, over the last 50 ms. */
     std::vector<double> play(std::initializer_list<ChannelStrip*> strips)
     {
+        mixer.model().publishChannels();
         for (auto* s : strips)
             s->periodicUpdate();
         master.periodicUpdate();
@@ -78,6 +79,14 @@ Settings onInput(int inputId)
     s.inputId = inputId;
     s.outputId = IoRouting::masterId(1);
     return s;
+}
+
+/** One tick as the program has it for the strip's channel: the session's publish of the mixer, then the
+    strip's own tick, which shows what came of it. */
+void tickOf(ChannelStrip& strip)
+{
+    strip.mixerModel().publishChannels();
+    strip.periodicUpdate();
 }
 
 bool registered(ChannelStrip& strip)
@@ -260,7 +269,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     voice.applySettings(onInput(IoRouting::inputMonoId(1)));
     voice.setMeterSource(0);
     mix.play({&voice});
-    voice.periodicUpdate();
+    tickOf(voice);
     // The input meter sees the 0.5 tone itself: -6.02 dB.
     EXPECT_NEAR(voice.displayedLevel(0), -6.02, 0.05);
     EXPECT_EQ(voice.peakText().getText(), "-6.0");
@@ -269,7 +278,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     auto silentTick = [&]
     {
         mix.rig.render({}, 128);
-        voice.periodicUpdate();
+        tickOf(voice);
     };
     for (int i = 0; i < 10; ++i)
         silentTick();
@@ -281,7 +290,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     // With a hold time of 2 s the label falls back after 61 ticks without a higher peak.
     mixer.model().setPeakHoldSeconds(2);
     mix.play({&voice});
-    voice.periodicUpdate();
+    tickOf(voice);
     for (int i = 0; i < 60; ++i)
         silentTick();
     EXPECT_EQ(voice.peakText().getText(), "-6.0");
@@ -295,8 +304,8 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     head.vcaHead = true;
     head.vcaMembers = {&voice};
     mix.play({&voice, &head});
-    voice.periodicUpdate();
-    head.periodicUpdate();
+    tickOf(voice);
+    tickOf(head);
     EXPECT_NEAR(head.displayedLevel(0), voice.displayedLevel(0), 1e-6);
     EXPECT_GT(head.displayedLevel(0), -10.0);
 }
@@ -308,10 +317,10 @@ TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto& channel = voice.engineChannel();
     channel.insertLatency = 128;
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_EQ(voice.latencyText().getText(), "2.7 ms");
     channel.inputDelay = 512;
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_EQ(voice.latencyText().getText(), "2.7 +10.7 ms");
     EXPECT_TRUE(voice.latencyText().getTooltip().endsWith("PDC delay added: 10.7 ms"));
 }
@@ -354,12 +363,12 @@ TEST(ChannelStripUpdate, AnIdleStripMarksNothingForRepaintAndASignalMarksItsMete
     auto tick = [&](const std::vector<float>& input)
     {
         mix.rig.render({input}, 128);
-        voice.periodicUpdate();
-        mix.master.periodicUpdate();
+        tickOf(voice);
+        tickOf(mix.master);
     };
     const std::vector<float> silence(128, 0.0f);
     // The strip settles: its first ticks publish its controls and may redraw what they show.
-    voice.periodicUpdate();
+    tickOf(voice);
     mix.rig.order();
     for (int i = 0; i < 10; ++i)
         tick(silence);
@@ -485,10 +494,10 @@ TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesT
         head.vcaMembers = {&member};
         auto tick = [&]
         {
-            member.periodicUpdate();
-            head.periodicUpdate();
-            bus.periodicUpdate();
-            mix.master.periodicUpdate();
+            tickOf(member);
+            tickOf(head);
+            tickOf(bus);
+            tickOf(mix.master);
         };
         // The first ticks publish the controls and settle what the strips show.
         for (int i = 0; i < 5; ++i)
@@ -565,12 +574,12 @@ TEST(ChannelStripUpdate, TheEngineTakesTheModelsRecordOfTheChannelNotWhatTheCont
         s.sendId[0] = IoRouting::sendIdForBus(1);
         s.sendLevel[0] = -6.0;
         voice.applySettings(s);
-        voice.periodicUpdate();
+        tickOf(voice);
         auto& channel = voice.engineChannel();
         ASSERT_GT(std::abs(c.read(channel) - c.expected), 1e-3f) << "the channel holds something else before";
 
         editInModel(voice, c.edit);
-        voice.periodicUpdate();
+        tickOf(voice);
         EXPECT_NEAR(c.read(channel), c.expected, 1e-4f);
     }
 }
@@ -588,7 +597,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     s.hpf = 80.0;
     voice.applySettings(s);
     for (int i = 0; i < 3; ++i)
-        voice.periodicUpdate();
+        tickOf(voice);
 
     // Marks the tick would overwrite if it handed the record over again.
     auto& channel = voice.engineChannel();
@@ -598,7 +607,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     channel.inputId.store(IoRouting::inputPairId(3));
     channel.panMatrixB[0].store(0.5f);
     for (int i = 0; i < 3; ++i)
-        voice.periodicUpdate();
+        tickOf(voice);
     EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
     EXPECT_EQ(channel.highPassHz.load(), 1234.0f);
     EXPECT_EQ(channel.sendGains[0].load(), 0.375f);
@@ -607,7 +616,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
 
     // Another pan law hands over the pan alone; a centred stereo source keeps both sides whole.
     mix.rig.engine.effectSwitches().panLawDb.store(-4.5f);
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_EQ(channel.panMatrixB[0].load(), 1.0f);
     EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
 
@@ -615,7 +624,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     const auto held = mixer.model().channelSettings((int) ChannelType::audio, 1);
     ASSERT_TRUE(held.has_value());
     EXPECT_DOUBLE_EQ(held->inputGain, -3.0) << "the model holds the knob's value";
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_NEAR(channel.inputGainTarget.load(), 0.707946f, 1e-5f);
     EXPECT_EQ(channel.highPassHz.load(), 80.0f) << "the whole record is handed over";
     EXPECT_NEAR(channel.sendGains[0].load(), 0.501187f, 1e-5f);
@@ -625,7 +634,7 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
     // plays it.
     ASSERT_TRUE(mixer.model().setChannelSendLevel((int) ChannelType::audio, 1, 0, -20.0));
     EXPECT_FLOAT_EQ(voice.sendKnob(0).getValue(), -20.0f);
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_NEAR(channel.sendGains[0].load(), 0.1f, 1e-5f);
 }
 
@@ -642,7 +651,7 @@ TEST(ChannelStripUpdate, AnInsertBypassChangedAfterRestReachesTheEngineAtTheNext
     voice.applySettings(s);
     auto& channel = voice.engineChannel();
     for (int i = 0; i < 3; ++i)
-        voice.periodicUpdate();
+        tickOf(voice);
     ASSERT_NE(channel.inserts[2].load(), nullptr);
     ASSERT_FALSE(channel.insertBypassed[2].load());
     ASSERT_TRUE(channel.ready.load());
@@ -650,16 +659,16 @@ TEST(ChannelStripUpdate, AnInsertBypassChangedAfterRestReachesTheEngineAtTheNext
     for (const bool bypassed : {true, false, true})
     {
         ASSERT_TRUE(mixer.model().setChannelInsertBypass((int) ChannelType::audio, 1, 2, bypassed));
-        voice.periodicUpdate();
+        tickOf(voice);
         EXPECT_EQ(channel.insertBypassed[2].load(), bypassed);
         EXPECT_FALSE(channel.insertBypassed[1].load()) << "its neighbour stays";
-        voice.periodicUpdate();
+        tickOf(voice);
         EXPECT_EQ(channel.insertBypassed[2].load(), bypassed) << "and stays at rest";
     }
 
     // The slot's bypass is the model's at every tick, whoever wrote the engine's.
     channel.insertBypassed[2].store(false);
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_TRUE(channel.insertBypassed[2].load());
 }
 
@@ -726,12 +735,12 @@ TEST(ChannelStripUpdate, TheFaderShowsTheModelsLevelAndEveryLevelItTakesIsTheMod
         Mix mix{mixer};
         ChannelStrip voice(mixer, ChannelType::audio, 1);
         voice.applySettings(onInput(IoRouting::inputPairId(1)));
-        voice.periodicUpdate();
+        tickOf(voice);
         ASSERT_DOUBLE_EQ(voice.faderSlider().getValue(), 0.0);
 
         editInModel(voice, [](ChannelSettings& s) { s.fader = -12.0; });
         c.act(voice);
-        voice.periodicUpdate();
+        tickOf(voice);
         EXPECT_NEAR(voice.faderSlider().getValue(), c.expected, 1e-6) << "the fader shows the model";
         const auto held = mixer.model().channelSettings((int) ChannelType::audio, 1);
         ASSERT_TRUE(held.has_value());
@@ -739,6 +748,35 @@ TEST(ChannelStripUpdate, TheFaderShowsTheModelsLevelAndEveryLevelItTakesIsTheMod
         EXPECT_NEAR(voice.engineChannel().faderGain.load(),
                     juce::Decibels::decibelsToGain((float) c.expected), 1e-4f);
     }
+}
+
+// The strip's tick only shows: the engine takes the model's values from the session's publish alone, so a
+// strip whose window's timer stalls neither keeps them from the engine nor writes them itself.
+TEST(ChannelStripUpdate, TheStripsTickShowsTheModelAndWritesNothingToTheEngine)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    MixerStrips mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    voice.applySettings(onInput(IoRouting::inputPairId(1)));
+    tickOf(voice);
+    auto& channel = voice.engineChannel();
+    const float gainBefore = channel.inputGainTarget.load();
+    ASSERT_FALSE(channel.mute.load());
+
+    ASSERT_TRUE(mixer.model().setChannelMute(audio, 1, true));
+    ASSERT_TRUE(mixer.model().setChannelInputGain(audio, 1, -6.0));
+    editInModel(voice, [](ChannelSettings& s) { s.fader = -12.0; });
+    voice.periodicUpdate();
+    EXPECT_TRUE(voice.toggle(Toggle::mute).getToggleState()) << "the strip shows the model's mute";
+    EXPECT_NEAR(voice.faderSlider().getValue(), -12.0, 1e-6) << "and its level";
+    EXPECT_FALSE(channel.mute.load()) << "the strip's tick writes nothing to the engine";
+    EXPECT_EQ(channel.inputGainTarget.load(), gainBefore);
+
+    mixer.model().publishChannels();
+    EXPECT_TRUE(channel.mute.load()) << "the model's publish does";
+    EXPECT_NEAR(channel.inputGainTarget.load(), 0.501187f, 1e-5f);
+    EXPECT_NEAR(channel.faderGain.load(), juce::Decibels::decibelsToGain(-12.0f), 1e-4f);
 }
 
 // A level between the fader's 0.1 dB steps, from a record (a preset, a scene, a project, undo), is
@@ -755,7 +793,7 @@ TEST(ChannelStripUpdate, AnAppliedLevelBetweenTheFadersStepsComesBackAsStored)
         settings.fader = level;
         voice.applySettings(settings);
         for (int tick = 0; tick < 3; ++tick)
-            voice.periodicUpdate();
+            tickOf(voice);
         EXPECT_EQ(voice.faderLevelDb(), level);
         const auto held = mixer.model().channelSettings((int) ChannelType::audio, 1);
         ASSERT_TRUE(held.has_value());
@@ -774,17 +812,17 @@ TEST(ChannelStripUpdate, AQuietSetOfTheFaderWritesNothingToTheModel)
     Mix mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(onInput(IoRouting::inputPairId(1)));
-    voice.periodicUpdate();
+    tickOf(voice);
     const auto changes = mixer.model().channelChangeCount(voice);
     voice.faderSlider().setValue(-7.5, juce::dontSendNotification);
     EXPECT_EQ(voice.faderLevelDb(), 0.0);
     EXPECT_EQ(mixer.model().channelChangeCount(voice), changes) << "the model heard of no change";
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_EQ(voice.engineChannel().faderGain.load(), 1.0f);
     EXPECT_EQ(mixer.model().channelSettings((int) ChannelType::audio, 1)->fader, 0.0);
 
     voice.faderSlider().setValue(-9.0, juce::sendNotificationSync);
     EXPECT_EQ(voice.faderLevelDb(), -9.0) << "a set with a notice is the model's";
-    voice.periodicUpdate();
+    tickOf(voice);
     EXPECT_EQ(voice.engineChannel().faderGain.load(), ChannelEngine::gainOf(-9.0));
 }

@@ -111,6 +111,7 @@ TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasse
     {
         EXPECT_TRUE(row[i].toggle(Toggle::mute).getToggleState()) << i;
         EXPECT_FALSE(row[i].toggle(Toggle::solo).getToggleState()) << i;
+        row[i].mixerModel().publishChannels();
         row[i].periodicUpdate();
         EXPECT_TRUE(row[i].engineChannel().mute.load()) << i;
     }
@@ -256,6 +257,7 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
     EXPECT_FALSE(safe.onModifierClick);
     EXPECT_FALSE(safe.isVisible()) << "shown as the ring on S";
     safe.setToggleState(true, juce::sendNotificationSync);
+    row[1].mixerModel().publishChannels();
     row[1].periodicUpdate();
     EXPECT_TRUE((bool) solo.getProperties()["safeMark"]);
     EXPECT_EQ(solo.getDescription(), "Solo Safe is on.");

@@ -46,6 +46,7 @@ struct UtilityStrip
     /** The level a sine on input 1 reaches the output with, in dB against the same run at unity gain. */
     double playedGainDb()
     {
+        mixer.model().publishChannels();
         voice.periodicUpdate();
         master.periodicUpdate();
         rig.order();

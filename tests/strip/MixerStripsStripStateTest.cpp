@@ -213,6 +213,7 @@ TEST(MixerStripsStripState, AChangeFromTheModelOrAControlIsTheModelsAndTheEngine
         const auto settings = mixer.model().channelSettings(audio, 1);
         ASSERT_TRUE(state.has_value() && settings.has_value()) << c.what;
         EXPECT_TRUE(c.inModel(*state, *settings)) << c.what << ": the model holds the edit";
+        mixer.model().publishChannels();
         strip.periodicUpdate();
         EXPECT_TRUE(c.inEngine(strip.engineChannel()))
             << c.what << ": the engine's channel follows at the tick";
@@ -353,6 +354,7 @@ TEST(MixerStripsStripState,
         EXPECT_EQ(
             std::make_tuple(state->mute, state->solo, state->safe, state->arm, state->icon, state->colour),
             std::make_tuple(basics.mute, basics.solo, basics.safe, basics.arm, basics.icon, basics.colour));
+        mixer.model().publishChannels();
         strip.periodicUpdate();
         EXPECT_EQ(strip.engineChannel().mute.load(), basics.mute)
             << "the engine's channel follows at the tick";

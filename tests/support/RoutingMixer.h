@@ -53,6 +53,8 @@ struct RoutingMixer
         given here plays the same tone through the engine's capture slot 0. */
     std::vector<double> play(int applicationCode = 0)
     {
+        // The session's tick, then the window's.
+        mixer.model().publishChannels();
         for (auto* strip : mixer.allStrips())
             strip->periodicUpdate();
         rig.order();

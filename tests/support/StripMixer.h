@@ -9,8 +9,9 @@
 #include <initializer_list>
 
 /** A headless engine with four named hardware inputs and outputs and master 1 on output pair 1, for
-    tests that play signals through real strips. The strips are updated as the main window's timer
-    would before the engine runs; the master is a view of the given model. */
+    tests that play signals through real strips. The mixer is published and the strips are updated as
+    the session's and the main window's timers would before the engine runs; the master is a view of
+    the given model. */
 struct StripMixer
 {
     explicit StripMixer(MixerStrips& model) : mixer(model)
@@ -29,9 +30,11 @@ struct StripMixer
         mixer.useEngine(nullptr);
     }
 
-    /** One tick of the main window's timer for these strips and the master, then the order. */
+    /** One tick of the session's timer, which publishes the mixer, and of the main window's for these
+        strips and the master, then the order. */
     void tick(std::initializer_list<ChannelStrip*> strips)
     {
+        mixer.model().publishChannels();
         for (auto* s : strips)
             s->periodicUpdate();
         master.periodicUpdate();

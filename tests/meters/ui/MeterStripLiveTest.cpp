@@ -331,7 +331,7 @@ TEST(MeterStripLive, AChannelHeldWithoutAStripHasAColumnThatMetersItAndFollowsIt
     // -12 dBFS on input pair 2; the session's timer reads the held channel's meter as a strip's tick
     // reads its own.
     const auto loud = Signals::sine(997.0, 48000.0, 48000, std::pow(10.0f, -12.0f / 20.0f));
-    live.play({{}, {}, loud, loud}, &content, [&] { model.publishHeldChannels(); });
+    live.play({{}, {}, loud, loud}, &content, [&] { model.publishChannels(); });
     EXPECT_NEAR(column->left, -12.0f, 0.5f);
     EXPECT_NEAR(column->right, -12.0f, 0.5f);
     EXPECT_NEAR(column->left, beside->left, 0.1f);
