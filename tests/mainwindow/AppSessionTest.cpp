@@ -6,6 +6,7 @@
 #include "support/ChannelRecord.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MessagePump.h"
+#include "support/RunningChannelView.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
 #include "support/MixerSettingsFile.h"
@@ -183,6 +184,22 @@ TEST(AppSession, ItsMixerPlaysAChannelItHoldsWithNoWindowAtTheRecordsLevel)
     mixer.session.mixerModel().publishChannels();
     // -6 dB of fader and -3 dB of centre pan.
     EXPECT_NEAR(mixer.sound.heardAfterMessages(-9.0), -9.0, 0.05);
+}
+
+// A shown channel is the session's to publish too: a view that never ticks (a strip scrolled away, a
+// window whose timers stall) keeps nothing from the engine.
+TEST(AppSession, AShownChannelIsHeardAtItsValuesThroughTheSessionsTickWithNoViewTicking)
+{
+    WindowlessMixer mixer;
+    auto& model = mixer.session.mixerModel();
+    const auto state = model.captureState();
+    RunningChannelView view(model, {(int) ChannelType::audio, 1}, &mixer.session.engine());
+    ASSERT_EQ(model.findView((int) ChannelType::audio, 1), &view);
+    model.applyState(state);
+    ASSERT_NEAR(model.shownValues(view).settings.fader, -6.0, 1e-9) << "the view's channel holds the record";
+    EXPECT_NEAR(mixer.sound.heardAfterMessages(-9.0), -9.0, 0.05);
+    ASSERT_TRUE(model.setChannelInputGain((int) ChannelType::audio, 1, -6.0));
+    EXPECT_NEAR(mixer.sound.heardAfterMessages(-15.0), -15.0, 0.05);
 }
 
 TEST(AppSession, AHeldChannelsFaderMoveIsHeardWithNoWindowAndNoOneElsePublishing)
