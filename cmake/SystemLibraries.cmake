@@ -51,8 +51,8 @@ target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::POCKETSPHINX)
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::LIBCRYPTO)
 
-# The jam-room library's services: OpenSSL for the device key and TLS, Boost.Beast (headers only) for the
-# service's WebSocket.
+# The jam-room and remote-help libraries' services: OpenSSL for the device key and TLS, Boost.Beast
+# (headers only) for the service's WebSocket.
 add_library(tessaro_veyra_system_libs INTERFACE)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(VEYRA_SSL REQUIRED IMPORTED_TARGET libssl libcrypto)
