@@ -9,6 +9,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/RunUserFolders.h"
 #include "support/WaitScale.h"
+#include "support/X11Support.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,10 @@ int main(int argc, char** argv)
     // First: the display's window manager writes its log into them until it ends.
     const RunUserFolders userFolders;
     PrivateDisplay display;
+    // The program's framework ignores X errors (a request about a window that went an instant before is
+    // one), but installs its handler only for an application object, which this binary does not have:
+    // every test runs as the program does, instead of ending the whole run in Xlib's exit.
+    X11Support::tolerateXErrors();
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;

@@ -41,6 +41,24 @@ bool X11Support::hasDisplay()
     return true;
 }
 
+bool X11Support::askAboutAGoneWindow()
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return false;
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const bool answered = XQueryTree(display, gone, &root, &parent, &children, &count) != 0;
+    if (children != nullptr)
+        XFree(children);
+    XSync(display, False);
+    return !answered;
+}
+
 bool X11Support::sendMenuKey(void* nativeWindow, bool press, unsigned long time)
 {
     return sendKey(nativeWindow, XK_Menu, press, time);

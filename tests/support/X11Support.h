@@ -15,6 +15,11 @@ void tolerateXErrors();
 /** True when the tests have a display; X errors are then tolerated as in `tolerateXErrors`. */
 bool hasDisplay();
 
+/** Asks the server about a window of its own that it has just destroyed, as a framework's request about
+    a window that went an instant before meets it: true once the error came back and the process lives
+    on. */
+bool askAboutAGoneWindow();
+
 /** Sends a press or release of the Menu (Applications) key to the native window; the time tells a
     held key's repeats from a new press. False when the display or the key is missing. */
 bool sendMenuKey(void* nativeWindow, bool press, unsigned long time);

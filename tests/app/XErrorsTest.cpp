@@ -1,0 +1,14 @@
+// Guards against a window test that ends the whole run in Xlib's exit when the server refuses a request
+// about a window that went an instant before, which the program itself shrugs off.
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include "support/X11Support.h"
+
+TEST(XErrors, ARequestAboutAWindowThatWentEndsNeitherTheProgramNorTheTestRun)
+{
+    // No display helper here: it would tolerate the errors itself and hide what the run as a whole does.
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+    EXPECT_TRUE(X11Support::askAboutAGoneWindow());
+}
