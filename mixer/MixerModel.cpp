@@ -90,9 +90,13 @@ void MixerModel::removeView(ChannelView& view)
     showRunningEntry(view, false);
     forgetSelectedKey(view.viewedChannel(), &view);
     endGesturesOf(view.viewedChannel(), &view);
-    heardStates.erase(&view);
-    shownRecords.erase(&view);
-    shownValueStore.erase(&view);
+    if (auto* own = entryOf(view))
+    {
+        own->heard.reset();
+        own->record.reset();
+        own->values.reset();
+        dropIdleEntry(view);
+    }
     insertWatch->forget(view);
     eraseValue(editedViews, static_cast<const ChannelView*>(&view));
     eraseValue(insertEditedViews, static_cast<const ChannelView*>(&view));

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -1198,6 +1199,8 @@ private:
         juce::String heard;
         bool stale = true, edited = false, announced = false;
     };
+    /** The view's record entry as it stands, made empty (stale) for a view that has none yet. */
+    ShownRecord& recordEntry(const ChannelView& view);
     /** The view's record entry, made again when it is stale or an edit is under way. */
     ShownRecord& shownRecord(const ChannelView& view);
     /** The settings with their hosted plug-in states spelled out in full: a plug-in running in the
@@ -1236,10 +1239,16 @@ private:
     void takeSpreadSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
                             const std::function<void(ChannelView&, const ChannelSettings&)>& show);
 
-    /** One running channel and the view that holds it (null while the model holds it for a channel
-        without a view). */
+    /** One channel of the mixer as the model keeps it, keyed by the channel's type and number: its
+        running channel and, while a view shows it, the view and what the model holds of it for that
+        view (its values, its record as last made and the plain state the listeners last heard). Two
+        views of one channel (a strip on its way out beside its successor) have an entry each, so the
+        one that goes takes only its own along. */
     struct RunningEntry
     {
+        ChannelKey key;
+        /** Null while the view plays none: one made by something other than a strip, whose values the
+            model keeps all the same. */
         std::unique_ptr<MixerChannel> channel;
         const ChannelView* view = nullptr;
         /** Whether that view is among the model's views (`addView` to `removeView`). */
@@ -1251,6 +1260,12 @@ private:
         std::optional<juce::uint64> heldRead;
         ChannelSettings heldSettings;
         ChannelBasics heldBasics;
+        /** The shown channel's values, from its view's first write of them. */
+        std::optional<ShownValues> values;
+        /** The shown channel's record, from its first read. */
+        std::optional<ShownRecord> record;
+        /** The shown channel's plain state as the listeners last heard of it. */
+        std::optional<ChannelState> heard;
     };
     /** What the VCA walk reads of one channel. */
     struct VcaFacts
@@ -1265,16 +1280,22 @@ private:
     /** What the heads above the channel add to it, walked as `vcaOffsetOf` walks a view's. */
     static ChannelEngine::VcaOffset vcaOver(const std::vector<VcaFacts>& all, ChannelKey channel);
     /** A running channel of the key, playing in the mixer's engine. */
-    RunningEntry runningEntry(ChannelKey key, const ChannelView* view) const;
+    std::unique_ptr<RunningEntry> runningEntry(ChannelKey key, const ChannelView* view) const;
     /** Every held channel has a running channel, and no entry that no view holds outlives its held
         channel; then the list takes the mixer's order. */
     void followHeldChannels();
     /** Puts the entries in the list's order (`runningChannels`). */
     void orderRunningChannels();
-    /** The first entry that no view holds with that key, or the end. */
-    std::vector<RunningEntry>::iterator freeEntry(ChannelKey key);
-    /** The entry the view holds, or the end. */
-    std::vector<RunningEntry>::iterator entryOf(const ChannelView& view);
+    /** The first entry that no view holds with that key, or null. */
+    RunningEntry* freeEntry(ChannelKey key) const noexcept;
+    /** The entry of the view, or null. */
+    RunningEntry* entryOf(const ChannelView& view) const noexcept;
+    /** The entry of the view, made for one that plays no running channel. */
+    RunningEntry& storeOf(const ChannelView& view);
+    /** The entry's place in the list. */
+    std::vector<std::unique_ptr<RunningEntry>>::iterator placeOf(const RunningEntry& entry);
+    /** Drops the entry of a view that plays no running channel once the model holds nothing for it. */
+    void dropIdleEntry(const ChannelView& view);
     /** The view is among the model's views now, or no longer: its entry moves to its place. */
     void showRunningEntry(const ChannelView& view, bool shown);
     /** Publishes the running channel that the view plays: `publishChannel` once it is found. */
@@ -1286,8 +1307,6 @@ private:
     /** One entry per open gesture, naming its channel. */
     std::vector<ChannelKey> openGestures;
     juce::uint64 gestureEnds = 0;
-    std::map<const ChannelView*, ShownRecord> shownRecords;
-    std::map<const ChannelView*, ShownValues> shownValueStore;
     EffectEdit::Hub ownEdits;
     BulkChange bulk;
     EffectEdit::Hub* lentEdits = nullptr;
@@ -1298,8 +1317,11 @@ private:
     std::vector<const ChannelView*> editedViews;
     std::vector<const ChannelView*> insertEditedViews;
     int recordReads = 0;
-    /** The running channels, in the mixer's order. */
-    std::vector<RunningEntry> running;
+    /** The channels, in the mixer's order, each in an entry of its own that keeps its place in
+        memory as the list is reordered. */
+    std::vector<std::unique_ptr<RunningEntry>> running;
+    /** Where each view's entry is, for the reads of its values on every change and every tick. */
+    std::unordered_map<const ChannelView*, RunningEntry*> viewEntries;
     AudioEngine* playingIn = nullptr;
     std::vector<ChannelView*> views;
     std::vector<ChannelKey> selection;
@@ -1307,8 +1329,6 @@ private:
     std::set<ChannelKey> selectedKeys;
     /** The records of channels without a view, in mixer order. */
     std::vector<juce::var> held;
-    /** The plain state of each view's channel as the listeners last heard of it. */
-    std::map<const ChannelView*, ChannelState> heardStates;
     /** The view that is showing a state the model set, while it does. */
     const ChannelView* showingState = nullptr;
     std::vector<TrackGroup> groups;

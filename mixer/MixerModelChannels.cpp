@@ -124,37 +124,43 @@ juce::var* MixerModel::heldRecord(int type, int number)
 const MixerModel::ShownValues& MixerModel::shownValues(const ChannelView& view) const
 {
     static const ShownValues none;
-    const auto found = shownValueStore.find(&view);
-    return found != shownValueStore.end() ? found->second : none;
+    const auto* own = entryOf(view);
+    return own != nullptr && own->values ? *own->values : none;
 }
 
 MixerModel::ShownValues& MixerModel::editShownValues(const ChannelView& view)
 {
-    auto& values = shownValueStore[&view];
-    values.changes = ++changeCounter;
-    return values;
+    auto& own = storeOf(view);
+    if (!own.values)
+        own.values.emplace();
+    own.values->changes = ++changeCounter;
+    return *own.values;
 }
 
 void MixerModel::stampChannel(const ChannelView& view)
 {
     ++changeCounter;
-    if (const auto found = shownValueStore.find(&view); found != shownValueStore.end())
-        found->second.changes = changeCounter;
+    if (auto* own = entryOf(view); own != nullptr && own->values)
+        own->values->changes = changeCounter;
 }
 
 void MixerModel::forgetShownValues(const ChannelView& view)
 {
-    shownValueStore.erase(&view);
+    if (auto* own = entryOf(view))
+    {
+        own->values.reset();
+        dropIdleEntry(view);
+    }
     insertWatch->forget(view);
 }
 
 ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSettings settings) const
 {
     // A view the model holds no values for yet is read as it is.
-    const auto found = shownValueStore.find(&view);
-    if (found == shownValueStore.end())
+    const auto* own = entryOf(view);
+    if (own == nullptr || !own->values)
         return settings;
-    copyInserts(found->second.settings, settings);
+    copyInserts(own->values->settings, settings);
     return settings;
 }
 
@@ -232,7 +238,7 @@ void MixerModel::viewInsertsEdited(const ChannelView& view)
     stampChannel(view);
     // A record read in already takes the inserts in place; a stale one, or one under an edit, is read in
     // again anyway.
-    auto& shown = shownRecords[&view];
+    auto& shown = recordEntry(view);
     if (!shown.stale && !shown.edited && shown.settings.has_value())
         if (auto* record = shown.record.getDynamicObject())
         {
@@ -325,9 +331,17 @@ bool MixerModel::setChannelLinks(int type, int number, const ChannelLinks& links
     return true;
 }
 
+MixerModel::ShownRecord& MixerModel::recordEntry(const ChannelView& view)
+{
+    auto& own = storeOf(view);
+    if (!own.record)
+        own.record.emplace();
+    return *own.record;
+}
+
 MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
 {
-    auto& shown = shownRecords[&view];
+    auto& shown = recordEntry(view);
     if (shown.stale || shown.edited)
     {
         const auto& values = shownValues(view);
@@ -397,7 +411,7 @@ const juce::String& MixerModel::recordJson(const ChannelView& view)
 
 void MixerModel::markHeard(const ChannelView& view)
 {
-    auto& shown = shownRecords[&view];
+    auto& shown = recordEntry(view);
     shown.heard = recordJson(view);
     shown.announced = true;
 }
@@ -405,7 +419,7 @@ void MixerModel::markHeard(const ChannelView& view)
 void MixerModel::viewRecordEdited(const ChannelView& view)
 {
     stampChannel(view);
-    auto& shown = shownRecords[&view];
+    auto& shown = recordEntry(view);
     shown.stale = true;
     if (!shown.edited)
     {
@@ -440,22 +454,21 @@ void MixerModel::deliverChannelChanges()
     };
     for (const auto* done : edited)
     {
-        const auto found = shownRecords.find(done);
-        if (found == shownRecords.end())
+        auto* own = entryOf(*done);
+        if (own == nullptr || !own->record)
             continue; // the view went meanwhile
-        found->second.edited = false;
-        found->second.stale = true;
+        own->record->edited = false;
+        own->record->stale = true;
         if (!leaving(done))
-            hear(*done, found->second);
+            hear(*done, *own->record);
     }
     // Views whose inserts alone changed hold their records already: nothing is read from them.
     for (const auto* done : insertsEdited)
     {
         if (std::find(edited.begin(), edited.end(), done) != edited.end())
             continue;
-        const auto found = shownRecords.find(done);
-        if (found != shownRecords.end() && !leaving(done))
-            hear(*done, found->second);
+        if (const auto* own = entryOf(*done); own != nullptr && own->record && !leaving(done))
+            hear(*done, *own->record);
     }
     for (const auto& key : changed)
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
@@ -534,7 +547,7 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
         [this, type, number, &settings](juce::DynamicObject& record)
         {
             record.setProperty("settings", ChannelSettings::toVar(settings));
-            if (const auto entry = freeEntry({type, number}); entry != running.end())
+            if (const auto* entry = freeEntry({type, number}))
                 RunningInserts::follow(*entry->channel, settings, nullptr, editHub());
         });
 }
@@ -612,17 +625,17 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             if ((*own)["name"].toString().isEmpty() && name.toString().isNotEmpty())
                 own->getDynamicObject()->setProperty("name", name);
             // What the slots name plays at once, with or without a tick of anything that shows it.
-            if (const auto entry = freeEntry(key); entry != running.end())
+            if (const auto* entry = freeEntry(key))
                 RunningInserts::followRecord(*entry->channel, *own, editHub());
         }
         else
         {
             held.push_back(normalised(change.record));
-            auto entry = freeEntry(key);
-            if (entry == running.end())
+            auto* entry = freeEntry(key);
+            if (entry == nullptr)
             {
                 running.push_back(runningEntry(key, nullptr));
-                entry = running.end() - 1;
+                entry = running.back().get();
             }
             RunningInserts::followRecord(*entry->channel, held.back(), editHub());
             notify([](Listener& l) { l.mixerStripsChanged(); });
@@ -666,7 +679,10 @@ void MixerModel::viewStateEdited(const ChannelView& view)
     if (showingState == &view)
         return;
     const auto state = valuesState(view);
-    auto& heard = heardStates[&view];
+    auto& own = storeOf(view);
+    if (!own.heard)
+        own.heard.emplace();
+    auto& heard = *own.heard;
     if (samePlainState(heard, state))
         return;
     ++changeCounter;
@@ -678,7 +694,7 @@ void MixerModel::viewStateEdited(const ChannelView& view)
 
 std::optional<MixerModel::ChannelState> MixerModel::viewState(const ChannelView& view) const
 {
-    if (shownValueStore.count(&view) == 0)
+    if (const auto* own = entryOf(view); own == nullptr || !own->values)
         return std::nullopt;
     return valuesState(view);
 }
@@ -838,7 +854,7 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
                 view->showPan(state.pan);
         }
         viewRecordEdited(*view);
-        heardStates[view] = valuesState(*view);
+        storeOf(*view).heard = valuesState(*view);
         notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
         return true;
     }

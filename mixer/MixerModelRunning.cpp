@@ -23,67 +23,125 @@ constexpr int maxVcaDepth = 8;
 
 MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
 {
-    if (auto own = entryOf(view); own != running.end())
+    auto* own = entryOf(view);
+    if (own != nullptr && own->channel != nullptr)
         return *own->channel;
-    if (auto free = freeEntry(key); free != running.end())
+    if (auto* free = freeEntry(key))
     {
+        auto place = placeOf(*free);
+        if (own != nullptr)
+        {
+            // The values the model keeps for the view stay; the held channel's running channel joins them.
+            own->channel = std::move(free->channel);
+            own->key = key;
+            running.erase(place);
+            return *own->channel;
+        }
         free->view = &view;
         free->shown = false;
-        auto& channel = *free->channel;
+        viewEntries[&view] = free;
         // Last, with the other entries of views that are not the model's (yet).
-        std::rotate(free, free + 1, running.end());
-        return channel;
+        std::rotate(place, place + 1, running.end());
+        return *free->channel;
+    }
+    if (own != nullptr)
+    {
+        own->channel = std::move(runningEntry(key, &view)->channel);
+        own->key = key;
+        return *own->channel;
     }
     running.push_back(runningEntry(key, &view));
-    return *running.back().channel;
+    viewEntries[&view] = running.back().get();
+    return *running.back()->channel;
 }
 
-MixerModel::RunningEntry MixerModel::runningEntry(ChannelKey key, const ChannelView* view) const
+std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey key,
+                                                                   const ChannelView* view) const
 {
-    RunningEntry entry;
-    entry.channel = std::make_unique<MixerChannel>(key);
-    entry.view = view;
+    auto entry = std::make_unique<RunningEntry>();
+    entry->key = key;
+    entry->channel = std::make_unique<MixerChannel>(key);
+    entry->view = view;
     // Registered at once; the engine takes the record in as its first publish marks it ready.
-    entry.channel->playIn(playingIn);
+    entry->channel->playIn(playingIn);
     return entry;
+}
+
+MixerModel::RunningEntry& MixerModel::storeOf(const ChannelView& view)
+{
+    if (auto* own = entryOf(view))
+        return *own;
+    auto entry = std::make_unique<RunningEntry>();
+    entry->key = view.viewedChannel();
+    entry->view = &view;
+    auto& made = *entry;
+    viewEntries[&view] = &made;
+    running.push_back(std::move(entry));
+    if (std::find(views.begin(), views.end(), &view) != views.end())
+    {
+        made.shown = true;
+        orderRunningChannels();
+    }
+    return made;
+}
+
+void MixerModel::dropIdleEntry(const ChannelView& view)
+{
+    auto* own = entryOf(view);
+    if (own == nullptr || own->channel != nullptr || own->values || own->record || own->heard)
+        return;
+    viewEntries.erase(&view);
+    running.erase(placeOf(*own));
+}
+
+std::vector<std::unique_ptr<MixerModel::RunningEntry>>::iterator
+MixerModel::placeOf(const RunningEntry& entry)
+{
+    return std::find_if(running.begin(), running.end(),
+                        [&entry](const std::unique_ptr<RunningEntry>& e) { return e.get() == &entry; });
 }
 
 void MixerModel::useEngine(AudioEngine* engine)
 {
     playingIn = engine;
     for (auto& entry : running)
-        if (!entry.dropped)
+        if (!entry->dropped && entry->channel != nullptr)
         {
-            entry.channel->playIn(engine);
+            entry->channel->playIn(engine);
             // A view's effects follow as its view hears of the engine; a held channel's follow here.
-            if (entry.view == nullptr)
-                entry.channel->followEngine(&editHub());
+            if (entry->view == nullptr)
+                entry->channel->followEngine(&editHub());
         }
 }
 
 void MixerModel::publishChannels()
 {
-    // A held channel plays in the mixer's engine only; a shown one in whichever its view gave it.
+    // A held channel plays in the mixer's engine only; a shown one in whichever its view gave it. An
+    // entry that holds a view's values alone plays nothing.
     const auto heldPlaying = [this](const RunningEntry& entry)
-    { return entry.view == nullptr && playingIn != nullptr && entry.channel->engine() != nullptr; };
+    {
+        return entry.view == nullptr && playingIn != nullptr && entry.channel != nullptr &&
+               entry.channel->engine() != nullptr;
+    };
     // Every change of a record, or of a head above, moves the model's count; the rest of a resting
     // channel's publish (its slots' bypass and sound) runs at every call.
     bool anyHeld = false;
     for (auto& entry : running)
     {
-        if (!heldPlaying(entry))
+        if (!heldPlaying(*entry))
             continue;
         // What a strip's meter would show, kept for readers of the channel's state (the phones).
-        entry.channel->readMeter({{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}}, peakHoldSeconds);
-        if (entry.heldRead != changeCounter)
+        entry->channel->readMeter({{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}},
+                                  peakHoldSeconds);
+        if (entry->heldRead != changeCounter)
         {
-            const auto key = entry.channel->key();
+            const auto key = entry->key;
             const auto* record = heldRecord(key.first, key.second);
             if (record == nullptr)
                 continue;
-            entry.heldSettings = ChannelSettings::fromVar((*record)["settings"]);
-            entry.heldBasics = basicsFromRecord(*record, {});
-            entry.heldRead = changeCounter;
+            entry->heldSettings = ChannelSettings::fromVar((*record)["settings"]);
+            entry->heldBasics = basicsFromRecord(*record, {});
+            entry->heldRead = changeCounter;
         }
         anyHeld = true;
     }
@@ -94,19 +152,19 @@ void MixerModel::publishChannels()
         facts = vcaFacts();
     for (auto& entry : running)
     {
-        if (entry.view != nullptr)
+        if (entry->view != nullptr)
         {
             // A view on its way out has no values left in the model, and its channel plays nowhere.
-            if (entry.shown)
-                publishShown(*entry.channel, *entry.view);
+            if (entry->shown && entry->channel != nullptr)
+                publishShown(*entry->channel, *entry->view);
             continue;
         }
-        if (!heldPlaying(entry) || entry.heldRead != changeCounter)
+        if (!heldPlaying(*entry) || entry->heldRead != changeCounter)
             continue;
-        const auto& basics = entry.heldBasics;
-        entry.channel->publish(entry.heldSettings, {basics.mute, basics.solo, basics.safe, false},
-                               changeCounter, vcaOver(facts, entry.channel->key()),
-                               playingIn->effectSwitches().panLawDb.load());
+        const auto& basics = entry->heldBasics;
+        entry->channel->publish(entry->heldSettings, {basics.mute, basics.solo, basics.safe, false},
+                                changeCounter, vcaOver(facts, entry->key),
+                                playingIn->effectSwitches().panLawDb.load());
     }
 }
 
@@ -124,10 +182,8 @@ std::vector<MixerModel::VcaFacts> MixerModel::vcaFacts()
         const auto* record = heldRecord(key.first, key.second);
         if (record == nullptr)
             continue;
-        const auto entry = std::find_if(running.begin(), running.end(),
-                                        [key](const RunningEntry& e)
-                                        { return e.view == nullptr && e.channel->key() == key; });
-        if (entry != running.end() && entry->heldRead == changeCounter)
+        const auto* entry = freeEntry(key);
+        if (entry != nullptr && entry->heldRead == changeCounter)
         {
             all.push_back({key, ChannelLinks::fromRecord(*record), entry->heldSettings.fader,
                            entry->heldBasics.mute, entry->heldBasics.solo});
@@ -183,20 +239,19 @@ ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(ChannelKey channel)
 
 void MixerModel::releaseChannel(const ChannelView& view)
 {
-    const auto own = entryOf(view);
-    if (own == running.end())
+    const auto* own = entryOf(view);
+    if (own == nullptr || own->channel == nullptr)
         return;
     // The record leaves its engine as the entry goes; a channel still held alone gets a fresh one.
-    running.erase(own);
+    viewEntries.erase(&view);
+    running.erase(placeOf(*own));
     followHeldChannels();
 }
 
 MixerChannel* MixerModel::channelOf(const ChannelView& view) const noexcept
 {
-    for (const auto& entry : running)
-        if (entry.view == &view)
-            return entry.channel.get();
-    return nullptr;
+    const auto* own = entryOf(view);
+    return own != nullptr ? own->channel.get() : nullptr;
 }
 
 MixerChannel* MixerModel::findChannel(int type, int number) const noexcept
@@ -205,17 +260,15 @@ MixerChannel* MixerModel::findChannel(int type, int number) const noexcept
         if (auto* own = channelOf(*view))
             return own;
     for (const auto& entry : running)
-        if (entry.channel->key() == Key{type, number})
-            return entry.channel.get();
+        if (entry->channel != nullptr && entry->key == Key{type, number})
+            return entry->channel.get();
     return nullptr;
 }
 
 MixerChannel* MixerModel::heldChannel(ChannelKey key) const noexcept
 {
-    for (const auto& entry : running)
-        if (entry.view == nullptr && entry.channel->key() == key)
-            return entry.channel.get();
-    return nullptr;
+    const auto* free = freeEntry(key);
+    return free != nullptr ? free->channel.get() : nullptr;
 }
 
 std::vector<MixerChannel*> MixerModel::runningChannels() const
@@ -223,7 +276,8 @@ std::vector<MixerChannel*> MixerModel::runningChannels() const
     std::vector<MixerChannel*> list;
     list.reserve(running.size());
     for (const auto& entry : running)
-        list.push_back(entry.channel.get());
+        if (entry->channel != nullptr)
+            list.push_back(entry->channel.get());
     return list;
 }
 
@@ -232,47 +286,50 @@ void MixerModel::visitBuiltInEffects(const std::function<void(InsertEffect&)>& v
     // Walked at every tick of the window by the toolbar key's link: the list is read in place.
     for (const auto& entry : running)
     {
-        if (entry.dropped)
+        if (entry->dropped || entry->channel == nullptr)
             continue;
-        for (const auto& effect : entry.channel->insertEffects())
+        for (const auto& effect : entry->channel->insertEffects())
             if (effect != nullptr && effect->typeId() < EffectRegistry::firstHostedTypeId)
                 visit(*effect);
     }
 }
 
-std::vector<MixerModel::RunningEntry>::iterator MixerModel::freeEntry(ChannelKey key)
+MixerModel::RunningEntry* MixerModel::freeEntry(ChannelKey key) const noexcept
 {
-    return std::find_if(running.begin(), running.end(),
-                        [key](const RunningEntry& entry)
-                        { return entry.view == nullptr && entry.channel->key() == key; });
+    for (const auto& entry : running)
+        if (entry->view == nullptr && entry->key == key)
+            return entry.get();
+    return nullptr;
 }
 
-std::vector<MixerModel::RunningEntry>::iterator MixerModel::entryOf(const ChannelView& view)
+MixerModel::RunningEntry* MixerModel::entryOf(const ChannelView& view) const noexcept
 {
-    return std::find_if(running.begin(), running.end(),
-                        [&view](const RunningEntry& entry) { return entry.view == &view; });
+    const auto found = viewEntries.find(&view);
+    return found != viewEntries.end() ? found->second : nullptr;
 }
 
 void MixerModel::showRunningEntry(const ChannelView& view, bool shown)
 {
-    const auto own = entryOf(view);
-    if (own == running.end() || own->shown == shown)
+    auto* entry = entryOf(view);
+    if (entry == nullptr || entry->shown == shown)
         return;
-    own->shown = shown;
-    if (shown)
-        own->channel->playIn(playingIn);
-    own->dropped = !shown;
+    const auto own = placeOf(*entry);
+    entry->shown = shown;
+    if (shown && entry->channel != nullptr)
+        entry->channel->playIn(playingIn);
+    entry->dropped = !shown;
     if (!shown)
     {
         // The channel is the model's no more: it leaves the engine now, and its effects with it.
-        own->channel->stop();
+        if (entry->channel != nullptr)
+            entry->channel->stop();
         // Last, until its view lets go of it.
         std::rotate(own, own + 1, running.end());
         return;
     }
     // A view joins the model's views at their end: its entry follows the other shown ones.
-    const auto firstOther =
-        std::find_if(running.begin(), running.end(), [](const RunningEntry& entry) { return !entry.shown; });
+    const auto firstOther = std::find_if(running.begin(), running.end(),
+                                         [](const std::unique_ptr<RunningEntry>& e) { return !e->shown; });
     if (firstOther < own)
         std::rotate(firstOther, own, own + 1);
 }
@@ -286,16 +343,16 @@ void MixerModel::followHeldChannels()
             heldKeys.push_back(key);
     std::set<Key> covered;
     for (const auto& entry : running)
-        if (entry.view != nullptr)
-            covered.insert(entry.channel->key());
+        if (entry->view != nullptr && entry->channel != nullptr)
+            covered.insert(entry->key);
     // An entry that no view holds stays only for a held channel that has no other.
     running.erase(std::remove_if(running.begin(), running.end(),
-                                 [&](const RunningEntry& entry)
+                                 [&](const std::unique_ptr<RunningEntry>& entry)
                                  {
-                                     if (entry.view != nullptr)
+                                     if (entry->view != nullptr)
                                          return false;
-                                     const auto key = entry.channel->key();
-                                     return heldSet.count(key) == 0 || !covered.insert(key).second;
+                                     return heldSet.count(entry->key) == 0 ||
+                                            !covered.insert(entry->key).second;
                                  }),
                   running.end());
     for (const auto& key : heldKeys)
@@ -304,7 +361,7 @@ void MixerModel::followHeldChannels()
             running.push_back(runningEntry(key, nullptr));
             // A fresh running channel plays what the held record's slots name from the start.
             if (const auto* record = heldRecord(key.first, key.second))
-                RunningInserts::followRecord(*running.back().channel, *record, editHub());
+                RunningInserts::followRecord(*running.back()->channel, *record, editHub());
         }
     orderRunningChannels();
 }
@@ -322,7 +379,7 @@ void MixerModel::orderRunningChannels()
     {
         if (entry.view == nullptr)
         {
-            const auto found = heldRank.find(entry.channel->key());
+            const auto found = heldRank.find(entry.key);
             return std::make_pair(1, found != heldRank.end() ? found->second : held.size());
         }
         if (const auto found = viewRank.find(entry.view); entry.shown && found != viewRank.end())
@@ -330,7 +387,8 @@ void MixerModel::orderRunningChannels()
         return std::make_pair(2, size_t{0});
     };
     std::stable_sort(running.begin(), running.end(),
-                     [&rank](const RunningEntry& a, const RunningEntry& b) { return rank(a) < rank(b); });
+                     [&rank](const std::unique_ptr<RunningEntry>& a, const std::unique_ptr<RunningEntry>& b)
+                     { return rank(*a) < rank(*b); });
 }
 
 ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(const ChannelView& view) const
