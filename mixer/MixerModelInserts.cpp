@@ -332,7 +332,12 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
         },
         [this, type, number, slot, &wanted, &heldAlone](ChannelSettings& held)
         {
-            putInsertChoice(held, slot, wanted);
+            // As on a shown channel: the same effect chosen again plays on with its values, which the
+            // record keeps; only the bypass can change.
+            if (!wanted.carriesState() && wanted.id > emptyId && held.insertId[(size_t) slot] == wanted.id)
+                held.insertBypassed[(size_t) slot] = wanted.bypassed;
+            else
+                putInsertChoice(held, slot, wanted);
             if (auto* running = findChannel(type, number))
             {
                 runHeldChoice(*running, slot, wanted, editHub());

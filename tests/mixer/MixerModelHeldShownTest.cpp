@@ -1,0 +1,274 @@
+// A channel the mixer model holds alone and one a view shows take the model's edits alike, and a channel
+// keeps its values as it comes to be shown and goes back to being held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "effects/framework/EffectTypes.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
+#include "support/EngineRig.h"
+#include "support/RunningChannelView.h"
+
+namespace
+{
+using Key = MixerModel::ChannelKey;
+constexpr int audio = (int) ChannelType::audio;
+constexpr int aux = (int) ChannelType::aux;
+const Key edited{audio, 1};
+const Key vcaHead{aux, 1};
+
+/** A record as a strip stores it. */
+juce::var storedRecord(Key key, const juce::String& name, const ChannelSettings& settings,
+                       const ChannelLinks& links = {})
+{
+    MixerModel::ShownValues values;
+    values.basics.name = name;
+    values.links = links;
+    return MixerModel::shownRecordOf(key, values, settings);
+}
+
+/** The mixer of every case: the edited channel, playing its input to the first Master and sending to
+    a bus, and a VCA head down 4 dB. */
+juce::var startingState()
+{
+    ChannelSettings own;
+    own.inputId = IoRouting::inputPairId(1);
+    own.outputId = IoRouting::masterId(1);
+    own.sendId[0] = IoRouting::sendIdForBus(2);
+    own.sendLevel[0] = -20.0;
+    ChannelSettings head;
+    head.outputId = IoRouting::masterId(1);
+    head.fader = -4.0;
+    ChannelLinks headLinks;
+    headLinks.vcaHead = true;
+    headLinks.vcaNum = 1;
+    juce::Array<juce::var> strips;
+    strips.add(storedRecord(edited, "Vocal", own));
+    strips.add(storedRecord(vcaHead, "VCA 1", head, headLinks));
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", strips);
+    return juce::var(state);
+}
+
+/** A record's text with every object's keys in one order, so that records written in different orders
+    compare by what they say. */
+juce::var sortedKeys(const juce::var& value)
+{
+    if (const auto* list = value.getArray())
+    {
+        juce::Array<juce::var> sorted;
+        for (const auto& item : *list)
+            sorted.add(sortedKeys(item));
+        return sorted;
+    }
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return value;
+    std::vector<juce::Identifier> names;
+    for (const auto& entry : object->getProperties())
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end(),
+              [](const juce::Identifier& a, const juce::Identifier& b)
+              { return a.toString() < b.toString(); });
+    auto* copy = new juce::DynamicObject();
+    for (const auto& name : names)
+        copy->setProperty(name, sortedKeys(object->getProperty(name)));
+    return juce::var(copy);
+}
+
+juce::String recordText(const juce::var& record)
+{
+    return juce::JSON::toString(sortedKeys(record), true);
+}
+
+/** What the engine plays of a channel, as text for a readable comparison. */
+juce::String engineText(const MixerChannel& running)
+{
+    const auto& e = running.engineChannel();
+    juce::String text;
+    text << "in " << e.inputId.load() << " out " << e.outputId.load() << " fader " << e.faderGain.load()
+         << " high-pass " << e.highPassHz.load() << " mute " << (int) e.mute.load() << " polarity "
+         << (int) e.polarity.load() << " gain " << e.inputGainTarget.load() << " pan";
+    for (const auto& p : e.panMatrixA)
+        text << " " << p.load();
+    for (size_t s = 0; s < e.sendTargets.size(); ++s)
+        text << " send " << e.sendTargets[s].load() << "@" << e.sendGains[s].load();
+    for (size_t s = 0; s < e.inserts.size(); ++s)
+    {
+        const auto* effect = e.inserts[s].load();
+        text << " insert " << (effect != nullptr ? effect->typeId() : 0) << "/"
+             << (int) e.insertBypassed[s].load();
+    }
+    return text;
+}
+
+/** A state's channels shown by views of the test's own, each playing its channel as a strip does. */
+struct TestViews : MixerModel::StateViews
+{
+    TestViews(MixerModel& model, AudioEngine& engine) : mixer(model), playing(engine) {}
+    std::unordered_set<const MixerModel::ChannelView*>
+    showStateChannels(const std::vector<Key>& keys) override
+    {
+        std::unordered_set<const MixerModel::ChannelView*> made;
+        for (const auto& key : keys)
+            if (std::none_of(views.begin(), views.end(), [&key](const auto& v) { return v->key == key; }))
+            {
+                views.push_back(std::make_unique<RunningChannelView>(mixer, key, &playing));
+                made.insert(views.back().get());
+            }
+        return made;
+    }
+    MixerModel& mixer;
+    AudioEngine& playing;
+    std::vector<std::unique_ptr<RunningChannelView>> views;
+};
+
+/** A mixer on an engine with the starting state, its channels held alone or shown by views. */
+struct Mixer
+{
+    explicit Mixer(bool shown)
+    {
+        model.useEngine(&rig.engine);
+        model.applyState(startingState(), shown ? &views : nullptr);
+    }
+    ~Mixer()
+    {
+        views.views.clear();
+        model.useEngine(nullptr);
+    }
+    /** What a strip's tick and the session's tick hand the engine. */
+    void publish()
+    {
+        for (const auto& view : views.views)
+            model.publishChannel(*view);
+        model.publishChannels();
+    }
+    juce::String engineState()
+    {
+        publish();
+        const auto* running = model.findChannel(edited.first, edited.second);
+        return running != nullptr ? engineText(*running) : juce::String("no running channel");
+    }
+    juce::String record() { return recordText(model.channelRecord(edited.first, edited.second)); }
+
+    EngineRig rig;
+    MixerModel model;
+    TestViews views{model, rig.engine};
+};
+
+/** A compressor as a record stores it, with every parameter. */
+MixerModel::InsertChoice storedCompressor()
+{
+    return {.id = EffectTypeId::compressor,
+            .params = {-24.0, 4.0, 6.0, 10.0, 120.0, 0.0, 100.0, 20.0, 0.0, 0.0},
+            .np = 10};
+}
+
+using Edit = std::function<void(MixerModel&)>;
+struct Case
+{
+    const char* what;
+    Edit edit;
+    /** Whether the engine plays the channel otherwise after the edit. */
+    bool heard = true;
+};
+
+const std::vector<Case>& edits()
+{
+    static const std::vector<Case> cases = {
+        {"a fader", [](MixerModel& m) { EXPECT_TRUE(m.setChannelFader(audio, 1, -7.5)); }},
+        {"a pan", [](MixerModel& m) { EXPECT_TRUE(m.setChannelPan(audio, 1, -40.0)); }},
+        {"a send's level", [](MixerModel& m) { EXPECT_TRUE(m.setChannelSendLevel(audio, 1, 0, -6.5)); }},
+        {"an insert choice with its values",
+         [](MixerModel& m) { EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor())); }},
+        {"the same effect chosen again after an edit of it",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor));
+             m.deliverChannelChanges();
+             EXPECT_TRUE(m.setChannelInsertParam(audio, 1, 0, 0, -30.0));
+             m.deliverChannelChanges();
+             EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor));
+         }},
+        {"a group link",
+         [](MixerModel& m)
+         {
+             auto links = m.channelLinks(audio, 1).value_or(ChannelLinks{});
+             links.group = 3;
+             EXPECT_TRUE(m.setChannelLinks(audio, 1, links));
+         },
+         false},
+        {"a VCA link",
+         [](MixerModel& m)
+         {
+             auto links = m.channelLinks(audio, 1).value_or(ChannelLinks{});
+             links.vcaOf = 1;
+             EXPECT_TRUE(m.setChannelLinks(audio, 1, links));
+         }},
+        {"a name", [](MixerModel& m) { EXPECT_TRUE(m.setChannelName(audio, 1, "Lead")); }, false},
+        {"a mute", [](MixerModel& m) { EXPECT_TRUE(m.setChannelMute(audio, 1, true)); }},
+        {"the polarity", [](MixerModel& m) { EXPECT_TRUE(m.setChannelPhase(audio, 1, true)); }},
+        {"an input gain", [](MixerModel& m) { EXPECT_TRUE(m.setChannelInputGain(audio, 1, -3.0)); }},
+        {"a high-pass filter", [](MixerModel& m) { EXPECT_TRUE(m.setChannelFilter(audio, 1, 0, 120.0)); }},
+        {"an insert bypassed",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.setChannelInsert(audio, 1, 1, storedCompressor()));
+             m.deliverChannelChanges();
+             EXPECT_TRUE(m.setChannelInsertBypass(audio, 1, 1, true));
+         }},
+    };
+    return cases;
+}
+} // namespace
+
+TEST(MixerModelHeldShown, EachEditOfAHeldChannelGivesTheRecordAndEngineStateOfTheSameEditShown)
+{
+    for (const auto& c : edits())
+    {
+        Mixer held(false), shown(true);
+        ASSERT_EQ(held.model.channelViews().size(), 0u);
+        ASSERT_EQ(shown.model.channelViews().size(), 2u);
+        ASSERT_EQ(held.record(), shown.record()) << "before " << c.what;
+        const auto before = held.engineState();
+        ASSERT_EQ(before, shown.engineState()) << "before " << c.what;
+        c.edit(held.model);
+        c.edit(shown.model);
+        shown.model.deliverChannelChanges();
+        EXPECT_EQ(held.record(), shown.record()) << c.what;
+        const auto played = held.engineState();
+        if (c.heard)
+            EXPECT_NE(played, before) << c.what << " is heard";
+        EXPECT_EQ(played, shown.engineState()) << c.what;
+    }
+}
+
+TEST(MixerModelHeldShown, AChannelShownAndHeldAgainKeepsEveryValueItWasGiven)
+{
+    Mixer mixer(false);
+    for (const auto& c : edits())
+        c.edit(mixer.model);
+    const auto record = mixer.record();
+    const auto played = mixer.engineState();
+
+    // Shown: a view plays the channel the model held, with the values it held.
+    mixer.model.applyState(mixer.model.captureState(), &mixer.views);
+    ASSERT_EQ(mixer.model.channelViews().size(), 2u);
+    EXPECT_EQ(mixer.record(), record) << "shown";
+    EXPECT_EQ(mixer.engineState(), played) << "shown";
+
+    // Held again, as a mixer whose views went takes its state back.
+    const auto state = mixer.model.captureState();
+    mixer.views.views.clear();
+    ASSERT_TRUE(mixer.model.channelKeys().empty());
+    mixer.model.applyState(state);
+    EXPECT_EQ(mixer.record(), record) << "held again";
+    EXPECT_EQ(mixer.engineState(), played) << "held again";
+}
