@@ -812,6 +812,30 @@ public:
     /** Deselects the last selected channel first, telling the listeners once per channel. */
     void deselectAll();
 
+    // Selection actions --------------------------------------------------------------------------------
+    // What a channel's menus do to the selection is done to the selected channels, shown or held alone:
+    // the model changes each one and its view only shows the result.
+
+    /** The channels a menu item on the channel acts on: every selected channel, in the order they were
+        selected, while the channel is one of several selected; else the channel alone. */
+    std::vector<ChannelKey> selectionOrChannel(int type, int number) const;
+    /** Each of the channels takes the colour of its name row (ARGB); the listeners hear of each. */
+    void setChannelsColour(const std::vector<ChannelKey>& channels, juce::uint32 colour);
+    /** The name a channel has with an icon (0: its default name, with none). */
+    using IconNaming = std::function<juce::String(ChannelKey channel, int icon)>;
+    /** Each of the channels takes the icon (0 none); a name that is still the channel's default name or
+        its old icon's name follows the new icon. */
+    void setChannelsIcon(const std::vector<ChannelKey>& channels, int icon, const IconNaming& nameOf);
+    /** Each of the channels joins the channel group (0: none); then the groups that no channel of the
+        mixer belongs to any more are dropped. */
+    void setChannelsGroup(const std::vector<ChannelKey>& channels, int groupId);
+    /** Each of the channels takes the settings made for its type (a Reset Channel's defaults): a view
+        shows them, a held record keeps them. */
+    void setChannelsSettings(const std::vector<ChannelKey>& channels,
+                             const std::function<ChannelSettings(int type)>& settingsFor);
+    /** Every channel of the mixer in the group, shown or held alone, in the mixer's order; none for 0. */
+    std::vector<ChannelKey> groupMembers(int groupId);
+
     // Spreads ------------------------------------------------------------------------------------------
     // A user's change of one channel's control reaches the selected and grouped channels as the model's
     // operations, for channels with and without a strip alike: each target's values take the change and

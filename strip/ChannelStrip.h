@@ -475,21 +475,35 @@ public:
     LinkValue<&ChannelLinks::group> trackGroup{this};
     /** The colour a new group with this id takes from the eight-colour palette. */
     static juce::uint32 trackGroupColour(int id) noexcept { return MixerModel::trackGroupColour(id); }
-    /** Gives every strip the group id (0 none), repaints them and drops the groups that have no member
-        left among the first strip's siblings. */
+    /** Gives the strips' channels the group id (0 none) as `setTrackGroup` below does. */
     static void setTrackGroup(const std::vector<ChannelStrip*>& strips, int groupId);
-    /** The "New Channel Group" dialog; Create makes a group of the strips still there. Returns at once. */
+    /** Gives the channels, shown or held alone, the group id (0 none) through the model, which drops the
+        groups that no channel of the mixer belongs to any more; the strips show it. */
+    static void setTrackGroup(MixerStrips& mixer, const std::vector<MixerModel::ChannelKey>& channels,
+                              int groupId);
+    /** The "New Channel Group" dialog for the strips' channels, as below. */
     static void promptNewTrackGroup(std::vector<ChannelStrip*> strips);
+    /** The "New Channel Group" dialog, placed at the strip; Create makes a group of the channels the
+        mixer still has. Returns at once. */
+    static void promptNewTrackGroup(ChannelStrip& near, std::vector<MixerModel::ChannelKey> channels);
+    /** The channels the strips show, in their order. */
+    static std::vector<MixerModel::ChannelKey> keysOf(const std::vector<ChannelStrip*>& strips);
     /** The "Rename Channel Group" dialog for this strip's group; nothing without one. */
     void promptRenameTrackGroup();
     /** Switches the groups of the strips off when any of them is on, else all of them on. */
     static void toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips);
     /** The channel-group menu at the group band. */
     void showGroupMenu();
-    /** What the group menu acts on: the selection when this strip is selected among several, else it. */
+    /** The selected strips when this strip is selected among several, else it. */
     std::vector<ChannelStrip*> groupMenuTargets() const;
+    /** What the group menu acts on: the model's selected channels, shown or held alone, when this
+        strip's channel is selected among several, else its channel. */
+    std::vector<MixerModel::ChannelKey> groupMenuChannels() const;
     juce::PopupMenu groupMenu() const;
+    /** A group menu item chosen for the strips' channels (`groupMenuChoice`). */
     void groupMenuResult(int result, const std::vector<ChannelStrip*>& targets);
+    /** A group menu item chosen for the channels the menu acted on as it opened. */
+    void groupMenuChoice(int result, const std::vector<MixerModel::ChannelKey>& targets);
     /** The "Section Position" submenu of a section (not the fader): up, down, across the fader, reset. */
     static void addSectionMoveItems(MixerStrips& mixer, juce::PopupMenu& menu, int section, int baseId);
     /** True when the result was one of that submenu's items, which has then been carried out. */
@@ -908,8 +922,8 @@ public:
 
     // Icon picker and icon menu (ChannelStripIcons.cpp) ------------------------------------------------
 
-    /** Opens the icon picker under the strip's icon; the icon chosen goes to every selected strip when
-        this one is selected among several, else to this strip. */
+    /** Opens the icon picker under the strip's icon; the icon chosen goes to every selected channel,
+        shown or held alone, when this one is selected among several, else to this channel. */
     void showIconPicker();
     /** The icon menu at the pop-up point. */
     void showIconMenu();
@@ -1050,7 +1064,8 @@ public:
 
     /** A colour selector in a call-out at the strip's foot; every change applies at once. */
     void showColourPicker();
-    /** A colour the picker chose: to every selected strip when this one is among several, else here. */
+    /** A colour the picker chose: to every selected channel, shown or held alone, when this one is
+        among several, else to this channel. */
     void colourPicked(juce::Colour picked);
 
     /** An element's title, the same in every language; empty outside 0..10. */
@@ -1073,8 +1088,11 @@ public:
     /** Selects the strip alone unless it is selected, then carries out a channel item; false for other
         ids. */
     bool handleChannelMenuItems(int result);
-    /** The selected strips' defaults when this one is among several selected, else this one's. */
+    /** The defaults of every selected channel, shown or held alone, when this one is among several
+        selected, else this one's. */
     void resetChannels();
+    /** The preset picker names "Default" after a reset, unless a stored "Default" preset stands. */
+    void showDefaultPreset();
     /** A type's default settings, which Reset Channel and a missing "Default" preset apply. */
     static Settings defaultSettings(ChannelType type);
 

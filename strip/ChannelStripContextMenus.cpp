@@ -599,17 +599,8 @@ void ChannelStrip::showColourPicker()
 
 void ChannelStrip::colourPicked(juce::Colour picked)
 {
-    const auto colourOf = [picked](ChannelStrip& s)
-    {
-        s.colour = picked.getARGB();
-        s.reportChannelState();
-        s.repaint(s.nameRow);
-    };
-    if (selected && mixer.selectedStrips().size() > 1)
-        for (auto* s : mixer.selectedStrips())
-            colourOf(*s);
-    else
-        colourOf(*this);
+    const auto [type, number] = viewedChannel();
+    mixer.model().setChannelsColour(mixer.model().selectionOrChannel(type, number), picked.getARGB());
     // Output strips and stack members draw their owner's colour.
     if (instrumentOutputStrips <= 0 && !stackHead)
         return;
@@ -826,7 +817,11 @@ bool ChannelStrip::handleChannelMenuItems(int result)
 
 void ChannelStrip::resetChannels()
 {
-    const auto strips = menuTargets();
-    for (auto* s : strips)
-        s->resetToDefaults();
+    const auto [type, number] = viewedChannel();
+    const auto channels = mixer.model().selectionOrChannel(type, number);
+    mixer.model().setChannelsSettings(channels, [](int channelType)
+                                      { return defaultSettings((ChannelType) channelType); });
+    for (const auto& [t, n] : channels)
+        if (auto* strip = mixer.findStrip(t, n))
+            strip->showDefaultPreset();
 }

@@ -63,44 +63,52 @@ juce::String freeGroupName(MixerModel& model, int first)
 
 void ChannelStrip::setTrackGroup(const std::vector<ChannelStrip*>& strips, int groupId)
 {
-    for (auto* strip : strips)
-    {
-        strip->trackGroup = groupId;
+    if (!strips.empty())
+        setTrackGroup(strips.front()->mixer, keysOf(strips), groupId);
+}
+
+void ChannelStrip::setTrackGroup(MixerStrips& mixer, const std::vector<MixerModel::ChannelKey>& channels,
+                                 int groupId)
+{
+    mixer.model().setChannelsGroup(channels, groupId);
+    // The group bands follow the model: every strip, as a dropped group leaves its members' bands too.
+    for (auto* strip : mixer.allStrips())
         strip->repaint();
-    }
-    if (strips.empty() || strips.front()->getParentComponent() == nullptr)
-        return;
-    std::vector<int> used;
-    for (auto* child : strips.front()->getParentComponent()->getChildren())
-        if (auto* strip = dynamic_cast<ChannelStrip*>(child))
-            used.push_back(strip->trackGroup);
-    strips.front()->mixer.model().pruneTrackGroups(used);
 }
 
 void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
 {
-    if (strips.empty())
+    if (!strips.empty())
+        promptNewTrackGroup(*strips.front(), keysOf(strips));
+}
+
+void ChannelStrip::promptNewTrackGroup(ChannelStrip& near, std::vector<MixerModel::ChannelKey> channels)
+{
+    if (channels.empty())
         return;
-    auto& mixer = strips.front()->mixer;
+    auto& mixer = near.mixer;
     const int id = mixer.model().nextTrackGroupId();
-    std::vector<juce::Component::SafePointer<ChannelStrip>> weak(strips.begin(), strips.end());
-    const int n = (int) strips.size();
+    const int n = (int) channels.size();
     const auto message = Lang::tr("Group the ") + juce::String(n) +
                          Lang::tr(n == 1 ? " selected channel" : " selected channels") +
                          Lang::tr(". Group name:");
-    askForName(*strips.front(), Lang::tr("New Channel Group"), message, freeGroupName(mixer.model(), id),
-               "Create",
-               [model = juce::WeakReference<MixerModel>(&mixer.model()), weak, id](const juce::String& name)
+    // The answer may come after the strips went: the channels the model still has join the group.
+    askForName(near, Lang::tr("New Channel Group"), message, freeGroupName(mixer.model(), id), "Create",
+               [strips = juce::WeakReference<MixerStrips>(&mixer), channels, id](const juce::String& name)
                {
-                   if (model == nullptr)
+                   if (strips == nullptr)
                        return;
-                   model->addTrackGroup(id, name);
-                   std::vector<ChannelStrip*> members;
-                   for (const auto& strip : weak)
-                       if (strip != nullptr)
-                           members.push_back(strip.getComponent());
-                   setTrackGroup(members, id);
+                   strips->model().addTrackGroup(id, name);
+                   setTrackGroup(*strips, channels, id);
                });
+}
+
+std::vector<MixerModel::ChannelKey> ChannelStrip::keysOf(const std::vector<ChannelStrip*>& strips)
+{
+    std::vector<MixerModel::ChannelKey> keys;
+    for (auto* strip : strips)
+        keys.push_back(strip->viewedChannel());
+    return keys;
 }
 
 void ChannelStrip::promptRenameTrackGroup()
@@ -146,12 +154,18 @@ std::vector<ChannelStrip*> ChannelStrip::groupMenuTargets() const
     return {const_cast<ChannelStrip*>(this)};
 }
 
+std::vector<MixerModel::ChannelKey> ChannelStrip::groupMenuChannels() const
+{
+    const auto [type, number] = viewedChannel();
+    return mixer.model().selectionOrChannel(type, number);
+}
+
 juce::PopupMenu ChannelStrip::groupMenu() const
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Channel Group"));
     menu.addItem(newGroupItem,
-                 Lang::tr(groupMenuTargets().size() == 1 ? "New Group" : "New Group from Selection"));
+                 Lang::tr(groupMenuChannels().size() == 1 ? "New Group" : "New Group from Selection"));
     juce::PopupMenu join;
     const auto& groups = mixer.model().trackGroups();
     for (size_t i = 0; i < groups.size(); ++i)
@@ -173,42 +187,33 @@ juce::PopupMenu ChannelStrip::groupMenu() const
 
 void ChannelStrip::groupMenuResult(int result, const std::vector<ChannelStrip*>& targets)
 {
+    groupMenuChoice(result, keysOf(targets));
+}
+
+void ChannelStrip::groupMenuChoice(int result, const std::vector<MixerModel::ChannelKey>& targets)
+{
     if (result == 0 || handleSectionMoveItems(mixer, result, groupSection, positionBase))
         return;
     if (result >= joinBase && result < positionBase)
     {
         const auto index = (size_t) (result - joinBase);
         if (index < mixer.model().trackGroups().size())
-            setTrackGroup(targets, mixer.model().trackGroups()[index].id);
+            setTrackGroup(mixer, targets, mixer.model().trackGroups()[index].id);
         return;
     }
     switch (result)
     {
         case newGroupItem:
-            promptNewTrackGroup(targets);
+            promptNewTrackGroup(*this, targets);
             break;
         case enableItem:
             toggleTrackGroupsEnabled({this});
             break;
         case deleteItem:
-        {
-            std::vector<ChannelStrip*> members;
-            if (auto* parent = getParentComponent())
-            {
-                for (auto* child : parent->getChildren())
-                    if (auto* strip = dynamic_cast<ChannelStrip*>(child);
-                        strip != nullptr && strip->trackGroup == trackGroup)
-                        members.push_back(strip);
-            }
-            else
-            {
-                members.push_back(this);
-            }
-            setTrackGroup(members, 0);
+            setTrackGroup(mixer, mixer.model().groupMembers(trackGroup), 0);
             break;
-        }
         case removeItem:
-            setTrackGroup(targets, 0);
+            setTrackGroup(mixer, targets, 0);
             break;
         case renameItem:
             promptRenameTrackGroup();
@@ -221,22 +226,13 @@ void ChannelStrip::groupMenuResult(int result, const std::vector<ChannelStrip*>&
 void ChannelStrip::showGroupMenu()
 {
     juce::Component::SafePointer<ChannelStrip> weak(this);
-    std::vector<juce::Component::SafePointer<ChannelStrip>> targets;
-    for (auto* strip : groupMenuTargets())
-        targets.emplace_back(strip);
     groupMenu().showMenuAsync(juce::PopupMenu::Options()
                                   .withTargetScreenArea(localAreaToGlobal(sectionRect(groupSection)))
                                   .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
-                              [weak, targets](int result)
+                              [weak, targets = groupMenuChannels()](int result)
                               {
-                                  auto* strip = weak.getComponent();
-                                  if (strip == nullptr || result == 0)
-                                      return;
-                                  std::vector<ChannelStrip*> live;
-                                  for (const auto& t : targets)
-                                      if (t != nullptr)
-                                          live.push_back(t.getComponent());
-                                  strip->groupMenuResult(result, live);
+                                  if (auto* strip = weak.getComponent(); strip != nullptr && result != 0)
+                                      strip->groupMenuChoice(result, targets);
                               });
 }
 

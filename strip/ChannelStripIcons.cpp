@@ -12,19 +12,18 @@ namespace
 {
 constexpr int iconSection = 8;
 
-/** Every selected strip, in selection order, when the strip is selected among several; else the strip. */
-std::vector<ChannelStrip*> iconTargets(ChannelStrip& strip)
-{
-    const auto& selected = strip.mixerScreen().selectedStrips();
-    if (selected.size() > 1 && std::find(selected.begin(), selected.end(), &strip) != selected.end())
-        return selected;
-    return {&strip};
-}
-
+/** The icon goes to every selected channel, shown or held alone, when the strip's channel is selected
+    among several; else to its channel. A name that is still the default or the old icon's follows. */
 void applyIcon(ChannelStrip& strip, int id)
 {
-    for (auto* target : iconTargets(strip))
-        target->setIcon(id);
+    auto& model = strip.mixerModel();
+    model.setChannelsIcon(model.selectionOrChannel((int) strip.getType(), strip.getNumber()), id,
+                          [](MixerModel::ChannelKey channel, int icon)
+                          {
+                              return icon <= 0 ? ChannelStrip::defaultName((ChannelType) channel.first,
+                                                                           channel.second)
+                                               : ChannelIcons::name(icon);
+                          });
 }
 } // namespace
 

@@ -305,6 +305,11 @@ void ChannelStrip::loadPreset(const juce::String& name)
 void ChannelStrip::resetToDefaults()
 {
     applySettings(defaultSettings(getType()));
+    showDefaultPreset();
+}
+
+void ChannelStrip::showDefaultPreset()
+{
     if (!presetFolder().getChildFile("Default.plist").existsAsFile())
     {
         presetPicker->setSelectedId(defaultEntryId, juce::dontSendNotification);

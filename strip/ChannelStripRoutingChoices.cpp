@@ -18,10 +18,11 @@ bool isNone(int id)
 void ChannelStrip::chooseInput(int id)
 {
     int main = inputId();
-    if (selected && mixer.selectedStrips().size() >= 2)
+    if (selected && mixer.model().selectedChannels().size() >= 2)
     {
-        // One input for the whole selection: the picker's change handler spreads a new one, and the
-        // current one chosen again is copied at once (to the next sources when Alt is held).
+        // One input for the whole selection, channels without a strip among it: the picker's change
+        // handler spreads a new one, and the current one chosen again is copied at once (to the next
+        // sources when Alt is held).
         extraInputs.fill(0);
         if (id != main)
         {

@@ -1,0 +1,87 @@
+// The model's selection actions: what a channel's menus do to the selected channels, shown or held alone.
+#include "mixer/MixerModel.h"
+
+#include <algorithm>
+
+namespace
+{
+/** The name a channel takes with the new icon: one still its default name or its old icon's follows it. */
+juce::String followingName(const juce::String& name, int oldIcon, int icon, MixerModel::ChannelKey channel,
+                           const MixerModel::IconNaming& nameOf)
+{
+    const bool follows = name == nameOf(channel, 0) || (oldIcon > 0 && name == nameOf(channel, oldIcon));
+    return follows ? nameOf(channel, icon) : name;
+}
+} // namespace
+
+std::vector<MixerModel::ChannelKey> MixerModel::selectionOrChannel(int type, int number) const
+{
+    if (selection.size() > 1 && isSelected(type, number))
+        return selection;
+    return {{type, number}};
+}
+
+void MixerModel::setChannelsColour(const std::vector<ChannelKey>& channels, juce::uint32 colour)
+{
+    for (const auto& [type, number] : channels)
+        changeState(
+            type, number, [colour](ChannelState& state) { state.colour = colour; },
+            [colour](juce::DynamicObject& record)
+            { record.setProperty("colour", juce::String::toHexString((int) colour)); });
+}
+
+void MixerModel::setChannelsIcon(const std::vector<ChannelKey>& channels, int icon, const IconNaming& nameOf)
+{
+    const int number = juce::jmax(0, icon);
+    for (const auto& key : channels)
+        changeState(
+            key.first, key.second,
+            [&](ChannelState& state)
+            {
+                state.name = followingName(state.name, state.icon, number, key, nameOf);
+                state.icon = number;
+            },
+            [&](juce::DynamicObject& record)
+            {
+                const auto name =
+                    followingName(record.getProperty("name").toString(),
+                                  juce::jmax(0, (int) record.getProperty("icon")), number, key, nameOf);
+                record.setProperty("name", name);
+                record.setProperty("icon", number);
+            });
+}
+
+void MixerModel::setChannelsGroup(const std::vector<ChannelKey>& channels, int groupId)
+{
+    if (channels.empty())
+        return;
+    for (const auto& [type, number] : channels)
+        if (auto links = channelLinks(type, number); links.has_value() && links->group != groupId)
+        {
+            links->group = groupId;
+            setChannelLinks(type, number, *links);
+        }
+    std::vector<int> used;
+    for (const auto& [type, number] : channelKeys())
+        if (const auto links = channelLinks(type, number))
+            used.push_back(links->group);
+    pruneTrackGroups(used);
+}
+
+void MixerModel::setChannelsSettings(const std::vector<ChannelKey>& channels,
+                                     const std::function<ChannelSettings(int type)>& settingsFor)
+{
+    for (const auto& [type, number] : channels)
+        setChannelSettings(type, number, settingsFor(type));
+}
+
+std::vector<MixerModel::ChannelKey> MixerModel::groupMembers(int groupId)
+{
+    std::vector<ChannelKey> members;
+    if (groupId <= 0)
+        return members;
+    for (const auto& [type, number] : channelKeys())
+        if (const auto links = channelLinks(type, number); links.has_value() && links->group == groupId)
+            members.emplace_back(type, number);
+    return members;
+}
