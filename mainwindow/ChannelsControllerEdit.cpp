@@ -69,11 +69,12 @@ bool ChannelsController::runViewCommand(const juce::String& id)
 
 void ChannelsController::groupSelectedChannels(bool ungroup)
 {
-    const auto chosen = mixer.selectedStrips();
+    // The selected channels, those without a strip too; the dialog opens at the first selected strip.
+    const auto chosen = mixer.model().selectedChannels();
     if (chosen.empty())
         return;
     if (ungroup)
-        ChannelStrip::setTrackGroup(chosen, 0);
-    else
-        ChannelStrip::promptNewTrackGroup(chosen);
+        ChannelStrip::setTrackGroup(mixer, chosen, 0);
+    else if (const auto strips = mixer.selectedStrips(); !strips.empty())
+        ChannelStrip::promptNewTrackGroup(*strips.front(), chosen);
 }

@@ -182,14 +182,14 @@ void KeyCommandsController::registerKeyCommands()
     add({"edit.group", "edit.ungroup"},
         [this](const juce::String& id)
         {
-            const auto selected = mixer.selectedStrips();
-            if (!selected.empty())
-            {
-                if (id == "edit.group")
-                    ChannelStrip::promptNewTrackGroup(selected);
-                else
-                    ChannelStrip::setTrackGroup(selected, 0);
-            }
+            // The selected channels, those without a strip too; the dialog opens at the first selected strip.
+            const auto chosen = mixer.model().selectedChannels();
+            if (chosen.empty())
+                return true;
+            if (id == "edit.ungroup")
+                ChannelStrip::setTrackGroup(mixer, chosen, 0);
+            else if (const auto strips = mixer.selectedStrips(); !strips.empty())
+                ChannelStrip::promptNewTrackGroup(*strips.front(), chosen);
             return true;
         });
     add({"edit.disableGroup"},

@@ -9,6 +9,7 @@
 #include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
+#include "support/ChannelRecord.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -182,6 +183,19 @@ TEST_F(ViewMenus, UngroupingTakesTheSelectedChannelsOutOfTheirGroup)
     main().mixerModel().deselectAll();
     main().groupSelectedChannels(true);
     EXPECT_EQ(strip(1).trackGroup, 5);
+}
+
+TEST_F(ViewMenus, UngroupingReachesASelectedChannelWithoutAStrip)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = main().mixerModel();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 20, "held")));
+    ASSERT_EQ(model.findView(audio, 20), nullptr);
+    model.addTrackGroup({5, "Drums", 0xff3366ff, false});
+    model.setChannelsGroup({{audio, 20}}, 5);
+    model.setSelected(audio, 20, true);
+    main().groupSelectedChannels(true);
+    EXPECT_EQ(model.channelLinks(audio, 20)->group, 0);
 }
 
 TEST_F(ViewMenus, ViewMenuShowsItsItemsAndSubmenusInOrder)

@@ -269,6 +269,22 @@ TEST_F(KeyCommandsControllerTest, ApplicationTargetsActOnAPressOnly)
     EXPECT_TRUE(stop.load());
 }
 
+// Guards against ungrouping that leaves a selected channel without a strip in its group.
+TEST_F(KeyCommandsControllerTest, UngroupTakesEverySelectedChannelOutOfItsGroupShownOrHeld)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
+    model.addTrackGroup(4, "Drums");
+    model.setChannelsGroup({{audio, 1}, {audio, 2}, {audio, 5}}, 4);
+    model.setSelected(audio, 1, true);
+    model.setSelected(audio, 5, true);
+    EXPECT_TRUE(controller.runKeyCommand("edit.ungroup"));
+    EXPECT_EQ(strips[0]->trackGroup, 0);
+    EXPECT_EQ(model.channelLinks(audio, 5)->group, 0) << "the selected channel without a strip";
+    EXPECT_EQ(strips[1]->trackGroup, 4) << "not selected";
+}
+
 // Guards against a learned control of a channel without a strip that goes nowhere, and against one of a
 // shown channel that spreads to the selection or misses its strip.
 TEST_F(KeyCommandsControllerTest, ALearnedLevelPanOrFilterReachesItsChannelWithItsStripShownOrNot)

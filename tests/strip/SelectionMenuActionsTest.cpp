@@ -179,3 +179,15 @@ TEST(SelectionMenuActions, ReachEverySelectedChannelShownOrHeldAndUndoAsOneStep)
         EXPECT_EQ(c.read(model, 2), before);
     }
 }
+
+TEST(SelectionMenuActions, DeleteGroupTakesOutEveryMemberShownOrHeld)
+{
+    SelectionDesk d;
+    auto& model = d.mixer.model();
+    model.addTrackGroup(3, "Drums");
+    model.setChannelsGroup({{audio, 1}, {audio, held}}, 3);
+    d.one.groupMenuChoice(4, {});
+    EXPECT_EQ(model.channelLinks(audio, 1)->group, 0);
+    EXPECT_EQ(model.channelLinks(audio, held)->group, 0) << "the member without a strip";
+    EXPECT_EQ(model.findTrackGroup(3), nullptr);
+}
