@@ -132,7 +132,7 @@ MixerModel::ShownValues& MixerModel::editShownValues(const ChannelView& view)
 {
     auto& own = storeOf(view);
     if (!own.values)
-        own.values.emplace();
+        own.values = ShownValues{};
     own.values->changes = ++changeCounter;
     return *own.values;
 }
@@ -335,7 +335,7 @@ MixerModel::ShownRecord& MixerModel::recordEntry(const ChannelView& view)
 {
     auto& own = storeOf(view);
     if (!own.record)
-        own.record.emplace();
+        own.record = ShownRecord{};
     return *own.record;
 }
 
@@ -681,7 +681,7 @@ void MixerModel::viewStateEdited(const ChannelView& view)
     const auto state = valuesState(view);
     auto& own = storeOf(view);
     if (!own.heard)
-        own.heard.emplace();
+        own.heard = ChannelState{};
     auto& heard = *own.heard;
     if (samePlainState(heard, state))
         return;
