@@ -90,7 +90,7 @@ void RetroController::setupRetroButtons()
     refreshRetroButtons();
 }
 
-void RetroController::hideRetroButtons()
+void RetroController::hideUngroupedControls()
 {
     for (auto& button : retroButtons)
         if (button != nullptr)

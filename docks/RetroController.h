@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UngroupedControls.h"
 #include "docks/RetroSetupParts.h"
 #include "docks/RetroTakes.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +32,7 @@ class FileDialogs;
     beside the others, and the recording folder, which also takes the recording of a save that failed.
     A saved recording is shown where the user's takes are (the Media window). The window it sits in is
     reached only through `Frame`. Thread: message */
-class RetroController : public RetroTakes, public RetroSetupParts
+class RetroController : public RetroTakes, public RetroSetupParts, public UngroupedControls
 {
 public:
     /** A channel or bus that the retrospective recorder can record instead of Master. */
@@ -70,7 +71,7 @@ public:
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
     void setupRetroButtons();
     /** Keeps the keys hidden: they belong to no toolbar group. */
-    void hideRetroButtons();
+    void hideUngroupedControls() override;
     /** The keys, by `RetroUi::TransportButton::Kind`. */
     RetroUi::TransportButton& getRetroButton(int kind) noexcept { return *retroButtons[(size_t) kind]; }
     /** Lights Record while the recorder runs and Play while the recording plays; Play, Rewind and

@@ -1325,8 +1325,6 @@ private:
     void toolbarGroupsShown() override;
     void toolbarGroupsMoved() override;
     juce::Range<int> toolbarTopBarRows() override { return {menuRowHeight, menuRowHeight + topBarHeight}; }
-    /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group. */
-    ToolbarGroupsController toolbarGroupsController{*this};
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject() { scenesController.buildUntitledProject(); }
     void installSceneControls();
@@ -1608,6 +1606,9 @@ private:
                           setupController,
                           *this,
                           *this};
+    /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group; after the
+        retrospective recorder, whose keys among the bars it keeps hidden. */
+    ToolbarGroupsController toolbarGroupsController{*this, retro};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
     KeyCommandsController keyCommandsController{

@@ -44,7 +44,6 @@ std::vector<MainComponent::ToolbarSlot> MainComponent::toolbarSlots(const juce::
 
 void MainComponent::toolbarGroupsShown()
 {
-    retro.hideRetroButtons();
     resized();
 }
 

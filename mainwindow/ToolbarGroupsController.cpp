@@ -39,7 +39,7 @@ juce::String barName(int placement)
 }
 } // namespace
 
-ToolbarGroupsController::ToolbarGroupsController(Frame& f) : frame(f)
+ToolbarGroupsController::ToolbarGroupsController(Frame& f, UngroupedControls& u) : frame(f), ungrouped(u)
 {
     frame.toolbarFrameComponent().addMouseListener(this, false);
 }
@@ -177,6 +177,7 @@ void ToolbarGroupsController::applyToolbarVisibility()
     for (auto& group : toolbarGroups())
         for (auto* component : toolbarGroupComponents(group.id))
             component->setVisible(!toolbarHidden.contains(group.id));
+    ungrouped.hideUngroupedControls();
     frame.toolbarGroupsShown();
 }
 

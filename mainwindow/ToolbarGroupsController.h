@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/UngroupedControls.h"
+
 #include <vector>
 
 /** Where the user keeps the toolbar's twelve groups: on the top bar, on the bottom bar or hidden, and in
@@ -37,8 +39,7 @@ public:
         virtual std::vector<Slot> toolbarSlots(const juce::String& id) = 0;
         /** The settings file the places are kept in; null when there is none. */
         virtual juce::PropertiesFile* toolbarSettings() = 0;
-        /** Groups were shown or hidden: the window hides what it keeps hidden whatever its group, and lays
-            the bars out again. */
+        /** Groups were shown or hidden: the bars are laid out again. */
         virtual void toolbarGroupsShown() = 0;
         /** The order changed: the bars are laid out again and repainted. */
         virtual void toolbarGroupsMoved() = 0;
@@ -51,7 +52,7 @@ public:
 
     /** A right click on the window itself, where the top bar shows no control, opens the toolbar menu
         from here on, until the controller goes. */
-    explicit ToolbarGroupsController(Frame& frame);
+    ToolbarGroupsController(Frame& frame, UngroupedControls& ungrouped);
     ~ToolbarGroupsController() override;
 
     /** The twelve groups in table order. */
@@ -72,7 +73,7 @@ public:
         start taking the Ctrl-drag. */
     void loadToolbarLayout();
     void saveToolbarPlacement();
-    /** Shows the groups that are placed on a bar and hides the others. */
+    /** Shows the groups that are placed on a bar and hides the others and the ungrouped controls. */
     void applyToolbarVisibility();
     /** Every group shown, this version's order and bottom bar, stored. */
     void resetToolbar();
@@ -122,6 +123,7 @@ private:
     void mouseDown(const juce::MouseEvent& e) override;
 
     Frame& frame;
+    UngroupedControls& ungrouped;
     juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;
     Dragger dragger{*this};
 

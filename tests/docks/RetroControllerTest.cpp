@@ -10,6 +10,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/RetroPlayer.h"
+#include "mainwindow/ToolbarGroupsController.h"
 #include "mixer/MixerModel.h"
 #include "player/RecordingDisk.h"
 #include "player/ui/SavedTakeView.h"
@@ -120,6 +121,26 @@ struct Rig
     MixerModel mixer;
     std::vector<std::unique_ptr<ShownChannel>> shown;
     RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame};
+};
+
+/** Bars over the keys' parent with one control for the undo group, and no settings file. */
+struct KeyBars : ToolbarGroupsController::Frame
+{
+    explicit KeyBars(juce::Component& parent) : window(parent) { window.addAndMakeVisible(undo); }
+    juce::Component& toolbarFrameComponent() override { return window; }
+    std::vector<ToolbarGroupsController::Slot> toolbarSlots(const juce::String& id) override
+    {
+        if (id == "undo")
+            return {{&undo, 40, 22, 0}};
+        return {};
+    }
+    juce::PropertiesFile* toolbarSettings() override { return nullptr; }
+    void toolbarGroupsShown() override {}
+    void toolbarGroupsMoved() override {}
+    juce::Range<int> toolbarTopBarRows() override { return {24, 56}; }
+
+    juce::Component& window;
+    juce::Component undo;
 };
 
 juce::String stampIn(int seconds)
@@ -429,4 +450,19 @@ TEST(RetroController, TheSourceMenuOpensAtTheRecordKeyWhereverThePointerIs)
             pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         frame.removeFromDesktop();
     }
+}
+
+// The keys lie among the toolbar's controls but in no group: showing the groups leaves them hidden.
+TEST(RetroController, TheToolbarsGroupsShownKeepTheKeysHidden)
+{
+    Rig rig;
+    KeyBars bars(rig.frame.content);
+    ToolbarGroupsController groups(bars, rig.retro);
+    for (int kind = 0; kind < 5; ++kind)
+        rig.retro.getRetroButton(kind).setVisible(true);
+
+    groups.setToolbarGroupPlacement("undo", 1);
+    EXPECT_TRUE(bars.undo.isVisible());
+    for (int kind = 0; kind < 5; ++kind)
+        EXPECT_FALSE(rig.retro.getRetroButton(kind).isVisible()) << kind;
 }

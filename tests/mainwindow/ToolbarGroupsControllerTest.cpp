@@ -13,7 +13,7 @@ namespace
 {
 /** A window without a main component: 1000 x 400, one 40 px control per group with a 10 px gap after
     it, a settings file of its own (or none) and a count of the layouts asked for. */
-struct BarsFrame : ToolbarGroupsController::Frame
+struct BarsFrame : ToolbarGroupsController::Frame, UngroupedControls
 {
     BarsFrame()
     {
@@ -38,6 +38,7 @@ struct BarsFrame : ToolbarGroupsController::Frame
     void toolbarGroupsShown() override { ++shown; }
     void toolbarGroupsMoved() override { ++moved; }
     juce::Range<int> toolbarTopBarRows() override { return {24, 56}; }
+    void hideUngroupedControls() override {}
 
     juce::Component& control(const juce::String& id) { return *byId.at(id); }
 
@@ -79,7 +80,7 @@ TEST(ToolbarGroupsController, APlaceIsStoredAndShownAndAMenuMoveStaysOnItsBar)
 {
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
-    ToolbarGroupsController groups(frame);
+    ToolbarGroupsController groups(frame, frame);
     groups.loadToolbarLayout();
     // A settings file that never held a placement gives this version's order.
     EXPECT_EQ(joined(groups.toolbarOrderList()), defaultOrder);
@@ -137,7 +138,7 @@ TEST(ToolbarGroupsController, ABarPlacesItsGroupsFromTheLeftInOrder)
 {
     BarsFrame frame;
     frame.withSettings = false;
-    ToolbarGroupsController groups(frame);
+    ToolbarGroupsController groups(frame, frame);
     groups.loadToolbarLayout();
     groups.setToolbarGroupPlacement("status", 1);
     auto layOut = [&]
@@ -174,7 +175,7 @@ TEST(ToolbarGroupsController, ACtrlDragMovesAGroupOntoTheBarAndBeforeTheGroupItI
 {
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
-    ToolbarGroupsController groups(frame);
+    ToolbarGroupsController groups(frame, frame);
     groups.loadToolbarLayout();
     juce::Rectangle<int> top(0, 24, 1000, 32), bottom(0, 372, 1000, 28);
     groups.layoutToolbarBar(top, 1, 32, false);
@@ -222,7 +223,7 @@ TEST(ToolbarGroupsController, ARightClickOnTheWindowWithinTheTopBarOpensTheToolb
     frame.window.setVisible(true);
     auto& undo = frame.control("undo");
     undo.setBounds(100, 30, 40, 22);
-    auto groups = std::make_unique<ToolbarGroupsController>(frame);
+    auto groups = std::make_unique<ToolbarGroupsController>(frame, frame);
     PeerMouse mouse(frame.window);
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
