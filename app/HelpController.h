@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/HelpFollower.h"
+#include "app/ThemeFollower.h"
 #include "app/HelpTexts.h"
 #include "app/UserPreferences.h"
 
@@ -15,7 +16,7 @@
     names in the interface language, and the language and switch its settings keep. The parts whose texts
     follow the help are told through `HelpFollower`; the window it sits in is reached only through `Frame`,
     for its buttons, toolbar items, settings file and Help menu. Thread: message */
-class HelpController : public HelpTexts, private UserPreferences::Listener
+class HelpController : public HelpTexts, public ThemeFollower, private UserPreferences::Listener
 {
 public:
     /** One toolbar item's help: its tooltip from the help table's `key` (null keeps the tooltip it has)
@@ -70,6 +71,7 @@ public:
     void applyHelpTexts();
     /** The "?" button's text: accent while balloons are on, dim while they are off. */
     void colourHelpButton();
+    void themeRecoloured() override { colourHelpButton(); }
     /** The window's balloons, or null while they are off. */
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     /** Takes the balloons down, before the look-and-feel that draws them goes. */

@@ -145,6 +145,8 @@ void ThemeController::recolourWindows()
 {
     updateThemeBox();
     frame.recolourFrame();
+    for (auto* follower : followers)
+        follower->themeRecoloured();
     // Effect windows, pop-ups and dialogs paint from the theme too, and some cache colours from the
     // look-and-feel when told that it changed.
     auto& desktop = juce::Desktop::getInstance();

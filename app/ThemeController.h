@@ -7,6 +7,7 @@
 
 #include "app/DelayedCalls.h"
 #include "app/Theme.h"
+#include "app/ThemeFollower.h"
 
 /** The main window's colour theme: the theme box of its toolbar with the arrows' steps and the theme
     list's rows and picks (the window shows the list), the one refresh after a burst of theme changes from
@@ -51,6 +52,10 @@ public:
     explicit ThemeController(Frame& frame);
     ~ThemeController() override;
 
+    /** The parts that colour themselves, told in this order after the window's own controls; once, as
+        some are made after this controller. */
+    void useFollowers(std::vector<ThemeFollower*> parts) { followers = std::move(parts); }
+
     /** Applies the theme stored in the settings (rewriting a stored copy of the retired theme),
         recolours the windows and from then on follows every theme change. Once, at the window's start. */
     void applyStoredTheme();
@@ -76,8 +81,8 @@ public:
     void updateThemeBox();
     /** Recolours every window and stores the theme. */
     void refreshTheme();
-    /** Recolours every window: the box, the window's own controls, then every window on the desktop and
-        the window itself are told their look-and-feel changed. */
+    /** Recolours every window: the box, the window's own controls and the followers, then every window on the
+       desktop and the window itself are told their look-and-feel changed. */
     void recolourWindows();
     /** A refresh waits for the end of a burst of changes. */
     bool refreshWaiting() const noexcept { return refreshPending; }
@@ -86,6 +91,7 @@ private:
     void themeChanged() override;
 
     Frame& frame;
+    std::vector<ThemeFollower*> followers;
     std::vector<Theme::Entry> pickerThemes;
     /** The themes the last View menu listed; its items index this copy, so an id means the theme that was
         on screen. */

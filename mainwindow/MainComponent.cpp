@@ -76,6 +76,7 @@ MainComponent::MainComponent(AppSession& appSession)
     setupController.useMenuParts({&pluginsMenu, &jamRoomTab, &updates});
     setupController.useDeviceTries(hardwareController.deviceReopen());
     helpController.useFollowers({&tempoController, &updates});
+    themeController.useFollowers({&tempoController, &helpController});
     keyCommandsController.useViews(
         {[&meters = meterStrip] { meters.showMeterStrip(); },
          [&meters = meterStrip, &pins = docks] { meters.setMeterDocked(!pins.pins().meterDocked); },

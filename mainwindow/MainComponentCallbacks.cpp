@@ -86,8 +86,5 @@ void MainComponent::recolourFrame()
     lookAndFeel.applyThemeColours();
     for (auto& strip : strips)
         strip->applyThemeColours();
-    bpmLabel.setColour(juce::Label::textColourId,
-                       tempoController.showsAutomaticTempo() ? Theme::accentBlue : Theme::textNormal);
     updateDuckingButton();
-    colourHelpButton();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HelpFollower.h"
+#include "app/ThemeFollower.h"
 #include "setup/SyncController.h"
 #include "setup/TempoKeys.h"
 #include "setup/TransposeLinkWatch.h"
@@ -24,7 +25,10 @@ class MixerModel;
     others. The tempo is the engine's beat clock's, and taps wait while the sync input follows an arriving
     MIDI clock; the BPM box and the key display are the window's, driven through `Frame`.
     Thread: message */
-class TempoController : public SyncController::OwnTempo, public TempoKeys, public HelpFollower
+class TempoController : public SyncController::OwnTempo,
+                        public TempoKeys,
+                        public HelpFollower,
+                        public ThemeFollower
 {
 public:
     /** Only the window's own parts: its BPM box, key display, settings file and tap clock. */
@@ -85,6 +89,8 @@ public:
     void refreshTempoDisplay();
     /** The BPM box's help says where the tempo comes from: it is set again with the help texts. */
     void helpTextsSet() override { refreshTempoDisplay(); }
+    /** The box's accent follows the theme. */
+    void themeRecoloured() override { refreshTempoDisplay(); }
     bool showsAutomaticTempo() const noexcept { return shownAutomatic; }
     /** The text the BPM box was last given to show; empty before the first. */
     const juce::String& tempoText() const noexcept { return shownText; }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "app/HelpController.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/ThemeController.h"
+#include "app/UserPreferences.h"
+#include "engine/MidiSyncReader.h"
+#include "mixer/MixerModel.h"
+#include "setup/TempoController.h"
 #include "support/DelayedWitness.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
@@ -37,6 +42,26 @@ struct FrameOnly : ThemeController::Frame
     juce::TextButton box, previous, next;
     bool withSettings = true;
     int recoloured = 0, listsShown = 0;
+};
+
+/** The window's "?" button and BPM box, which the help and the tempo colour. */
+struct ColouredParts : HelpController::Frame, TempoController::Frame
+{
+    juce::TextButton& helpSwitchButton() override { return helpSwitch; }
+    juce::PropertiesFile* helpSettings() override { return nullptr; }
+    std::vector<HelpController::Item> helpItems() override { return {}; }
+    juce::Button& helpMenuToolbarButton() override { return helpMenu; }
+    void openHelpMenu() override {}
+    void showTempo(const juce::String&, bool automatic, const juce::String&) override
+    {
+        tempoColour = automatic ? Theme::accentBlue : Theme::textNormal;
+    }
+    void showKey(const juce::String&, const juce::String&) override {}
+    juce::PropertiesFile* tempoSettings() override { return nullptr; }
+    double tempoTapTime() override { return 0.0; }
+
+    juce::TextButton helpSwitch, helpMenu;
+    juce::Colour tempoColour;
 };
 
 /** Runs until the controller's refresh after a burst of changes has been made. */
@@ -243,4 +268,27 @@ TEST(ThemeController, TheViewMenusThemesTickTheCurrentOneAndEachMakesItsThemeCur
         EXPECT_FALSE(controller.chooseThemeMenuItem(outside));
         EXPECT_EQ(Theme::currentName(), themes[2].name);
     }
+}
+
+// The help button and the BPM box keep their own colours: a recolouring reaches them with the new accent.
+TEST(ThemeController, ARecolouringReachesTheHelpAndTheTempo)
+{
+    ThemeGuard guard;
+    FrameOnly frame;
+    ThemeController controller(frame);
+    ColouredParts parts;
+    UserPreferences preferences;
+    HelpController help(preferences, parts);
+    MidiSyncReader sync;
+    MixerModel mixer;
+    TempoController tempo(sync, mixer, parts);
+    controller.useFollowers({&tempo, &help});
+    tempo.setTempoDisplay(120.0, true);
+
+    const juce::Colour accent(0xff1e90a0);
+    ASSERT_NE(Theme::accentBlue, accent);
+    Theme::accentBlue = accent;
+    controller.recolourWindows();
+    EXPECT_EQ(parts.helpSwitch.findColour(juce::TextButton::textColourOffId), accent);
+    EXPECT_EQ(parts.tempoColour, accent);
 }
