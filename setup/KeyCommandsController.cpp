@@ -197,10 +197,11 @@ void KeyCommandsController::registerKeyCommands()
     add({"mixer.presetPrev", "mixer.presetNext"},
         [this](const juce::String& id)
         {
-            // A copy: loading a preset may change the selection.
+            // A copy: loading a preset may change the selection. Each strip steps from its own preset,
+            // so none takes the others along.
             const auto selected = mixer.selectedStrips();
             for (auto* strip : selected)
-                strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1);
+                strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1, true);
             return true;
         });
     add({"view.uiZoomIn", "view.uiZoomOut", "view.uiZoomReset", "edit.selectAll", "edit.find", "mixer.prev",

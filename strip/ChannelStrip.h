@@ -269,8 +269,9 @@ public:
         failed puts the reason into failure. */
     bool renamePreset(const juce::String& oldName, const juce::String& typedName,
                       juce::String* failure = nullptr);
-    /** Selects the previous (-1) or next (+1) entry of the preset box, wrapping, and loads it. */
-    void stepPreset(int delta);
+    /** Selects the previous (-1) or next (+1) entry of the preset box, wrapping, and loads it; the other
+        selected strips follow unless the strip steps `alone`, as each does when all step at once. */
+    void stepPreset(int delta, bool alone = false);
     /** Asks before deleting a preset that the trash did not take, saying why. */
     void confirmDeleteForGood(const juce::String& name, const juce::String& reason);
     /** The first preset whose stored settings equal the strip's; empty when none does. */
@@ -1503,6 +1504,8 @@ private:
     std::array<int, numSendSlots> sendSlotOff{};
     /** The "safeMark" last set on the solo button. */
     bool soloSafeMarked = false;
+    /** While the strip steps its preset alone: the other selected strips do not follow. */
+    bool presetStepAlone = false;
     int positionInView = 0, countInView = 0;
 
     std::array<std::vector<float>, numInsertSlots> snapshots;

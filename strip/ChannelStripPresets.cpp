@@ -6,12 +6,14 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
+#include "mixer/BulkChange.h"
 #include "platform/Trash.h"
 #include "app/PlistFile.h"
 #include "strip/PresetComboBox.h"
 #include "strip/PresetParts.h"
 
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -138,8 +140,22 @@ void ChannelStrip::createPresetPicker()
     {
         if (presetPicker->getSelectedId() <= 0)
             return;
-        loadPreset(presetPicker->getText());
+        const auto name = presetPicker->getText();
+        // A strip selected with others takes the selection along, each from its own preset folder, in
+        // one change of the mixer.
+        const BulkChange::Scope together{mixer.model().bulkChange()};
+        loadPreset(name);
         updatePresetTooltip();
+        if (presetStepAlone)
+            return;
+        const auto [type, number] = viewedChannel();
+        for (const auto& [t, n] : mixer.model().selectionOrChannel(type, number))
+            if (auto* other = mixer.findStrip(t, n); other != nullptr && other != this)
+            {
+                other->loadPreset(name);
+                other->presetPicker->setText(name, juce::dontSendNotification);
+                other->updatePresetTooltip();
+            }
     };
     addAndMakeVisible(*presetPicker);
     presetPrev = std::make_unique<juce::TextButton>("<");
@@ -430,14 +446,16 @@ bool ChannelStrip::renamePreset(const juce::String& oldName, const juce::String&
     return true;
 }
 
-void ChannelStrip::stepPreset(int delta)
+void ChannelStrip::stepPreset(int delta, bool alone)
 {
     const int n = presetPicker->getNumItems();
     if (n <= 0)
         return;
     const int i = juce::jmax(0, presetPicker->getSelectedItemIndex());
     const int index = ((n + i + delta) % n + n) % n;
+    const auto wasAlone = std::exchange(presetStepAlone, alone);
     presetPicker->setSelectedId(presetPicker->getItemId(index), juce::sendNotificationSync);
+    presetStepAlone = wasAlone;
 }
 
 juce::String ChannelStrip::presetMatchingSettings() const

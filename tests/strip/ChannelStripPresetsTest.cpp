@@ -453,3 +453,40 @@ TEST(ChannelStripPresets, ThePresetBoxTooltipNamesThePickedPresetOrIsTheHelpText
     strip.updatePresetTooltip();
     EXPECT_EQ(box.getTooltip(), help) << "no empty first line without a preset";
 }
+
+// Guards against a preset chosen in one of several selected strips that reaches that strip alone.
+TEST(ChannelStripPresets, APresetChosenInOneOfSeveralSelectedStripsLoadsIntoEachAndNamesItThere)
+{
+    MixerStrips mixer;
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ChannelStrip chosen(mixer, ChannelType::audio, 1), second(mixer, ChannelType::audio, 2),
+        third(mixer, ChannelType::audio, 3), apart(mixer, ChannelType::audio, 4);
+    ChannelStrip::Settings level;
+    level.fader = -7.0;
+    chosen.applySettings(level);
+    ASSERT_TRUE(chosen.savePresetFile("Seven").wasOk());
+    for (auto* strip : {&chosen, &second, &third, &apart})
+    {
+        strip->applySettings({});
+        strip->rebuildPresetList({});
+    }
+    for (auto* strip : {&chosen, &second, &third})
+        strip->setSelected(true);
+
+    auto& box = chosen.presetBox();
+    int seven = 0;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == "Seven")
+            seven = box.getItemId(i);
+    ASSERT_GT(seven, 0);
+    box.setSelectedId(seven, juce::sendNotificationSync);
+
+    for (auto* strip : {&chosen, &second, &third})
+    {
+        EXPECT_DOUBLE_EQ(strip->captureSettings().fader, -7.0) << strip->getNumber();
+        EXPECT_EQ(strip->presetBox().getText(), "Seven") << strip->getNumber();
+    }
+    EXPECT_DOUBLE_EQ(apart.captureSettings().fader, 0.0) << "a strip not selected keeps its own";
+    EXPECT_NE(apart.presetBox().getText(), "Seven");
+}
