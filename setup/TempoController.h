@@ -91,7 +91,6 @@ public:
     void helpTextsSet() override { refreshTempoDisplay(); }
     /** The box's accent follows the theme. */
     void themeRecoloured() override { refreshTempoDisplay(); }
-    bool showsAutomaticTempo() const noexcept { return shownAutomatic; }
     /** The text the BPM box was last given to show; empty before the first. */
     const juce::String& tempoText() const noexcept { return shownText; }
     /** The BPM box's edit: its number as the tempo; without digits the shared tempo becomes the manual

@@ -8,7 +8,7 @@
 TEST(XErrors, ARequestAboutAWindowThatWentEndsNeitherTheProgramNorTheTestRun)
 {
     // No display helper here: it would tolerate the errors itself and hide what the run as a whole does.
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+    ASSERT_TRUE(juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
+        << "the test binary starts a display of its own";
     EXPECT_TRUE(X11Support::askAboutAGoneWindow());
 }

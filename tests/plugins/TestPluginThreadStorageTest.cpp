@@ -25,9 +25,6 @@ extern "C" void* __tls_get_addr(ThreadStorageIndex*);
 // of it and the exit's check reads the header's words as the bounds of the storage.
 TEST(TestPluginThreadStorage, TheLeakCheckAtExitReadsThePluginsThreadStorageWhereverItLies)
 {
-#ifndef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "only the address-sanitizer build's leak check walks the threads' storage";
-#else
     void* plugin = dlopen(TESSARO_TEST_VST3, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(plugin, nullptr) << dlerror();
     size_t module = 0;
@@ -48,5 +45,4 @@ TEST(TestPluginThreadStorage, TheLeakCheckAtExitReadsThePluginsThreadStorageWher
     for (void* block : taken)
         std::free(block);
     dlclose(plugin);
-#endif
 }
