@@ -76,9 +76,9 @@ void MixerModel::addView(ChannelView& view)
     showRunningEntry(view, true);
     // The view is the channel now: a record the model held for it alone goes.
     const auto key = view.viewedChannel();
-    if (auto* own = heldRecord(key.first, key.second))
+    if (const auto* own = heldEntry(key.first, key.second))
     {
-        held.erase(held.begin() + (own - held.data()));
+        running.erase(placeOf(*own));
         followHeldChannels();
     }
     notify([](Listener& l) { l.mixerStripsChanged(); });

@@ -471,7 +471,7 @@ public:
     std::vector<std::pair<int, int>> channelKeys() const;
     /** The channel's settings record, or nothing when the mixer has no such channel. */
     std::optional<ChannelSettings> channelSettings(int type, int number);
-    /** Makes the settings the channel's: its strip shows them, or its held record keeps them. */
+    /** Makes the settings the channel's: its strip shows them, or its held values keep them. */
     bool setChannelSettings(int type, int number, const ChannelSettings& settings);
     /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
     bool removeChannel(int type, int number);
@@ -596,7 +596,7 @@ public:
     /** The channel's insert slot 0..3, or nothing for a missing channel or slot. */
     std::optional<InsertChoice> channelInsert(int type, int number, int slot);
     /** Puts the choice into the channel's slot and its built-in effect, with the values the choice
-        stores, into the channel's running channel: its strip shows it, or its held record keeps it; the
+        stores, into the channel's running channel: its strip shows it, or its held values keep it; the
         listeners hear of it. False for a missing channel or slot, a choice command
         id (0x3FFFFF00..0x3FFFFFFF), or a channel whose strip is on its way out. */
     bool setChannelInsert(int type, int number, int slot, const InsertChoice& choice);
@@ -1149,13 +1149,14 @@ private:
     /** Writes what the choice stores beside its id and bypass (values, plug-in state, preset name, key
         sources) into the settings' slot s (0..3). */
     static void putInsertValues(ChannelSettings& settings, size_t s, const InsertChoice& choice);
-    /** Carries out a new insert order on the channel's view or in its held record. */
+    /** Carries out a new insert order on the channel's view or in its held values. */
     bool reorderChannelInserts(int type, int number, const InsertOrder& order);
     void setAllElementsShown(bool shown, const char* announcement);
     void notify(const std::function<void(Listener&)>& call);
     void notifyView(ViewSetting setting, int index = 0);
-    /** The held channel with that key, or null. */
-    juce::var* heldRecord(int type, int number);
+    struct RunningEntry;
+    /** The entry of the channel with that key that the model holds alone, or null. */
+    RunningEntry* heldEntry(int type, int number) const noexcept;
     /** The view that shows the channel now: views on their way out do not count. */
     ChannelView* viewOf(int type, int number) const noexcept;
     bool leaving(const ChannelView* view) const noexcept
@@ -1187,10 +1188,11 @@ private:
         if (screen != nullptr)
             screen->announceChange(prefix, text);
     }
-    /** Changes one plain value of a channel: on its view, or in its held record. */
+    /** Changes one plain value of a channel: on its view, or in the values the model holds for it
+        alone. */
     bool changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
-                       const std::function<void(juce::DynamicObject& record)>& onRecord);
-    /** Changes a settings value of a channel: through its view, or in its held record's settings. */
+                       const std::function<void(ShownValues& held)>& onHeld);
+    /** Changes a settings value of a channel: through its view, or in its held values' settings. */
     bool changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                         const std::function<void(ChannelSettings&)>& onSettings);
     /** The values take the fader level on the fader's steps; false when the fader does not move (a VCA
@@ -1198,14 +1200,13 @@ private:
     static bool takeFaderLevel(ShownValues& values, double db);
     /** The plain state made from the values held for a view. */
     ChannelState valuesState(const ChannelView& view) const;
+    /** The plain state the values give the channel with that key. */
+    static ChannelState stateOf(ChannelKey key, const ShownValues& values);
     static bool samePlainState(const ChannelState& a, const ChannelState& b) noexcept;
-    /** The plain state as the channel's record says it. */
-    std::optional<ChannelState> recordState(int type, int number);
     /** Changes one plain value of a channel: in the model's state of a view's channel, which the view
-        then shows, or in its held record. The fader and the pan of a view's channel are written here
-        too. */
-    bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
-                     const std::function<void(juce::DynamicObject& record)>& onRecord);
+        then shows, or in the values it holds for the channel alone. The fader and the pan are written
+        here too. */
+    bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState);
 
     /** The settings with what the model holds of the view's inserts laid over. */
     ChannelSettings withShownInserts(const ChannelView& view, ChannelSettings settings) const;
@@ -1231,9 +1232,16 @@ private:
         running channel's slot as it is now, the rest as the held states stand for them (the plug-in
         maker reads both). Unchanged without a maker. */
     ChannelSettings withFullStates(const MixerChannel* running, ChannelSettings settings) const;
-    /** A held channel's record with its hosted plug-in states in full while they are captured; the
-        record itself otherwise. */
-    juce::var heldRecordOf(const juce::var& record) const;
+    /** The record of a channel held alone, made as a shown channel's is from its values, with the keys
+        the model does not read after them; its hosted plug-in states in full while they are captured. */
+    juce::var heldRecordOf(const RunningEntry& entry) const;
+    /** The values a record gives a channel held alone, with the keys of it that the model does not read:
+        a partial record laid over what the entry holds, a record without a name keeping the entry's. The
+        values are limited and completed as a strip's are; nothing is refused. */
+    static ShownValues heldValuesOf(const juce::var& record, const RunningEntry* before,
+                                    juce::NamedValueSet& unknown);
+    /** The channel held alone takes the record's values. */
+    void takeHeldRecord(RunningEntry& entry, const juce::var& record);
     /** The running channel the model holds for a channel held alone, or null. */
     MixerChannel* heldChannel(ChannelKey key) const noexcept;
     /** A copy of the view's record: the held one, with full plug-in states while they are captured (the
@@ -1280,12 +1288,12 @@ private:
         /** Whether its view left the model's views: the channel is the model's no more, and plays
             nowhere until its view lets go of it. */
         bool dropped = false;
-        /** A held channel's values as its record said them at that change count of the model. */
-        std::optional<juce::uint64> heldRead;
-        ChannelSettings heldSettings;
-        ChannelBasics heldBasics;
-        /** The shown channel's values, from its view's first write of them. */
+        /** The shown channel's values, from its view's first write of them; a channel held alone
+            (no view) has its values from the record that made it held. */
         std::optional<ShownValues> values;
+        /** The top-level keys of a held channel's record that the model does not read (a newer
+            program's), kept as they came to be written back after the values. */
+        juce::NamedValueSet unknownKeys;
         /** The shown channel's record, from its first read. */
         std::optional<ShownRecord> record;
         /** The shown channel's plain state as the listeners last heard of it. */
@@ -1305,12 +1313,14 @@ private:
     static ChannelEngine::VcaOffset vcaOver(const std::vector<VcaFacts>& all, ChannelKey channel);
     /** A running channel of the key, playing in the mixer's engine. */
     std::unique_ptr<RunningEntry> runningEntry(ChannelKey key, const ChannelView* view) const;
-    /** Every held channel has a running channel, and no entry that no view holds outlives its held
-        channel; then the list takes the mixer's order. */
+    /** Every held channel that no view plays has a running channel, one that a view plays has none;
+        then the list takes the mixer's order. */
     void followHeldChannels();
+    /** A held channel's entry with those values, playing in the mixer's engine what they name. */
+    std::unique_ptr<RunningEntry> heldEntryOf(ChannelKey key, ShownValues values);
     /** Puts the entries in the list's order (`runningChannels`). */
     void orderRunningChannels();
-    /** The first entry that no view holds with that key, or null. */
+    /** The entry that no view holds with that key (the channel held alone), or null. */
     RunningEntry* freeEntry(ChannelKey key) const noexcept;
     /** The entry of the view, or null. */
     RunningEntry* entryOf(const ChannelView& view) const noexcept;
@@ -1351,8 +1361,6 @@ private:
     std::vector<ChannelKey> selection;
     /** The selection again, for quick lookups from every view on every change. */
     std::set<ChannelKey> selectedKeys;
-    /** The records of channels without a view, in mixer order. */
-    std::vector<juce::var> held;
     /** The view that is showing a state the model set, while it does. */
     const ChannelView* showingState = nullptr;
     std::vector<TrackGroup> groups;

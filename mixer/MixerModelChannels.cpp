@@ -32,17 +32,27 @@ juce::String jsonOf(const juce::var& value)
     return juce::JSON::toString(value, true);
 }
 
-/** A held record as a strip would keep it: a deep copy whose settings went through the settings reader,
-    so values out of range are limited and missing keys take their defaults. */
-juce::var normalised(const juce::var& record)
+/** The top-level keys that a channel record made from its values can have, and "partial": every other
+    key is one the model does not read. */
+const juce::NamedValueSet& readKeys()
 {
-    auto copy = record.clone();
-    if (auto* object = copy.getDynamicObject())
+    static const juce::NamedValueSet keys = []
     {
-        object->removeProperty("partial");
-        object->setProperty("settings", ChannelSettings::toVar(ChannelSettings::fromVar(copy["settings"])));
-    }
-    return copy;
+        // Values with every link set, so that each key the writer knows is written.
+        MixerModel::ShownValues every;
+        auto& links = every.links;
+        links.hidden = links.stackHead = links.stackCollapsed = links.vstiCollapsed = true;
+        links.vcaHead = links.vcaCollapsed = links.vcaFolder = true;
+        links.padsChannel = links.mediaChannel = links.linkChannel = true;
+        links.stackOf = links.stackParent = links.stackPrevOut = links.vcaNum = links.vcaOf = 1;
+        links.stackPrevExtra.fill(1);
+        links.fxWindowSizes.fill(1);
+        auto made =
+            MixerModel::shownRecordOf({0, 1}, every, every.settings).getDynamicObject()->getProperties();
+        made.set("partial", true);
+        return made;
+    }();
+    return keys;
 }
 
 /** A partial record laid over a held one, at the top and inside the settings. */
@@ -110,15 +120,45 @@ MixerModel::ChannelView* MixerModel::viewOf(int type, int number) const noexcept
     return nullptr;
 }
 
-juce::var* MixerModel::heldRecord(int type, int number)
+MixerModel::RunningEntry* MixerModel::heldEntry(int type, int number) const noexcept
 {
-    for (auto& record : held)
-    {
-        Key key;
-        if (keyOf(record, key) && key == Key{type, number})
-            return &record;
-    }
-    return nullptr;
+    return freeEntry({type, number});
+}
+
+MixerModel::ShownValues MixerModel::heldValuesOf(const juce::var& record, const RunningEntry* before,
+                                                 juce::NamedValueSet& unknown)
+{
+    // A partial record is laid over the whole one the channel has, as the model stored it before.
+    const bool partial = before != nullptr && (bool) record.getProperty("partial", false);
+    auto whole = partial
+                     ? laidOver(shownRecordOf(before->key, *before->values, before->values->settings), record)
+                     : record;
+    if (partial)
+        for (const auto& kept : before->unknownKeys)
+            if (!whole.hasProperty(kept.name))
+                whole.getDynamicObject()->setProperty(kept.name, kept.value);
+    ShownValues values;
+    values.links = ChannelLinks::fromRecord(whole);
+    values.basics = basicsFromRecord(whole, {});
+    // As on a strip: a record without a name (a pasted one) leaves the channel its own.
+    if (values.basics.name.isEmpty() && before != nullptr)
+        values.basics.name = before->values->basics.name;
+    values.settings = ChannelSettings::fromVar(whole["settings"]);
+    unknown.clear();
+    if (auto* object = whole.getDynamicObject())
+        for (const auto& entry : object->getProperties())
+            if (!readKeys().contains(entry.name))
+                unknown.set(entry.name, entry.value.clone());
+    return values;
+}
+
+void MixerModel::takeHeldRecord(RunningEntry& entry, const juce::var& record)
+{
+    juce::NamedValueSet unknown;
+    auto values = heldValuesOf(record, &entry, unknown);
+    values.changes = ++changeCounter;
+    entry.values = std::move(values);
+    entry.unknownKeys = std::move(unknown);
 }
 
 const MixerModel::ShownValues& MixerModel::shownValues(const ChannelView& view) const
@@ -307,8 +347,8 @@ std::optional<ChannelLinks> MixerModel::channelLinks(int type, int number)
 {
     if (auto* view = viewOf(type, number))
         return shownValues(*view).links;
-    if (auto* record = heldRecord(type, number))
-        return ChannelLinks::fromRecord(*record);
+    if (const auto* entry = heldEntry(type, number))
+        return entry->values->links;
     return std::nullopt;
 }
 
@@ -322,11 +362,11 @@ bool MixerModel::setChannelLinks(int type, int number, const ChannelLinks& links
         viewRecordEdited(*view);
         return true;
     }
-    auto* record = heldRecord(type, number);
-    if (record == nullptr || !record->isObject())
+    auto* entry = heldEntry(type, number);
+    if (entry == nullptr)
         return false;
-    links.writeTo(*record->getDynamicObject());
-    links.writeWindowSizesTo(*record->getDynamicObject());
+    entry->values->links = links;
+    entry->values->changes = ++changeCounter;
     notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
     return true;
 }
@@ -375,19 +415,17 @@ ChannelSettings MixerModel::withFullStates(const MixerChannel* running, ChannelS
     return settings;
 }
 
-juce::var MixerModel::heldRecordOf(const juce::var& record) const
+juce::var MixerModel::heldRecordOf(const RunningEntry& entry) const
 {
-    Key key;
-    if (!stripCapture.fullState || !keyOf(record, key))
-        return record.clone();
-    const auto settings = ChannelSettings::fromVar(record["settings"]);
-    const auto full = withFullStates(heldChannel(key), settings);
-    auto copy = record.clone();
-    // Only a record whose states change is written anew, so that the rest keep their form.
-    if (full.insertPluginState != settings.insertPluginState)
-        if (auto* object = copy.getDynamicObject())
-            object->setProperty("settings", ChannelSettings::toVar(full));
-    return copy;
+    const auto& values = *entry.values;
+    auto record = shownRecordOf(entry.key, values,
+                                stripCapture.fullState ? withFullStates(entry.channel.get(), values.settings)
+                                                       : values.settings);
+    // What a newer program wrote beside the values goes back with them.
+    auto* object = record.getDynamicObject();
+    for (const auto& kept : entry.unknownKeys)
+        object->setProperty(kept.name, kept.value.clone());
+    return record;
 }
 
 juce::var MixerModel::recordOf(const ChannelView& view)
@@ -480,8 +518,9 @@ juce::Array<juce::var> MixerModel::channelRecords()
     for (auto* view : views)
         if (!leaving(view))
             records.add(recordOf(*view));
-    for (const auto& record : held)
-        records.add(heldRecordOf(record));
+    for (const auto& entry : running)
+        if (entry->view == nullptr)
+            records.add(heldRecordOf(*entry));
     return records;
 }
 
@@ -489,8 +528,8 @@ juce::var MixerModel::channelRecord(int type, int number)
 {
     if (auto* view = viewOf(type, number))
         return recordOf(*view);
-    if (auto* record = heldRecord(type, number))
-        return heldRecordOf(*record);
+    if (const auto* entry = heldEntry(type, number))
+        return heldRecordOf(*entry);
     return {};
 }
 
@@ -514,9 +553,9 @@ std::vector<std::pair<int, int>> MixerModel::channelKeys() const
     for (auto* view : views)
         if (!leaving(view))
             keys.push_back(view->viewedChannel());
-    for (const auto& record : held)
-        if (Key key; keyOf(record, key))
-            keys.push_back(key);
+    for (const auto& entry : running)
+        if (entry->view == nullptr)
+            keys.push_back(entry->key);
     return keys;
 }
 
@@ -525,12 +564,9 @@ std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
     if (auto* view = viewOf(type, number))
         return stripCapture.fullState ? withFullStates(channelOf(*view), *shownRecord(*view).settings)
                                       : *shownRecord(*view).settings;
-    if (auto* record = heldRecord(type, number))
-    {
-        auto settings = ChannelSettings::fromVar((*record)["settings"]);
-        return stripCapture.fullState ? withFullStates(heldChannel({type, number}), std::move(settings))
-                                      : settings;
-    }
+    if (const auto* entry = heldEntry(type, number))
+        return stripCapture.fullState ? withFullStates(entry->channel.get(), entry->values->settings)
+                                      : entry->values->settings;
     return std::nullopt;
 }
 
@@ -544,10 +580,10 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
             takeShownInserts(view, settings);
             view.showSettings(settings);
         },
-        [this, type, number, &settings](juce::DynamicObject& record)
+        [this, type, number, &settings](ShownValues& held)
         {
-            record.setProperty("settings", ChannelSettings::toVar(settings));
-            if (const auto* entry = freeEntry({type, number}))
+            held.settings = settings;
+            if (const auto* entry = heldEntry(type, number); entry->channel != nullptr)
                 RunningInserts::follow(*entry->channel, settings, nullptr, editHub());
         });
 }
@@ -555,11 +591,11 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
 bool MixerModel::removeChannel(int type, int number)
 {
     ++changeCounter;
-    auto* record = heldRecord(type, number);
-    if (record == nullptr)
+    const auto* entry = heldEntry(type, number);
+    if (entry == nullptr)
         return false;
-    held.erase(held.begin() + (record - held.data()));
-    followHeldChannels();
+    // The channel leaves the engine with its entry.
+    running.erase(placeOf(*entry));
     forgetSelectedKey({type, number}, nullptr);
     endGesturesOf({type, number}, nullptr);
     notify([](Listener& l) { l.mixerStripsChanged(); });
@@ -584,8 +620,20 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
         const auto view = shown.find(key);
         if (view == shown.end())
         {
-            const auto* own = heldRecord(key.first, key.second);
-            if (own == nullptr || jsonOf(*own) != jsonOf(normalised(record)))
+            // Compared as both are made from values: a record the channel holds already, in any key
+            // order or with values it limits, changes nothing.
+            const auto* own = heldEntry(key.first, key.second);
+            if (own == nullptr || (bool) record.getProperty("partial", false))
+            {
+                changes.push_back({record, nullptr});
+                continue;
+            }
+            RunningEntry given;
+            given.key = key;
+            given.values = heldValuesOf(record, own, given.unknownKeys);
+            // In the short form both keep: a stored record names its plug-in states by key.
+            const juce::ScopedValueSetter<bool> shortForm(stripCapture.fullState, false);
+            if (jsonOf(heldRecordOf(*own)) != jsonOf(heldRecordOf(given)))
                 changes.push_back({record, nullptr});
             continue;
         }
@@ -615,29 +663,18 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
         }
         else if (findView(key.first, key.second) != nullptr)
             continue; // the channel's view is on its way out: the channel is going, not held
-        else if (auto* own = heldRecord(key.first, key.second))
+        else if (auto* own = heldEntry(key.first, key.second))
         {
-            const auto name = (*own)["name"];
-            *own =
-                normalised((bool) change.record.getProperty("partial", false) ? laidOver(*own, change.record)
-                                                                              : change.record);
-            // As on a strip: a record without a name (a pasted one) leaves the channel its own.
-            if ((*own)["name"].toString().isEmpty() && name.toString().isNotEmpty())
-                own->getDynamicObject()->setProperty("name", name);
+            takeHeldRecord(*own, change.record);
             // What the slots name plays at once, with or without a tick of anything that shows it.
-            if (const auto* entry = freeEntry(key))
-                RunningInserts::followRecord(*entry->channel, *own, editHub());
+            if (own->channel != nullptr)
+                RunningInserts::follow(*own->channel, own->values->settings, nullptr, editHub());
         }
         else
         {
-            held.push_back(normalised(change.record));
-            auto* entry = freeEntry(key);
-            if (entry == nullptr)
-            {
-                running.push_back(runningEntry(key, nullptr));
-                entry = running.back().get();
-            }
-            RunningInserts::followRecord(*entry->channel, held.back(), editHub());
+            juce::NamedValueSet unknown;
+            running.push_back(heldEntryOf(key, heldValuesOf(change.record, nullptr, unknown)));
+            running.back()->unknownKeys = std::move(unknown);
             notify([](Listener& l) { l.mixerStripsChanged(); });
         }
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
@@ -649,11 +686,15 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 
 MixerModel::ChannelState MixerModel::valuesState(const ChannelView& view) const
 {
-    const auto& values = shownValues(view);
+    return stateOf(view.viewedChannel(), shownValues(view));
+}
+
+MixerModel::ChannelState MixerModel::stateOf(ChannelKey key, const ShownValues& values)
+{
     const auto& basics = values.basics;
     ChannelState state;
-    state.type = view.viewedChannel().first;
-    state.number = view.viewedChannel().second;
+    state.type = key.first;
+    state.number = key.second;
     state.name = basics.name;
     state.faderDb = values.settings.fader;
     state.mute = basics.mute;
@@ -713,7 +754,16 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
             state.meterDb = running->meterReading().levelDb;
         return state;
     }
-    return recordState(type, number);
+    const auto* entry = heldEntry(type, number);
+    if (entry == nullptr)
+        return std::nullopt;
+    auto state = stateOf(entry->key, *entry->values);
+    const auto* running = findChannel(type, number);
+    addPathReadings(state, entry->values->settings, running);
+    // A held channel plays: its meter is read on the model's publishing tick.
+    if (running != nullptr)
+        state.meterDb = running->meterReading().levelDb;
+    return state;
 }
 
 void MixerModel::addPathReadings(ChannelState& state, const ChannelSettings& held,
@@ -761,8 +811,8 @@ std::optional<juce::String> MixerModel::channelName(int type, int number)
 {
     if (auto* view = viewOf(type, number))
         return shownValues(*view).basics.name;
-    if (auto* record = heldRecord(type, number))
-        return (*record)["name"].toString();
+    if (const auto* entry = heldEntry(type, number))
+        return entry->values->basics.name;
     return std::nullopt;
 }
 
@@ -770,39 +820,13 @@ bool MixerModel::channelShown(int type, int number)
 {
     if (auto* view = viewOf(type, number))
         return screen == nullptr || screen->isShownView(*view);
-    if (auto* record = heldRecord(type, number))
-        return !ChannelLinks::fromRecord(*record).hidden;
+    if (const auto* entry = heldEntry(type, number))
+        return !entry->values->links.hidden;
     return false;
 }
 
-std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int number)
-{
-    const auto record = channelRecord(type, number);
-    if (!record.isObject())
-        return std::nullopt;
-    ChannelState state;
-    state.type = type;
-    state.number = number;
-    state.name = record["name"].toString();
-    state.mute = (bool) record["mute"];
-    state.solo = (bool) record["solo"];
-    state.safe = (bool) record["safe"];
-    state.arm = (bool) record["arm"];
-    state.colour = (juce::uint32) record["colour"].toString().getHexValue32();
-    state.icon = (int) record["icon"];
-    const auto& settings = record["settings"];
-    state.faderDb = (double) settings.getProperty("fader", 0.0);
-    state.pan = (double) settings.getProperty("panValue", 0.0);
-    const auto* running = findChannel(type, number);
-    addPathReadings(state, ChannelSettings::fromVar(settings), running);
-    // A held channel plays: its meter is read on the model's publishing tick.
-    if (running != nullptr)
-        state.meterDb = running->meterReading().levelDb;
-    return state;
-}
-
 bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
-                               const std::function<void(juce::DynamicObject&)>& onRecord)
+                               const std::function<void(ShownValues&)>& onHeld)
 {
     ++changeCounter;
     // A view shows the change through its controls, which give the model the state it then has.
@@ -811,16 +835,18 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Ch
         onView(*view);
         stampChannel(*view);
     }
-    else if (auto* record = heldRecord(type, number); record != nullptr && record->isObject())
-        onRecord(*record->getDynamicObject());
+    else if (auto* entry = heldEntry(type, number))
+    {
+        onHeld(*entry->values);
+        entry->values->changes = ++changeCounter;
+    }
     else
         return false;
     notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
     return true;
 }
 
-bool MixerModel::changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
-                             const std::function<void(juce::DynamicObject&)>& onRecord)
+bool MixerModel::changeState(int type, int number, const std::function<void(ChannelState&)>& onState)
 {
     ++changeCounter;
     // A view's channel: every value changes here and the view's controls follow, quietly.
@@ -859,7 +885,26 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
         return true;
     }
     return changeChannel(
-        type, number, [](ChannelView&) {}, onRecord);
+        type, number, [](ChannelView&) {},
+        [&onState, type, number](ShownValues& held)
+        {
+            const auto before = stateOf({type, number}, held);
+            auto state = before;
+            onState(state);
+            auto& basics = held.basics;
+            basics.name = state.name;
+            basics.mute = state.mute;
+            basics.solo = state.solo;
+            basics.safe = state.safe;
+            basics.arm = state.arm;
+            basics.colour = state.colour;
+            basics.icon = state.icon;
+            // A VCA folder head's fader is drawn from its members, not set.
+            if (state.faderDb != before.faderDb && !(held.links.vcaHead && held.links.vcaFolder))
+                held.settings.fader = state.faderDb;
+            if (state.pan != before.pan)
+                held.settings.panValue = state.pan;
+        });
 }
 
 bool MixerModel::takeFaderLevel(ShownValues& values, double db)
@@ -881,16 +926,7 @@ bool MixerModel::setChannelFader(int type, int number, double db)
     if (!std::isfinite(db))
         return false;
     const double level = juce::jlimit(minFaderDb, maxFaderDb, roundTenth(db));
-    return changeState(
-        type, number, [level](ChannelState& state) { state.faderDb = level; },
-        [level](juce::DynamicObject& record)
-        {
-            // A VCA folder head's fader is drawn from its members, not set.
-            if ((bool) record.getProperty("vcaHead") && (bool) record.getProperty("vcaFolder"))
-                return;
-            if (auto* settings = record.getProperty("settings").getDynamicObject())
-                settings->setProperty("fader", level);
-        });
+    return changeState(type, number, [level](ChannelState& state) { state.faderDb = level; });
 }
 
 bool MixerModel::setChannelMute(int type, int number, bool on)
@@ -910,12 +946,11 @@ std::optional<bool> MixerModel::heldSwitch(int type, int number, size_t which)
         const auto& values = shownValues(*view);
         return which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which);
     }
-    const auto record = channelRecord(type, number);
-    if (!record.isObject())
+    const auto* entry = heldEntry(type, number);
+    if (entry == nullptr)
         return std::nullopt;
-    if (which == polaritySwitch)
-        return ChannelSettings::fromVar(record["settings"]).phase;
-    return (bool) record[switchKeys[which]];
+    const auto& values = *entry->values;
+    return which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which);
 }
 
 bool MixerModel::setChannelSwitch(int type, int number, size_t which, bool on)
@@ -943,9 +978,7 @@ bool MixerModel::setChannelSwitch(int type, int number, size_t which, bool on)
     {
         static constexpr bool ChannelState::*states[] = {&ChannelState::mute, &ChannelState::solo,
                                                          &ChannelState::safe, &ChannelState::arm};
-        taken = changeState(
-            type, number, [which, on](ChannelState& state) { state.*states[which] = on; },
-            [which, on](juce::DynamicObject& record) { record.setProperty(switchKeys[which], on); });
+        taken = changeState(type, number, [which, on](ChannelState& state) { state.*states[which] = on; });
     }
     // As a press of the switch would: the selected and grouped channels follow a change.
     if (taken && *was != on)
@@ -958,22 +991,14 @@ bool MixerModel::setChannelPan(int type, int number, double position)
     if (!std::isfinite(position))
         return false;
     const double pan = juce::jlimit(-100.0, 100.0, (double) juce::roundToInt(position));
-    return changeState(
-        type, number, [pan](ChannelState& state) { state.pan = pan; },
-        [pan](juce::DynamicObject& record)
-        {
-            if (auto* settings = record.getProperty("settings").getDynamicObject())
-                settings->setProperty("panValue", pan);
-        });
+    return changeState(type, number, [pan](ChannelState& state) { state.pan = pan; });
 }
 
 bool MixerModel::setChannelName(int type, int number, const juce::String& name)
 {
     if (name.isEmpty())
         return false;
-    return changeState(
-        type, number, [&name](ChannelState& state) { state.name = name; },
-        [&name](juce::DynamicObject& record) { record.setProperty("name", name); });
+    return changeState(type, number, [&name](ChannelState& state) { state.name = name; });
 }
 
 bool MixerModel::setChannelSafe(int type, int number, bool on)
@@ -985,12 +1010,7 @@ bool MixerModel::changeSettings(int type, int number, const std::function<void(C
                                 const std::function<void(ChannelSettings&)>& onSettings)
 {
     return changeChannel(type, number, onView,
-                         [&onSettings](juce::DynamicObject& record)
-                         {
-                             auto settings = ChannelSettings::fromVar(record.getProperty("settings"));
-                             onSettings(settings);
-                             record.setProperty("settings", ChannelSettings::toVar(settings));
-                         });
+                         [&onSettings](ShownValues& held) { onSettings(held.settings); });
 }
 
 bool MixerModel::setChannelPhase(int type, int number, bool inverted)
@@ -1175,15 +1195,20 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
         return;
     trackGroupsFromVar(state["trackGroups"]);
     deselectAll();
-    const auto before = held.size();
-    held.erase(std::remove_if(held.begin(), held.end(),
-                              [&keys](const juce::var& record)
-                              {
-                                  Key key;
-                                  return !keyOf(record, key) ||
-                                         std::find(keys.begin(), keys.end(), key) == keys.end();
-                              }),
-               held.end());
+    const auto heldCount = [this]
+    {
+        return std::count_if(running.begin(), running.end(),
+                             [](const std::unique_ptr<RunningEntry>& entry)
+                             { return entry->view == nullptr; });
+    };
+    const auto before = heldCount();
+    // The held channels that the state leaves out leave the engine with their entries.
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [&keys](const std::unique_ptr<RunningEntry>& entry) {
+                                     return entry->view == nullptr &&
+                                            std::find(keys.begin(), keys.end(), entry->key) == keys.end();
+                                 }),
+                  running.end());
     followHeldChannels();
     std::unordered_set<const ChannelView*> made;
     if (shownBy != nullptr)
@@ -1205,18 +1230,23 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
         else
             apply();
     }
-    // The held channels take the state's order.
-    std::stable_sort(held.begin(), held.end(),
-                     [&keys](const juce::var& a, const juce::var& b)
-                     {
-                         Key ka, kb;
-                         keyOf(a, ka);
-                         keyOf(b, kb);
-                         return std::find(keys.begin(), keys.end(), ka) <
-                                std::find(keys.begin(), keys.end(), kb);
+    // The held channels take the state's order, in the places the list gives them.
+    std::vector<std::unique_ptr<RunningEntry>*> places;
+    for (auto& entry : running)
+        if (entry->view == nullptr)
+            places.push_back(&entry);
+    std::vector<std::unique_ptr<RunningEntry>> ordered;
+    for (auto* place : places)
+        ordered.push_back(std::move(*place));
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&keys](const std::unique_ptr<RunningEntry>& a, const std::unique_ptr<RunningEntry>& b) {
+                         return std::find(keys.begin(), keys.end(), a->key) <
+                                std::find(keys.begin(), keys.end(), b->key);
                      });
+    for (size_t i = 0; i < places.size(); ++i)
+        *places[i] = std::move(ordered[i]);
     followHeldChannels();
-    if (held.size() != before)
+    if (heldCount() != before)
         notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 

@@ -26,23 +26,26 @@ MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
     auto* own = entryOf(view);
     if (own != nullptr && own->channel != nullptr)
         return *own->channel;
-    if (auto* free = freeEntry(key))
+    // The held channel's running channel joins the view, playing on; its values stay the model's
+    // until the view is the channel's (`addView`).
+    auto* free = freeEntry(key);
+    if (free != nullptr && free->channel != nullptr)
     {
-        auto place = placeOf(*free);
         if (own != nullptr)
         {
-            // The values the model keeps for the view stay; the held channel's running channel joins them.
+            // The values the model keeps for the view stay.
             own->channel = std::move(free->channel);
             own->key = key;
-            running.erase(place);
             return *own->channel;
         }
-        free->view = &view;
-        free->shown = false;
-        viewEntries[&view] = free;
+        auto entry = std::make_unique<RunningEntry>();
+        entry->key = key;
+        entry->channel = std::move(free->channel);
+        entry->view = &view;
+        viewEntries[&view] = entry.get();
         // Last, with the other entries of views that are not the model's (yet).
-        std::rotate(place, place + 1, running.end());
-        return *free->channel;
+        running.push_back(std::move(entry));
+        return *running.back()->channel;
     }
     if (own != nullptr)
     {
@@ -53,6 +56,16 @@ MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
     running.push_back(runningEntry(key, &view));
     viewEntries[&view] = running.back().get();
     return *running.back()->channel;
+}
+
+std::unique_ptr<MixerModel::RunningEntry> MixerModel::heldEntryOf(ChannelKey key, ShownValues values)
+{
+    auto entry = runningEntry(key, nullptr);
+    values.changes = ++changeCounter;
+    entry->values = std::move(values);
+    // A fresh running channel plays what the slots name from the start.
+    RunningInserts::follow(*entry->channel, entry->values->settings, nullptr, editHub());
+    return entry;
 }
 
 std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey key,
@@ -133,16 +146,6 @@ void MixerModel::publishChannels()
         // What a strip's meter would show, kept for readers of the channel's state (the phones).
         entry->channel->readMeter({{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}},
                                   peakHoldSeconds);
-        if (entry->heldRead != changeCounter)
-        {
-            const auto key = entry->key;
-            const auto* record = heldRecord(key.first, key.second);
-            if (record == nullptr)
-                continue;
-            entry->heldSettings = ChannelSettings::fromVar((*record)["settings"]);
-            entry->heldBasics = basicsFromRecord(*record, {});
-            entry->heldRead = changeCounter;
-        }
         anyHeld = true;
     }
     // The heads above a held channel are found over every channel's links, gathered once and only
@@ -159,10 +162,10 @@ void MixerModel::publishChannels()
                 publishShown(*entry->channel, *entry->view);
             continue;
         }
-        if (!heldPlaying(*entry) || entry->heldRead != changeCounter)
+        if (!heldPlaying(*entry))
             continue;
-        const auto& basics = entry->heldBasics;
-        entry->channel->publish(entry->heldSettings, {basics.mute, basics.solo, basics.safe, false},
+        const auto& basics = entry->values->basics;
+        entry->channel->publish(entry->values->settings, {basics.mute, basics.solo, basics.safe, false},
                                 changeCounter, vcaOver(facts, entry->key),
                                 playingIn->effectSwitches().panLawDb.load());
     }
@@ -179,19 +182,11 @@ std::vector<MixerModel::VcaFacts> MixerModel::vcaFacts()
             all.push_back({key, values.links, values.settings.fader, values.basics.mute, values.basics.solo});
             continue;
         }
-        const auto* record = heldRecord(key.first, key.second);
-        if (record == nullptr)
-            continue;
-        const auto* entry = freeEntry(key);
-        if (entry != nullptr && entry->heldRead == changeCounter)
+        if (const auto* entry = heldEntry(key.first, key.second))
         {
-            all.push_back({key, ChannelLinks::fromRecord(*record), entry->heldSettings.fader,
-                           entry->heldBasics.mute, entry->heldBasics.solo});
-            continue;
+            const auto& values = *entry->values;
+            all.push_back({key, values.links, values.settings.fader, values.basics.mute, values.basics.solo});
         }
-        const auto basics = basicsFromRecord(*record, {});
-        all.push_back({key, ChannelLinks::fromRecord(*record),
-                       ChannelSettings::fromVar((*record)["settings"]).fader, basics.mute, basics.solo});
     }
     return all;
 }
@@ -336,33 +331,24 @@ void MixerModel::showRunningEntry(const ChannelView& view, bool shown)
 
 void MixerModel::followHeldChannels()
 {
-    std::vector<Key> heldKeys;
-    std::set<Key> heldSet;
-    for (const auto& record : held)
-        if (Key key; readChannelKey(record, key.first, key.second) && heldSet.insert(key).second)
-            heldKeys.push_back(key);
     std::set<Key> covered;
     for (const auto& entry : running)
         if (entry->view != nullptr && entry->channel != nullptr)
             covered.insert(entry->key);
-    // An entry that no view holds stays only for a held channel that has no other.
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [&](const std::unique_ptr<RunningEntry>& entry)
-                                 {
-                                     if (entry->view != nullptr)
-                                         return false;
-                                     return heldSet.count(entry->key) == 0 ||
-                                            !covered.insert(entry->key).second;
-                                 }),
-                  running.end());
-    for (const auto& key : heldKeys)
-        if (covered.insert(key).second)
+    // A held channel plays in a running channel of its own only while no view plays it.
+    for (auto& entry : running)
+    {
+        if (entry->view != nullptr)
+            continue;
+        if (covered.count(entry->key) != 0)
+            entry->channel.reset();
+        else if (entry->channel == nullptr)
         {
-            running.push_back(runningEntry(key, nullptr));
-            // A fresh running channel plays what the held record's slots name from the start.
-            if (const auto* record = heldRecord(key.first, key.second))
-                RunningInserts::followRecord(*running.back()->channel, *record, editHub());
+            entry->channel = std::move(runningEntry(entry->key, nullptr)->channel);
+            // A fresh running channel plays what the held values' slots name from the start.
+            RunningInserts::follow(*entry->channel, entry->values->settings, nullptr, editHub());
         }
+    }
     orderRunningChannels();
 }
 
@@ -371,17 +357,11 @@ void MixerModel::orderRunningChannels()
     std::unordered_map<const ChannelView*, size_t> viewRank;
     for (size_t i = 0; i < views.size(); ++i)
         viewRank.emplace(views[i], i);
-    std::map<Key, size_t> heldRank;
-    for (size_t i = 0; i < held.size(); ++i)
-        if (Key key; readChannelKey(held[i], key.first, key.second))
-            heldRank.emplace(key, i);
     const auto rank = [&](const RunningEntry& entry)
     {
+        // The held channels keep the order they have among themselves.
         if (entry.view == nullptr)
-        {
-            const auto found = heldRank.find(entry.key);
-            return std::make_pair(1, found != heldRank.end() ? found->second : held.size());
-        }
+            return std::make_pair(1, size_t{0});
         if (const auto found = viewRank.find(entry.view); entry.shown && found != viewRank.end())
             return std::make_pair(0, found->second);
         return std::make_pair(2, size_t{0});

@@ -24,31 +24,19 @@ std::vector<MixerModel::ChannelKey> MixerModel::selectionOrChannel(int type, int
 void MixerModel::setChannelsColour(const std::vector<ChannelKey>& channels, juce::uint32 colour)
 {
     for (const auto& [type, number] : channels)
-        changeState(
-            type, number, [colour](ChannelState& state) { state.colour = colour; },
-            [colour](juce::DynamicObject& record)
-            { record.setProperty("colour", juce::String::toHexString((int) colour)); });
+        changeState(type, number, [colour](ChannelState& state) { state.colour = colour; });
 }
 
 void MixerModel::setChannelsIcon(const std::vector<ChannelKey>& channels, int icon, const IconNaming& nameOf)
 {
     const int number = juce::jmax(0, icon);
     for (const auto& key : channels)
-        changeState(
-            key.first, key.second,
-            [&](ChannelState& state)
-            {
-                state.name = followingName(state.name, state.icon, number, key, nameOf);
-                state.icon = number;
-            },
-            [&](juce::DynamicObject& record)
-            {
-                const auto name =
-                    followingName(record.getProperty("name").toString(),
-                                  juce::jmax(0, (int) record.getProperty("icon")), number, key, nameOf);
-                record.setProperty("name", name);
-                record.setProperty("icon", number);
-            });
+        changeState(key.first, key.second,
+                    [&](ChannelState& state)
+                    {
+                        state.name = followingName(state.name, state.icon, number, key, nameOf);
+                        state.icon = number;
+                    });
 }
 
 void MixerModel::setChannelsGroup(const std::vector<ChannelKey>& channels, int groupId)

@@ -80,7 +80,7 @@ void MixerModel::takeSpreadSwitch(int type, int number, size_t which, bool on)
     }
     changeChannel(
         type, number, [](ChannelView&) {},
-        [which, on](juce::DynamicObject& record) { record.setProperty(switchKeys[which], on); });
+        [which, on](ShownValues& held) { held.basics.*switchOf(which) = on; });
 }
 
 void MixerModel::spreadSwitch(int type, int number, size_t which, bool on)
@@ -271,7 +271,7 @@ void MixerModel::spreadSendPre(int type, int number, int slot, bool pre)
 
 bool MixerModel::setChannelMeterSource(int type, int number, int source)
 {
-    if (viewOf(type, number) == nullptr && heldRecord(type, number) == nullptr)
+    if (viewOf(type, number) == nullptr && heldEntry(type, number) == nullptr)
         return false;
     const int point = juce::jlimit(0, 2, source);
     takeSpreadSettings(

@@ -93,8 +93,3 @@ void RunningInserts::follow(MixerChannel& running, const ChannelSettings& settin
         running.setInsertBypass(slot, id > emptyId && settings.insertBypassed[s]);
     }
 }
-
-void RunningInserts::followRecord(MixerChannel& running, const juce::var& record, EffectEdit::Hub& hub)
-{
-    follow(running, ChannelSettings::fromVar(record["settings"]), nullptr, hub);
-}

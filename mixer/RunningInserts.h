@@ -22,6 +22,4 @@ void takeBuiltIn(MixerChannel& running, int slot, const MixerModel::InsertChoice
     plug-in forgotten. */
 void follow(MixerChannel& running, const ChannelSettings& settings, MixerModel::ChannelView* view,
             EffectEdit::Hub& hub);
-/** The same for the settings of a channel record held alone, with nothing showing the channel. */
-void followRecord(MixerChannel& running, const juce::var& record, EffectEdit::Hub& hub);
 } // namespace RunningInserts

@@ -157,6 +157,11 @@ struct Mixer
         return running != nullptr ? engineText(*running) : juce::String("no running channel");
     }
     juce::String record() { return recordText(model.channelRecord(edited.first, edited.second)); }
+    /** The record as it is written, keys in its own order. */
+    juce::String storedText()
+    {
+        return juce::JSON::toString(model.channelRecord(edited.first, edited.second));
+    }
 
     EngineRig rig;
     MixerModel model;
@@ -247,7 +252,62 @@ TEST(MixerModelHeldShown, EachEditOfAHeldChannelGivesTheRecordAndEngineStateOfTh
         if (c.heard)
             EXPECT_NE(played, before) << c.what << " is heard";
         EXPECT_EQ(played, shown.engineState()) << c.what;
+        // Both records are written by one writer from the values: the same text, key for key.
+        EXPECT_EQ(held.storedText(), shown.storedText()) << c.what;
+
+        // The channel edited while held, shown now, has the record of the edit made shown.
+        held.model.applyState(held.model.captureState(), &held.views);
+        ASSERT_EQ(held.model.channelViews().size(), 2u);
+        EXPECT_EQ(held.storedText(), shown.storedText()) << c.what << ", then shown";
+        EXPECT_EQ(held.engineState(), shown.engineState()) << c.what << ", then shown";
     }
+}
+
+TEST(MixerModelHeldShown, AHeldChannelKeepsTheKeysItDoesNotReadThroughEditsAndStates)
+{
+    Mixer mixer(false);
+    // A newer program's record: keys of its own at the top, beside the ones this one reads.
+    auto record = mixer.model.channelRecord(edited.first, edited.second);
+    ASSERT_TRUE(record.isObject());
+    auto newer = juce::JSON::parse(R"({"lanes": [1, 2, {"x": "y"}], "note": "kept"})");
+    for (const auto& entry : newer.getDynamicObject()->getProperties())
+        record.getDynamicObject()->setProperty(entry.name, entry.value);
+    ASSERT_TRUE(mixer.model.setChannelRecord(record));
+    const auto expectKept = [](const juce::var& stored, const char* when)
+    {
+        EXPECT_EQ(juce::JSON::toString(stored["lanes"], true), R"([1, 2, {"x": "y"}])") << when;
+        EXPECT_EQ(stored["note"].toString(), "kept") << when;
+    };
+    expectKept(mixer.model.channelRecord(edited.first, edited.second), "as set");
+
+    // An edit of a value rewrites the record from the values and keeps the others.
+    EXPECT_TRUE(mixer.model.setChannelFader(audio, 1, -12.0));
+    const auto afterEdit = mixer.model.channelRecord(edited.first, edited.second);
+    expectKept(afterEdit, "after an edit");
+    EXPECT_EQ((double) afterEdit["settings"]["fader"], -12.0);
+
+    // A state captured and applied again (undo, a scene, a project saved and opened) keeps them, and a
+    // record of the same content changes nothing.
+    const auto state = juce::JSON::parse(juce::JSON::toString(mixer.model.captureState()));
+    const auto changes = mixer.model.changedRecords(*state["strips"].getArray());
+    EXPECT_TRUE(changes.empty()) << "a state read back from its text is the mixer as it is";
+    mixer.model.applyState(state);
+    expectKept(mixer.model.channelRecord(edited.first, edited.second), "after a state");
+    bool listed = false;
+    for (const auto& stored : mixer.model.channelRecords())
+        if ((int) stored["index"] == 1 && (int) stored["type"] == audio)
+        {
+            expectKept(stored, "in the mixer's records");
+            listed = true;
+        }
+    EXPECT_TRUE(listed);
+
+    // A record without them drops them, as the channel is what the record says.
+    auto plain = mixer.model.channelRecord(edited.first, edited.second);
+    plain.getDynamicObject()->removeProperty("lanes");
+    plain.getDynamicObject()->removeProperty("note");
+    ASSERT_TRUE(mixer.model.setChannelRecord(plain));
+    EXPECT_FALSE(mixer.model.channelRecord(edited.first, edited.second).hasProperty("note"));
 }
 
 TEST(MixerModelHeldShown, AChannelShownAndHeldAgainKeepsEveryValueItWasGiven)
