@@ -11,6 +11,11 @@ target_link_libraries(tessaro_engine_system_libs INTERFACE Threads::Threads)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::FFMPEG)
 
+# libFLAC's stream decoder under the program's own FLAC reader, whose callbacks bound every decode and seek
+# (the framework links the same library for its writer).
+pkg_check_modules(TESSARO_FLAC REQUIRED IMPORTED_TARGET flac)
+target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::TESSARO_FLAC)
+
 # Expat reads the XML that comes from outside: its parser keeps open elements on the heap and expands
 # no entity from outside the document.
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/BoundedFlacFormat.h"
 #include "engine/EndTrackingInputStream.h"
 #include "engine/SoundFileGuard.h"
 #include "platform/MFReader.h"
@@ -29,12 +30,12 @@ struct OpenedReader
 
 OpenedReader openReader(const juce::File& file)
 {
-    // The framework's basic formats without its MP3 decoder: that one keeps the encoder's priming
-    // at the start, so MP3 goes to the media reader with the other compressed formats.
+    // The program's basic formats (BoundedFlacFormat) without the MP3 decoder: that one keeps the encoder's
+    // priming at the start, so MP3 goes to the media reader with the other compressed formats.
     juce::AudioFormatManager formats;
     formats.registerFormat(new juce::WavAudioFormat(), true);
     formats.registerFormat(new juce::AiffAudioFormat(), false);
-    formats.registerFormat(new juce::FlacAudioFormat(), false);
+    formats.registerFormat(new BoundedFlacFormat(), false);
     formats.registerFormat(new juce::OggVorbisAudioFormat(), false);
 
     OpenedReader opened;
@@ -323,7 +324,14 @@ void PlayerStream::Producer::run()
 
         if (got < n)
         {
-            length = juce::jmax<juce::int64>(1, e + got);
+            // A file that turns out to hold no frame at all fails as one that does not open, instead of
+            // being read again and again for its first frame.
+            if (e + got < 1)
+            {
+                s.failed.store(true);
+                return;
+            }
+            length = e + got;
             s.length.store(length, std::memory_order_release);
         }
     }

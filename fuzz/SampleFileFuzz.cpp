@@ -1,7 +1,9 @@
-// libFuzzer entry for sound files as the pads, the media player and the media window open them with the
-// framework's readers: the first byte of the input picks the file name's extension, the rest is the file.
-// A file that loads onto a pad holds no more frames than the file could, a reader that opens reads its
-// first second, and nothing may take memory the file does not hold or crash.
+// libFuzzer entry for sound files as the pads, the media player and the media window open them with their
+// readers (the framework's, and the program's own for FLAC): the first byte of the input picks the file
+// name's extension, the rest is the file. A file that loads onto a pad holds no more frames than the file
+// could, a reader that opens reads its first second, and nothing may take memory the file does not hold or
+// crash.
+#include "engine/BoundedFlacFormat.h"
 #include "pads/SamplePads.h"
 #include "player/MediaFiles.h"
 
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    BoundedFlacFormat::registerBasicFormats(formats);
     if (auto reader = PlayerLib::openReader(formats, file))
     {
         if (reader->lengthInSamples < 0 || reader->lengthInSamples > file.getSize() * 1024 ||

@@ -1,6 +1,7 @@
 #include "karaoke/LyricsEngine.h"
 
 #include "app/Lang.h"
+#include "engine/BoundedFlacFormat.h"
 #include "karaoke/SpeechAudio.h"
 #include "platform/SpeechRecogniser.h"
 #include "player/MediaFiles.h"
@@ -199,7 +200,7 @@ bool Engine::process(const Job& job)
     setStatus(job.key, making, 0.0f, {});
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    BoundedFlacFormat::registerBasicFormats(formats);
     auto reader = PlayerLib::openReader(formats, juce::File(job.file));
     if (reader == nullptr || reader->lengthInSamples < 1 || reader->sampleRate < 8000.0)
     {

@@ -1,5 +1,6 @@
 #include "pads/SamplePads.h"
 
+#include "engine/BoundedFlacFormat.h"
 #include "pads/PadFolderImport.h"
 #include "pads/PadKitLoad.h"
 
@@ -12,7 +13,7 @@
 
 SamplePads::SamplePads(EngineText texts) : tr(std::move(texts))
 {
-    formats.registerBasicFormats();
+    BoundedFlacFormat::registerBasicFormats(formats);
     retired.reserve(numPads);
     for (int i = 0; i < numPads; ++i)
         pads[(size_t) i].note.store(firstMidiNote + i);

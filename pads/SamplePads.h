@@ -364,7 +364,8 @@ public:
     void setRecord32Float(bool on) noexcept { record32Float.store(on); }
     bool isRecord32Float() const noexcept { return record32Float.load(); }
 
-    /** The readers pad samples are decoded with: the framework's basic formats. */
+    /** The readers pad samples are decoded with: the framework's basic formats, with the program's own FLAC
+        reader (`BoundedFlacFormat`). */
     const juce::AudioFormatManager& formatManager() const noexcept { return formats; }
 
     /** Replaces the millisecond clock of the retired list (tests do). Thread: message, before any use. */

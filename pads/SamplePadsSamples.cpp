@@ -133,9 +133,10 @@ std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file, juce
                 refusal = tr("it could not be decoded");
                 return nullptr;
             }
-            auto got = n;
+            // A decoder that ran dry says so through its length.
+            auto got = juce::jlimit<juce::int64>(0, n, reader->lengthInSamples - done);
             if (bytesPerFrame > 0 && tracker->hitEnd)
-                got = juce::jlimit<juce::int64>(0, n, tracker->bytesSinceSeek / bytesPerFrame);
+                got = juce::jlimit<juce::int64>(0, got, tracker->bytesSinceSeek / bytesPerFrame);
             done += got;
             if (got < n)
                 break;

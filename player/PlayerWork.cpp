@@ -2,6 +2,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include "engine/BoundedFlacFormat.h"
 #include "engine/RetroPlayer.h"
 #include "platform/FileReplace.h"
 #include "player/ImportSearch.h"
@@ -281,7 +282,7 @@ void PlayerWork::readTags()
         [weak = juce::WeakReference<PlayerWork>(this), keys, folder = model.folder(), closingNow = closing]
         {
             juce::AudioFormatManager jobFormats;
-            jobFormats.registerBasicFormats();
+            BoundedFlacFormat::registerBasicFormats(jobFormats);
             for (const auto& key : keys)
             {
                 if (closingNow->load())

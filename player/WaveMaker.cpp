@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/BoundedFlacFormat.h"
 #include "player/Loudness.h"
 #include "player/MediaFiles.h"
 #include "player/Waveform.h"
@@ -34,7 +35,7 @@ void appendPair(std::vector<juce::int8>& peaks, const juce::AudioBuffer<float>& 
 
 WaveMaker::Worker::Worker(WaveMaker& owner) : juce::Thread("Tessaro waveform cache"), maker(owner)
 {
-    formats.registerBasicFormats();
+    BoundedFlacFormat::registerBasicFormats(formats);
 }
 
 void WaveMaker::Worker::run()

@@ -4,6 +4,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "engine/BoundedFlacFormat.h"
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEngine.h"
 #include "platform/WindowWithdraw.h"
@@ -54,7 +55,7 @@ Content::Content(Host hostRecord)
         ownWindows->learnCommands = [this] { return &commands; };
         ownWindows->dialogOwner = [this] { return this; };
     }
-    formats.registerBasicFormats();
+    BoundedFlacFormat::registerBasicFormats(formats);
     // Before this window listens: the restored choice is no user's switch, which the status line shows.
     if (const auto* saved = savedView())
         model.setShuffle(saved->shuffle);

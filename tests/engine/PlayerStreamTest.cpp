@@ -152,6 +152,42 @@ INSTANTIATE_TEST_SUITE_P(Jumps, PlayerStreamJump, ::testing::Values(JumpCase{20,
                          [](const auto& info)
                          { return "Back" + std::to_string(info.param.backSeconds) + "s"; });
 
+TEST(PlayerStream, FlacFilesStreamEveryFrameAndAUsersSeekLandsOnTheRightFrames)
+{
+    TempFolder folder;
+    const auto file = folder.file("long.flac");
+    const int rate = 48000;
+    const int frames = 37 * rate; // far longer than the producer buffers, so a seek has to seek
+    const auto audio = steppedNoise(2, frames, 16, 21);
+    ASSERT_TRUE(writeFlac(file, audio, rate, 16));
+
+    PlayerStream stream(file.getFullPathName());
+    ASSERT_TRUE(opened(stream));
+    EXPECT_FALSE(stream.failed.load());
+    EXPECT_EQ(stream.length.load(), frames);
+    EXPECT_EQ(worstDifference(stream, audio, 0, 3 * 65536), 0.0f)
+        << "across the pads' and the chunks' blocks";
+    // Far ahead of what is buffered, back behind it, and up to the end.
+    for (const int at : {25 * rate, 12 * rate + 77, 36 * rate})
+    {
+        stream.wantedPosition.store(at);
+        EXPECT_EQ(worstDifference(stream, audio, at, juce::jmin(20000, frames - at)), 0.0f) << at;
+    }
+    EXPECT_FALSE(stream.failed.load());
+    EXPECT_EQ(stream.length.load(), frames);
+}
+
+TEST(PlayerStream, AFlacFileThatSentTheSeekIntoAnEndlessLoopFails)
+{
+    // Guards against the 212-byte file on which libFLAC's seek, asked for at the second chunk, never
+    // returned: the producer hung, and so did whoever ended the stream.
+    TempFolder folder;
+    const auto file = folder.file("endless-seek.flac");
+    ASSERT_TRUE(HostileSoundFiles::fromSampleCorpus(file, "endless-seek-flac"));
+    PlayerStream stream(file.getFullPathName());
+    EXPECT_TRUE(waitFor([&] { return stream.failed.load(); })) << "it holds no frame";
+}
+
 /** Rewrites the size of the WAV file's data chunk. */
 void patchDataSize(const juce::File& file, juce::uint32 size)
 {

@@ -214,6 +214,81 @@ TEST(SamplePadsSamples, AHeaderClaimingMoreThanTheFileHoldsCostsNoMoreThanTheFil
         EXPECT_EQ(fromFlac.left[(size_t) i], expected.getSample(0, i)) << i;
 }
 
+struct FlacLayout
+{
+    int channels;
+    int bits;
+};
+
+class SamplePadsLongFlac : public ::testing::TestWithParam<FlacLayout>
+{
+};
+
+TEST_P(SamplePadsLongFlac, LoadsExactlyItsLengthAndSamples)
+{
+    TempFolder temp;
+    const auto file = temp.file("long.flac");
+    const int frames = 300000;
+    const auto audio = steppedNoise(GetParam().channels, frames, GetParam().bits, 11);
+    ASSERT_TRUE(writeFlac(file, audio, 48000.0, GetParam().bits));
+
+    SamplePads pads;
+    ASSERT_TRUE(pads.loadSample(0, file));
+    const auto& s = *pads.pad(0).sampleRef;
+    ASSERT_EQ(s.length, frames);
+    int differing = 0;
+    for (int i = 0; i < frames; ++i)
+        differing += s.left[(size_t) i] != audio.getSample(0, i) ||
+                     s.right[(size_t) i] != audio.getSample(GetParam().channels - 1, i);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(pads.takeRefusals().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SamplePadsLongFlac,
+    ::testing::Values(FlacLayout{1, 16}, FlacLayout{2, 16}, FlacLayout{1, 24}, FlacLayout{2, 24}),
+    [](const auto& info)
+    { return std::to_string(info.param.channels) + "ch" + std::to_string(info.param.bits) + "bit"; });
+
+TEST(SamplePadsSamples, AFlacFileCutShortKeepsOnlyTheFramesItHolds)
+{
+    // Guards against a cut download loading at its header's length, the missing part as silence.
+    TempFolder temp;
+    const auto whole = temp.file("whole.flac");
+    const auto audio = steppedNoise(2, 300000, 16, 5);
+    ASSERT_TRUE(writeFlac(whole, audio, 48000.0, 16));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(whole.loadFileAsData(bytes));
+    const auto cut = temp.file("cut.flac");
+    ASSERT_TRUE(cut.replaceWithData(bytes.getData(), bytes.getSize() / 2));
+
+    SamplePads pads;
+    ASSERT_TRUE(pads.loadSample(0, cut));
+    const auto& s = *pads.pad(0).sampleRef;
+    EXPECT_GT(s.length, 65536);
+    EXPECT_LT(s.length, 200000);
+    EXPECT_EQ(s.length % 4096, 0) << "whole frames of the encoder's 4096";
+    int differing = 0;
+    for (int i = 0; i < s.length; ++i)
+        differing +=
+            s.left[(size_t) i] != audio.getSample(0, i) || s.right[(size_t) i] != audio.getSample(1, i);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(SamplePadsSamples, AFlacFileThatSentTheSeekIntoAnEndlessLoopIsRefusedByName)
+{
+    // Guards against the 212-byte file on which the second block's seek in libFLAC never returned.
+    TempFolder temp;
+    const auto file = temp.file("endless-seek.flac");
+    ASSERT_TRUE(HostileSoundFiles::fromSampleCorpus(file, "endless-seek-flac"));
+    SamplePads pads;
+    EXPECT_FALSE(pads.loadSample(0, file));
+    EXPECT_EQ(pads.pad(0).sample.load(), nullptr);
+    const auto refused = pads.takeRefusals();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0], "The sample " + file.getFullPathName() + " was not loaded: it holds no sound.");
+}
+
 TEST(SamplePadsSamples, RatesBeyondRealFilesAndOverlongChunksAreRefusedByName)
 {
     // Guards against a sample rate of a million hertz sizing the buffer, and against a `smpl` chunk of

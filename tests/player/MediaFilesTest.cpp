@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/BoundedFlacFormat.h"
 #include "player/MediaFiles.h"
 #include "support/FfmpegMedia.h"
 #include "support/HostileSoundFiles.h"
@@ -111,6 +112,27 @@ TEST(MediaFiles, AFileClaimingMoreThanItHoldsIsHeldToItOrRefused)
         EXPECT_LE(reader->lengthInSamples, file.getSize() * 1024) << file.getFileName();
     }
     EXPECT_LE(PlayerLib::openReader(formats, endless)->lengthInSamples, endless.getSize() / 2);
+}
+
+TEST(MediaFiles, AFlacFileThatSentTheSeekIntoAnEndlessLoopIsReadToItsEnd)
+{
+    // Guards against the 212-byte file on which libFLAC's seek never returned: the waveform and lyrics
+    // readers, reading it block after block as the program's formats open it, hung at the second block.
+    TempFolder temp;
+    const auto file = temp.file("endless-seek.flac");
+    ASSERT_TRUE(HostileSoundFiles::fromSampleCorpus(file, "endless-seek-flac"));
+    juce::AudioFormatManager formats;
+    BoundedFlacFormat::registerBasicFormats(formats);
+    auto reader = PlayerLib::openReader(formats, file);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_LE(reader->lengthInSamples, file.getSize() * 1024);
+    juce::AudioBuffer<float> block(2, 65536);
+    for (juce::int64 at = 0; at < reader->lengthInSamples; at += 65536)
+    {
+        EXPECT_TRUE(reader->read(&block, 0, 65536, at, true, true)) << at;
+        EXPECT_EQ(block.getMagnitude(0, 65536), 0.0f) << at;
+    }
+    EXPECT_EQ(reader->lengthInSamples, 0) << "it holds no frame";
 }
 
 TEST(MediaFiles, MediaFilesAreToldByExtensionWhateverItsLetterCase)

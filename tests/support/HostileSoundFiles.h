@@ -106,6 +106,20 @@ inline bool flacClaiming(const juce::File& file, const juce::AudioBuffer<float>&
     return file.replaceWithData(bytes.getData(), bytes.getSize());
 }
 
+/** The file that the sample files' fuzz target makes of an input of its corpus (fuzz/sample-corpus): the
+    input without its first byte, which picks the extension. */
+inline bool fromSampleCorpus(const juce::File& file, const char* input)
+{
+    juce::MemoryBlock bytes;
+    if (!juce::File(TESSARO_SOURCE_DIR)
+             .getChildFile("fuzz/sample-corpus")
+             .getChildFile(input)
+             .loadFileAsData(bytes) ||
+        bytes.getSize() < 2)
+        return false;
+    return file.replaceWithData(static_cast<const char*>(bytes.getData()) + 1, bytes.getSize() - 1);
+}
+
 inline bool save(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     return file.replaceWithData(bytes.getData(), bytes.getSize());

@@ -48,6 +48,36 @@ inline bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& aud
     return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
 }
 
+/** Noise that a `bits`-bit file holds exactly: each sample a whole number of the file's steps, within half
+    of full scale, so that the writer's rounding keeps it. */
+inline juce::AudioBuffer<float> steppedNoise(int numChannels, int numSamples, int bits, int seed = 1)
+{
+    juce::Random random(seed);
+    const int steps = 1 << (bits - 2);
+    const auto step = 1.0f / (float) (1 << (bits - 1));
+    juce::AudioBuffer<float> audio(numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            audio.setSample(ch, i, (float) (random.nextInt(2 * steps - 1) - (steps - 1)) * step);
+    return audio;
+}
+
+/** Writes a FLAC file through the framework's writer (libFLAC's encoder), 16 or 24 bits. */
+inline bool writeFlac(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits)
+{
+    file.deleteFile();
+    auto out = file.createOutputStream();
+    if (out == nullptr)
+        return false;
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        flac.createWriterFor(out.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+    if (writer == nullptr)
+        return false;
+    out.release();
+    return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+}
+
 /** Everything a reader gives, read in one go. */
 inline juce::AudioBuffer<float> readAll(juce::AudioFormatReader& reader)
 {
