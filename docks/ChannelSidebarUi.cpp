@@ -604,13 +604,11 @@ void Panel::showTypeMenu(int row)
     auto* strip = liveStripAt(row);
     if (strip == nullptr)
         return;
-    std::vector<ChannelStrip*> targets;
-    if (strip->isSelected())
-        for (auto* s : liveStrips())
-            if (s->isSelected())
-                targets.push_back(s);
-    if (targets.empty())
-        targets.push_back(strip);
+    // The model's selected channels, those without a strip too, while the row's is one of them.
+    const int type = (int) strip->getType(), number = strip->getNumber();
+    auto& model = strip->mixerModel();
+    auto targets = model.isSelected(type, number) ? model.selectedChannels()
+                                                  : std::vector<MixerModel::ChannelKey>{{type, number}};
     const auto label =
         targets.size() == 1 ? strip->getName() : juce::String((int) targets.size()) + Lang::tr(" channels");
     const auto key = typeHeading((int) strip->getType()).toLowerCase();
@@ -626,9 +624,7 @@ void Panel::showTypeMenu(int row)
     for (int i = 0; i < (int) groups.size(); ++i)
         menu.addItem(100 + i, Lang::tr("Add ") + label + " to \"" + groups[(size_t) i].name + "\"");
     menu.addItem(11, Lang::tr("Remove ") + label + Lang::tr(" from group"));
-    menuTargets.clear();
-    for (auto* t : targets)
-        menuTargets.emplace_back(t);
+    menuTargets = targets;
     menuStrip = strip;
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
@@ -645,10 +641,9 @@ void Panel::handleTypeMenuResult(int, int result)
     auto* strip = menuStrip.getComponent();
     if (result == 0 || !host.setShown || strip == nullptr)
         return;
-    std::vector<ChannelStrip*> targets;
-    for (auto& t : menuTargets)
-        if (auto* live = t.getComponent())
-            targets.push_back(live);
+    // The channels the model still has take the group; those that went meanwhile are passed over there.
+    const auto& targets = menuTargets;
+    auto& mixer = strip->mixerScreen();
     if (result == 1 || result == 2)
     {
         const auto key = typeHeading((int) strip->getType());
@@ -661,14 +656,14 @@ void Panel::handleTypeMenuResult(int, int result)
     else if (result == 3 || result == 4)
         setAllShown(result == 3);
     else if (result == 10)
-        ChannelStrip::promptNewTrackGroup(targets);
+        ChannelStrip::promptNewTrackGroup(*strip, targets);
     else if (result == 11)
-        ChannelStrip::setTrackGroup(targets, 0);
+        ChannelStrip::setTrackGroup(mixer, targets, 0);
     else if (result >= 100)
     {
         const auto& groups = strip->mixerModel().trackGroups();
         if (result - 100 < (int) groups.size())
-            ChannelStrip::setTrackGroup(targets, groups[(size_t) (result - 100)].id);
+            ChannelStrip::setTrackGroup(mixer, targets, groups[(size_t) (result - 100)].id);
     }
 }
 

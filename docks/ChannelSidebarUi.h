@@ -154,8 +154,9 @@ private:
     };
     ChannelStrip* liveStripAt(int row) const;
 
-    /** What the open context menu acts on; weak, since the strips may go before its answer. */
-    std::vector<juce::Component::SafePointer<ChannelStrip>> menuTargets;
+    /** The channels the open context menu acts on, by type and number: the model's selected channels,
+        those without a strip too, or the row's channel alone. */
+    std::vector<std::pair<int, int>> menuTargets;
     juce::Component::SafePointer<ChannelStrip> menuStrip;
     MixerModel* sectionsMixer = nullptr;
     FoldHeader sectionsHeader;

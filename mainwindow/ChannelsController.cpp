@@ -316,12 +316,40 @@ std::vector<ChannelStrip*> ChannelsController::channelsToDelete() const
     return list;
 }
 
+std::vector<MixerModel::ChannelKey> ChannelsController::heldChannelsToDelete() const
+{
+    auto& model = mixer.model();
+    const auto stripless = [this](MixerModel::ChannelKey key)
+    { return mixer.findStrip(key.first, key.second) == nullptr; };
+    std::vector<MixerModel::ChannelKey> list;
+    for (const auto& key : model.selectedChannels())
+        if (stripless(key) && !listHas(list, key))
+            list.push_back(key);
+    // The Aux channels of a selected instrument go with it, held as they are.
+    std::vector<int> instruments;
+    for (const auto& [type, number] : model.selectedChannels())
+        if (type == (int) ChannelType::instrument)
+            instruments.push_back(number);
+    for (const auto& key : model.channelKeys())
+        if (key.first == (int) ChannelType::aux && stripless(key) && !listHas(list, key))
+            if (const auto settings = model.channelSettings(key.first, key.second);
+                settings.has_value() &&
+                listHas(instruments, IoRouting::instrumentOfOutput(settings->inputId)))
+                list.push_back(key);
+    return list;
+}
+
 void ChannelsController::deleteSelectedChannel()
 {
     const auto list = channelsToDelete();
-    if (list.empty())
+    const auto held = heldChannelsToDelete();
+    if (list.empty() && held.empty())
         return;
-    if (std::any_of(list.begin(), list.end(), [](const ChannelStrip* s) { return isFirstMaster(*s); }))
+    const bool firstMasterHeld = std::any_of(
+        held.begin(), held.end(),
+        [](MixerModel::ChannelKey key) { return key.first == (int) ChannelType::master && key.second < 2; });
+    if (firstMasterHeld ||
+        std::any_of(list.begin(), list.end(), [](const ChannelStrip* s) { return isFirstMaster(*s); }))
     {
         DialogUtil::showAsync(juce::MessageBoxOptions()
                                   .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -332,11 +360,15 @@ void ChannelsController::deleteSelectedChannel()
                               nullptr);
         return;
     }
-    const auto question =
-        list.size() == 1 ? Lang::tr("Delete channel \"") + list.front()->getName() + "\"?"
-                         : Lang::tr("Delete ") + juce::String((int) list.size()) + Lang::tr(" channels?");
+    const auto count = list.size() + held.size();
+    const auto onlyName =
+        !list.empty() ? list.front()->getName()
+                      : mixer.model().channelName(held.front().first, held.front().second).value_or("");
+    const auto question = count == 1
+                              ? Lang::tr("Delete channel \"") + onlyName + "\"?"
+                              : Lang::tr("Delete ") + juce::String((int) count) + Lang::tr(" channels?");
     // The question may stay open while scenes, undo or the web remote change the mixer: the answer
-    // acts only on the strips that are still there.
+    // acts only on the channels that are still there.
     std::vector<StripRef> asked(list.begin(), list.end());
     DialogUtil::showAsync(juce::MessageBoxOptions()
                               .withIconType(juce::MessageBoxIconType::QuestionIcon)
@@ -345,14 +377,15 @@ void ChannelsController::deleteSelectedChannel()
                               .withButton(Lang::tr("Delete"))
                               .withButton(Lang::tr("Cancel"))
                               .withAssociatedComponent(&frame.channelsFrameComponent()),
-                          [weak = Weak(this), asked](int answer)
+                          [weak = Weak(this), asked, held](int answer)
                           {
                               if (auto* channels = weak.get(); channels != nullptr && answer == 1)
-                                  channels->deleteChannels(asked);
+                                  channels->deleteChannels(asked, held);
                           });
 }
 
-void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
+void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
+                                        const std::vector<MixerModel::ChannelKey>& heldChannels)
 {
     auto& strips = frame.channelStripList();
     std::vector<ChannelStrip*> list;
@@ -364,7 +397,14 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
         if (onMixer && !isFirstMaster(*s) && !listHas(list, s))
             list.push_back(s);
     }
-    if (list.empty())
+    // A channel held without a strip is still there while the model has it and no strip came for it.
+    std::vector<MixerModel::ChannelKey> held;
+    for (const auto& key : heldChannels)
+        if (const bool firstMaster = key.first == (int) ChannelType::master && key.second < 2;
+            !firstMaster && mixer.findStrip(key.first, key.second) == nullptr &&
+            mixer.model().channelName(key.first, key.second).has_value() && !listHas(held, key))
+            held.push_back(key);
+    if (list.empty() && held.empty())
         return;
 
     // Stacks open up from the innermost out, so members find their way past heads that go too.
@@ -399,19 +439,20 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
     }
 
     // Channels that sent to a deleted group keep their other destinations, else go to master 1.
-    for (auto* group : list)
+    std::vector<MixerModel::ChannelKey> going = held;
+    for (auto* s : list)
+        going.emplace_back((int) s->getType(), s->getNumber());
+    for (const auto& [groupType, groupNumber] : going)
     {
-        if (group->getType() != ChannelType::group)
+        if (groupType != (int) ChannelType::group)
             continue;
-        const int groupOut = IoRouting::groupId(group->getNumber());
+        const int groupOut = IoRouting::groupId(groupNumber);
         // Every channel of the mixer, those it holds without a strip too.
-        for (const auto& [type, number] : mixer.model().channelKeys())
+        for (const auto& key : mixer.model().channelKeys())
         {
-            if (std::any_of(list.begin(), list.end(),
-                            [type = type, number = number](const ChannelStrip* s)
-                            { return (int) s->getType() == type && s->getNumber() == number; }))
+            if (listHas(going, key))
                 continue;
-            const auto record = mixer.model().channelSettings(type, number);
+            const auto record = mixer.model().channelSettings(key.first, key.second);
             if (!record.has_value())
                 continue;
             std::vector<int> outs{record->outputId};
@@ -423,7 +464,7 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
                 if (id > 0 && id != groupOut)
                     kept.push_back(id);
             ChannelSettingsEdit::change(
-                mixer.model(), type, number,
+                mixer.model(), key.first, key.second,
                 [&kept](ChannelSettings& edited)
                 {
                     edited.outputId = kept.empty() ? IoRouting::masterOneId : kept.front();
@@ -434,6 +475,8 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels)
         }
     }
 
+    for (const auto& [type, number] : held)
+        mixer.model().removeChannel(type, number);
     answers.states.fadeOutThenRemove(list,
                                      [weak = Weak(this)]
                                      {

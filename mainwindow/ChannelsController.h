@@ -150,11 +150,17 @@ public:
     // Deleting ------------------------------------------------------------------------------------------
     /** The selected strips in selection order, with the Aux channels made from selected instruments. */
     std::vector<ChannelStrip*> channelsToDelete() const;
-    /** Asks, then deletes the selected channels; the first master is never deleted. */
+    /** The selected channels that have no strip, in selection order, with the Aux channels without a
+        strip made from selected instruments. */
+    std::vector<std::pair<int, int>> heldChannelsToDelete() const;
+    /** Asks, then deletes the selected channels, those without a strip too; the first master is never
+        deleted. */
     void deleteSelectedChannel() override;
-    /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
-        other outputs, folders close up, and the strips fade out before they go. */
-    void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
+    /** Deletes those of the channels that are still on the mixer, strips and channels held without one
+        (by type and number): groups' senders fall back to their other outputs, folders close up, the
+        strips fade out before they go and the held channels go at once. */
+    void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels,
+                        const std::vector<std::pair<int, int>>& heldChannels = {});
 
     // Duplicating and the Aux channels of instrument outputs (ChannelsControllerDuplicate.cpp) ------------
     /** Copies every selected channel, in mixer order, right after itself: same settings, " copy" after
@@ -179,7 +185,7 @@ public:
 
     // The list ------------------------------------------------------------------------------------------
     /** The strips of the list that are shown, in list order. */
-    std::vector<ChannelStrip*> shownStrips() const override;
+    std::vector<ChannelStrip*> shownStrips() const;
     /** The strip's index in the list; the list's size when it is not there. */
     int indexOfStrip(const ChannelStrip* strip) const;
     /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
@@ -198,7 +204,14 @@ public:
         and then deletes as `deleteSelectedChannel`, paste puts the clipboard on every selected channel;
         false, untouched, for any other id. */
     bool handleEditMenuItem(int id);
-    /** Selects every strip in list order; the first becomes the anchor of range selection. */
+    /** The Edit menu's and the keys' one path for "edit.copy" (the first selected channel, all its
+        parts, into the channel clipboard), "edit.cut" (that, then `deleteSelectedChannel`),
+        "edit.paste" (the clipboard onto every selected channel), "edit.delete" and "edit.deselect", on
+        the model's selection, channels without a strip too. Delete and deselect give false with
+        nothing selected, the others true; false for any other id. */
+    bool runChannelEditCommand(const juce::String& commandId) override;
+    /** Selects every channel of the mixer, those without a strip and hidden ones too; the first strip
+        becomes the anchor of range selection. */
     void selectAllChannels();
     /** "edit.selectAll" selects every channel. */
     bool runViewCommand(const juce::String& id) override;

@@ -5,12 +5,11 @@
 #include "app/MenuCommand.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
-#include "strip/PresetParts.h"
 
 void ChannelsController::addEditMenuItems(juce::PopupMenu& menu) const
 {
     using MenuCommand::add;
-    const bool selection = !mixer.selectedStrips().empty();
+    const bool selection = !mixer.model().selectedChannels().empty();
     add(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
     add(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.model().channelClipboard().filled);
     add(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
@@ -22,40 +21,65 @@ void ChannelsController::addEditMenuItems(juce::PopupMenu& menu) const
 
 bool ChannelsController::handleEditMenuItem(int id)
 {
+    // The items are the keys' commands, carried out on the one path both take.
     switch (id)
     {
         case editMenuCopy:
+            runChannelEditCommand("edit.copy");
+            return true;
         case editMenuCut:
-            if (const auto selected = mixer.selectedStrips(); !selected.empty())
-            {
-                selected.front()->copyToClipboard(PresetParts::allParts);
-                if (id == editMenuCut)
-                    deleteSelectedChannel();
-            }
+            runChannelEditCommand("edit.cut");
             return true;
         case editMenuPaste:
-            ChannelStrip::pasteToSelection(mixer);
+            runChannelEditCommand("edit.paste");
             return true;
         case editMenuDelete:
-            deleteSelectedChannel();
+            runChannelEditCommand("edit.delete");
             return true;
         case editMenuSelectAll:
             selectAllChannels();
             return true;
         case editMenuDeselect:
-            mixer.model().deselectAll();
+            runChannelEditCommand("edit.deselect");
             return true;
         default:
             return false;
     }
 }
 
+bool ChannelsController::runChannelEditCommand(const juce::String& commandId)
+{
+    auto& model = mixer.model();
+    // A copy: a cut's delete changes the selection.
+    const auto chosen = model.selectedChannels();
+    if (commandId == "edit.paste")
+    {
+        model.pasteChannelClipboardToSelection();
+        return true;
+    }
+    if (commandId == "edit.copy" || commandId == "edit.cut")
+    {
+        // A menu's answer may come after the selection emptied: nothing then.
+        if (!chosen.empty() && model.copyChannelToClipboard(chosen.front().first, chosen.front().second) &&
+            commandId == "edit.cut")
+            deleteSelectedChannel();
+        return true;
+    }
+    if (commandId != "edit.delete" && commandId != "edit.deselect")
+        return false;
+    if (chosen.empty())
+        return false;
+    if (commandId == "edit.delete")
+        deleteSelectedChannel();
+    else
+        model.deselectAll();
+    return true;
+}
+
 void ChannelsController::selectAllChannels()
 {
-    mixer.model().deselectAll();
+    mixer.model().selectAllChannels();
     auto& strips = frame.channelStripList();
-    for (auto& strip : strips)
-        strip->setSelected(true);
     mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
 }
 
@@ -69,7 +93,8 @@ bool ChannelsController::runViewCommand(const juce::String& id)
 
 void ChannelsController::groupSelectedChannels(bool ungroup)
 {
-    // The selected channels, those without a strip too; the dialog opens at the first selected strip.
+    // The selected channels, those without a strip too; the dialog opens at the first selected strip,
+    // or over the window while none shows a selected channel.
     const auto chosen = mixer.model().selectedChannels();
     if (chosen.empty())
         return;
@@ -77,4 +102,6 @@ void ChannelsController::groupSelectedChannels(bool ungroup)
         ChannelStrip::setTrackGroup(mixer, chosen, 0);
     else if (const auto strips = mixer.selectedStrips(); !strips.empty())
         ChannelStrip::promptNewTrackGroup(*strips.front(), chosen);
+    else
+        ChannelStrip::promptNewTrackGroup(mixer, frame.channelsFrameComponent(), chosen);
 }

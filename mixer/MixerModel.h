@@ -835,6 +835,38 @@ public:
                              const std::function<ChannelSettings(int type)>& settingsFor);
     /** Every channel of the mixer in the group, shown or held alone, in the mixer's order; none for 0. */
     std::vector<ChannelKey> groupMembers(int groupId);
+    /** Selects every channel of the mixer in its order (`channelKeys`), hidden ones and those held alone
+        too, the selection made anew. */
+    void selectAllChannels();
+    /** The channel's record, with its hosted plug-ins' states in full, becomes the channel clipboard's
+        whole, with the channel's type; false, the clipboard untouched, for a channel the mixer lacks. */
+    bool copyChannelToClipboard(int type, int number);
+    /** The channel groups the channels belong to, each once, are switched off when any of them is on,
+        else all on (`toggleTrackGroups`): whether they are off now; nothing, and nothing changed, when
+        none of the channels is in a group that exists. */
+    std::optional<bool> toggleGroupsOf(const std::vector<ChannelKey>& channels);
+
+    // Slot transfers (`mixer/MixerModelSlotTransfer.cpp`) ---------------------------------------------------
+    // The inserts or sends of one channel copied or moved into another, shown or held alone: each
+    // channel takes them in its record and running channel, and its view is only shown the result.
+
+    /** The channel after this one among those the mixer shows (`channelShown`), in the mixer's order,
+        or the one before it when it is the last shown; nothing when it is not shown or fewer than two
+        channels are. */
+    std::optional<ChannelKey> neighbourShownChannel(ChannelKey channel);
+    /** Whether the channel's send `slot`, holding `current`, takes the send `id`, as its send list
+        offers it: none for a master's bus, a group only its own bus, the user buses up to the fourth or
+        the one it uses, the sum buses the engine has, a bus only where it would not feed the channel
+        itself, and the hardware output pairs there are. */
+    bool sendOffered(ChannelKey channel, int slot, int id, int current);
+    /** Copies, or moves, every used insert slot of `from` into `to`, in their order from the target's
+        first slot on (an instrument's first slot, its instrument, neither goes nor is taken); what does
+        not fit stays in the source. The number of slots that arrived. */
+    int transferInserts(ChannelKey from, ChannelKey to, bool copy);
+    /** Copies, or moves, the sends of `from` in `slots` into `to` from send `firstRow` on, each opening
+        its row (the target's later sends move one down, the last drops out); a send the target does not
+        offer (`sendOffered`) stays and takes no row. The number of sends that arrived. */
+    int transferSends(ChannelKey from, ChannelKey to, int firstRow, const std::vector<int>& slots, bool copy);
 
     // Spreads ------------------------------------------------------------------------------------------
     // A user's change of one channel's control reaches the selected and grouped channels as the model's

@@ -73,3 +73,39 @@ std::vector<MixerModel::ChannelKey> MixerModel::groupMembers(int groupId)
             members.emplace_back(type, number);
     return members;
 }
+
+void MixerModel::selectAllChannels()
+{
+    deselectAll();
+    for (const auto& [type, number] : channelKeys())
+        setSelected(type, number, true);
+}
+
+bool MixerModel::copyChannelToClipboard(int type, int number)
+{
+    juce::var record;
+    {
+        // Put back on every way out, so a failed copy cannot leave later captures taking full states.
+        const juce::ScopedValueSetter<bool> fullStates(stripCapture.fullState, true);
+        record = channelRecord(type, number);
+    }
+    if (!record.isObject())
+        return false;
+    channelClip.record = record;
+    channelClip.type = type;
+    channelClip.filled = true;
+    return true;
+}
+
+std::optional<bool> MixerModel::toggleGroupsOf(const std::vector<ChannelKey>& channels)
+{
+    std::vector<int> ids;
+    for (const auto& [type, number] : channels)
+        if (const auto links = channelLinks(type, number))
+            if (const int id = links->group;
+                id > 0 && findTrackGroup(id) != nullptr && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+    if (ids.empty())
+        return std::nullopt;
+    return toggleTrackGroups(ids);
+}

@@ -150,39 +150,17 @@ void KeyCommandsController::registerKeyCommands()
 
     add({"file.*", "scene.*", "edit.undo", "edit.redo", "edit.redo2"},
         [this](const juce::String& id) { return owners.project.runProjectCommand(id); });
-    add({"edit.paste"}, done([this] { ChannelStrip::pasteToSelection(mixer); }));
-    add({"edit.copy", "edit.cut"},
-        [this](const juce::String& id)
-        {
-            const auto selected = mixer.selectedStrips();
-            if (!selected.empty())
-            {
-                selected.front()->copyToClipboard(63);
-                if (id == "edit.cut")
-                    owners.strips.deleteSelectedChannel();
-            }
-            return true;
-        });
-    add({"edit.delete", "edit.deselect"},
-        [this](const juce::String& id)
-        {
-            if (mixer.selectedStrips().empty())
-                return false;
-            if (id == "edit.delete")
-                owners.strips.deleteSelectedChannel();
-            else
-                mixer.model().deselectAll();
-            return true;
-        });
+    add({"edit.copy", "edit.cut", "edit.paste", "edit.delete", "edit.deselect"},
+        [this](const juce::String& id) { return owners.strips.runChannelEditCommand(id); });
     add({"channel.*", "master.*"},
         [this](const juce::String& id) { return owners.strips.runStripCommand(id); });
     add({"channel.moveInserts", "channel.copyInserts", "channel.moveSends", "channel.copySends"},
-        [this](const juce::String& id)
-        { return ChannelStrip::runSlotTransferCommand(id, owners.strips.shownStrips()); });
+        [this](const juce::String& id) { return ChannelStrip::runSlotTransferCommand(mixer, id, owner); });
     add({"edit.group", "edit.ungroup"},
         [this](const juce::String& id)
         {
-            // The selected channels, those without a strip too; the dialog opens at the first selected strip.
+            // The selected channels, those without a strip too; the dialog opens at the first selected
+            // strip, or over the window while none shows a selected channel.
             const auto chosen = mixer.model().selectedChannels();
             if (chosen.empty())
                 return true;
@@ -190,10 +168,13 @@ void KeyCommandsController::registerKeyCommands()
                 ChannelStrip::setTrackGroup(mixer, chosen, 0);
             else if (const auto strips = mixer.selectedStrips(); !strips.empty())
                 ChannelStrip::promptNewTrackGroup(*strips.front(), chosen);
+            else
+                ChannelStrip::promptNewTrackGroup(mixer, owner, chosen);
             return true;
         });
     add({"edit.disableGroup"},
-        done([this] { ChannelStrip::toggleTrackGroupsEnabled(mixer.selectedStrips()); }));
+        done([this]
+             { ChannelStrip::toggleTrackGroupsEnabled(mixer, mixer.model().selectedChannels(), owner); }));
     add({"mixer.presetPrev", "mixer.presetNext"},
         [this](const juce::String& id)
         {

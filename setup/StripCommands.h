@@ -6,8 +6,8 @@
 
 class ChannelStrip;
 
-/** The strips' side of the key commands: the commands the strips carry out, the strips shown, and the
-    deletion of the selected channels.
+/** The strips' side of the key commands: the commands the strips carry out and the Edit menu's channel
+    commands.
     Thread: message */
 class StripCommands
 {
@@ -16,8 +16,7 @@ public:
     /** "channel." commands on the selected strips, "master." commands on every master strip; false when
         no strip carried it out. */
     virtual bool runStripCommand(const juce::String& commandId) = 0;
-    /** The strips shown, left to right. */
-    virtual std::vector<ChannelStrip*> shownStrips() const = 0;
-    /** Asks, then deletes the selected channels, as the Del button does. */
-    virtual void deleteSelectedChannel() = 0;
+    /** "edit.copy", "edit.cut", "edit.paste", "edit.delete" and "edit.deselect" on the selected
+        channels, as the Edit menu carries them out; false when the command did nothing it could. */
+    virtual bool runChannelEditCommand(const juce::String& commandId) = 0;
 };

@@ -430,6 +430,10 @@ public:
     /** All used inserts (kind 1) or sends (kind 2) of the source to the target, with an announcement;
         returns how many arrived. */
     static int copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, int kind, bool copy);
+    /** The same between two channels of the mixer, shown or held alone, through the model's transfer
+        (`MixerModel::transferInserts`, `transferSends`); `announcer` says what arrived. */
+    static int transferSlots(MixerStrips& mixer, MixerModel::ChannelKey from, MixerModel::ChannelKey to,
+                             int kind, bool copy, juce::Component& announcer);
     /** The part a left press at a strip point starts to drag: the top 16 px of the Insert or Sends area,
         or the icon; 0 elsewhere. */
     int partAt(juce::Point<int> p) const;
@@ -442,11 +446,12 @@ public:
     /** The other showing strip of the container under a screen point, or null. */
     ChannelStrip* siblingStripAt(juce::Point<int> screenPoint) const;
     /** "channel.copyInserts", "channel.moveInserts", "channel.copySends" and "channel.moveSends": from
-        the first selected strip to the next of the shown strips (in the mixer's order), or the previous
-        one from the last. False when nothing is selected, the source is not shown or fewer than two
-        strips are. */
-    static bool runSlotTransferCommand(const juce::String& commandId,
-                                       const std::vector<ChannelStrip*>& shown);
+        the model's first selected channel to the next channel the mixer shows (in the mixer's order,
+        `MixerModel::neighbourShownChannel`), or the previous one from the last, with a strip or
+        without; the target's strip, else `announcer`, says what arrived. False when nothing is
+        selected, the source is not shown or fewer than two channels are. */
+    static bool runSlotTransferCommand(MixerStrips& mixer, const juce::String& commandId,
+                                       juce::Component& announcer);
 
     /** A renamable port: its kind and number; kind -1 for none. */
     struct NamedPort
@@ -487,12 +492,20 @@ public:
     /** The "New Channel Group" dialog, placed at the strip; Create makes a group of the channels the
         mixer still has. Returns at once. */
     static void promptNewTrackGroup(ChannelStrip& near, std::vector<MixerModel::ChannelKey> channels);
+    /** The same dialog over any component (the window when no strip shows a selected channel). */
+    static void promptNewTrackGroup(MixerStrips& mixer, juce::Component& near,
+                                    std::vector<MixerModel::ChannelKey> channels);
     /** The channels the strips show, in their order. */
     static std::vector<MixerModel::ChannelKey> keysOf(const std::vector<ChannelStrip*>& strips);
     /** The "Rename Channel Group" dialog for this strip's group; nothing without one. */
     void promptRenameTrackGroup();
     /** Switches the groups of the strips off when any of them is on, else all of them on. */
     static void toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips);
+    /** The same for the groups of the channels, shown or held alone (`MixerModel::toggleGroupsOf`): the
+        strips of those groups show it and `announcer` says it; nothing for channels in no group. */
+    static void toggleTrackGroupsEnabled(MixerStrips& mixer,
+                                         const std::vector<MixerModel::ChannelKey>& channels,
+                                         juce::Component& announcer);
     /** The channel-group menu at the group band. */
     void showGroupMenu();
     /** The selected strips when this strip is selected among several, else it. */

@@ -8,13 +8,11 @@
 
 void ChannelStrip::copyToClipboard(int partsMask)
 {
-    {
-        // Put back on every way out, so a failed copy cannot leave later captures taking full states.
-        const juce::ScopedValueSetter<bool> fullStates(mixer.model().capture().fullState, true);
-        mixer.model().channelClipboard().record = PresetParts::keepParts(toChannelVar(), partsMask);
-    }
-    mixer.model().channelClipboard().type = (int) getType();
-    mixer.model().channelClipboard().filled = true;
+    // The model's copy of the channel, as the Edit menu and the keys make it, then only the chosen parts.
+    const auto [type, number] = viewedChannel();
+    auto& model = mixer.model();
+    if (model.copyChannelToClipboard(type, number))
+        model.channelClipboard().record = PresetParts::keepParts(model.channelClipboard().record, partsMask);
 }
 
 void ChannelStrip::showCopyPartsDialog()

@@ -367,8 +367,9 @@ void ChannelStrip::mouseUp(const juce::MouseEvent& e)
     }
     if (g.deferredSelection)
     {
-        const auto& list = mixer.selectedStrips();
-        if (list.size() == 1 && list.front() == this && !g.pressOutsideName)
+        // Alone in the model's selection: a selected channel without a strip keeps this one selected.
+        const auto& list = mixer.model().selectedChannels();
+        if (list.size() == 1 && list.front() == viewedChannel() && !g.pressOutsideName)
         {
             setSelected(false);
             mixer.selectionAnchor() = nullptr;

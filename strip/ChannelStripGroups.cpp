@@ -84,9 +84,14 @@ void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
 
 void ChannelStrip::promptNewTrackGroup(ChannelStrip& near, std::vector<MixerModel::ChannelKey> channels)
 {
+    promptNewTrackGroup(near.mixer, near, std::move(channels));
+}
+
+void ChannelStrip::promptNewTrackGroup(MixerStrips& mixer, juce::Component& near,
+                                       std::vector<MixerModel::ChannelKey> channels)
+{
     if (channels.empty())
         return;
-    auto& mixer = near.mixer;
     const int id = mixer.model().nextTrackGroupId();
     const int n = (int) channels.size();
     const auto message = Lang::tr("Group the ") + juce::String(n) +
@@ -130,21 +135,23 @@ void ChannelStrip::promptRenameTrackGroup()
 
 void ChannelStrip::toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips)
 {
-    if (strips.empty())
+    if (!strips.empty())
+        toggleTrackGroupsEnabled(strips.front()->mixer, keysOf(strips), *strips.front());
+}
+
+void ChannelStrip::toggleTrackGroupsEnabled(MixerStrips& mixer,
+                                            const std::vector<MixerModel::ChannelKey>& channels,
+                                            juce::Component& announcer)
+{
+    const auto disabled = mixer.model().toggleGroupsOf(channels);
+    if (!disabled.has_value())
         return;
-    auto& mixer = strips.front()->mixer;
-    std::vector<int> ids;
-    for (auto* strip : strips)
-        if (strip->trackGroup > 0 && mixer.model().findTrackGroup(strip->trackGroup) != nullptr &&
-            std::find(ids.begin(), ids.end(), strip->trackGroup) == ids.end())
-            ids.push_back(strip->trackGroup);
-    if (ids.empty())
-        return;
-    const bool disable = mixer.model().toggleTrackGroups(ids);
+    // Every grouped strip repaints its band: those of the switched groups show it, also one whose
+    // channel was not among the channels.
     for (auto* strip : mixer.allStrips())
-        if (std::find(ids.begin(), ids.end(), strip->trackGroup) != ids.end())
+        if (strip->trackGroup > 0)
             strip->repaint(strip->sectionRect(groupSection));
-    A11y::announce(*strips.front(), Lang::tr(disable ? "Group disabled" : "Group enabled"), false);
+    A11y::announce(announcer, Lang::tr(*disabled ? "Group disabled" : "Group enabled"), false);
 }
 
 std::vector<ChannelStrip*> ChannelStrip::groupMenuTargets() const
@@ -207,7 +214,7 @@ void ChannelStrip::groupMenuChoice(int result, const std::vector<MixerModel::Cha
             promptNewTrackGroup(*this, targets);
             break;
         case enableItem:
-            toggleTrackGroupsEnabled({this});
+            toggleTrackGroupsEnabled(mixer, {viewedChannel()}, *this);
             break;
         case deleteItem:
             setTrackGroup(mixer, mixer.model().groupMembers(trackGroup), 0);

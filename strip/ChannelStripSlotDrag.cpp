@@ -302,35 +302,17 @@ void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
 int ChannelStrip::transferSends(ChannelStrip& source, ChannelStrip& target, int firstRow,
                                 const std::vector<int>& sourceSlots, bool copy)
 {
-    if (&source == &target)
+    if (&source == &target || &source.mixer != &target.mixer)
         return 0;
-    std::vector<int> arrived;
-    int t = juce::jmax(0, firstRow);
-    for (int slot : sourceSlots)
-    {
-        if (t >= numSendSlots)
-            break;
-        if (!validSlot(slot))
-            continue;
-        const int id = source.mixer.model().shownValues(source).settings.sendId[(size_t) slot];
-        // A send the target cannot take stays where it is and uses up no row.
-        if (id <= emptyId || !target.sendOffered(t, id))
-            continue;
-        for (int i = numSendSlots - 2; i >= t; --i)
-            target.copySendSlot(target, i, i + 1);
-        target.copySendSlot(source, slot, t);
-        arrived.push_back(slot);
-        ++t;
-    }
-    if (!copy)
-        for (int slot : arrived)
-            source.clearSendSlot(slot);
-    if (!arrived.empty())
+    // The model moves the sends, shown or held alone, and the strips show them.
+    const int count = source.mixer.model().transferSends(source.viewedChannel(), target.viewedChannel(),
+                                                         firstRow, sourceSlots, copy);
+    if (count > 0)
     {
         updateVisibleSendSlots(target.mixer);
         refreshRoutingListsIfChanged(target.mixer);
     }
-    return (int) arrived.size();
+    return count;
 }
 
 void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
@@ -375,46 +357,53 @@ void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
 
 int ChannelStrip::copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, int kind, bool copy)
 {
-    if (&source == &target || (kind != 1 && kind != 2))
+    if (&source == &target || &source.mixer != &target.mixer)
         return 0;
+    return transferSlots(source.mixer, source.viewedChannel(), target.viewedChannel(), kind, copy, target);
+}
+
+int ChannelStrip::transferSlots(MixerStrips& mixer, MixerModel::ChannelKey from, MixerModel::ChannelKey to,
+                                int kind, bool copy, juce::Component& announcer)
+{
+    if (from == to || (kind != 1 && kind != 2))
+        return 0;
+    auto& model = mixer.model();
+    auto* source = mixer.findStrip(from.first, from.second);
     int count = 0;
     if (kind == 1)
     {
-        const int first = source.getType() == ChannelType::instrument ? 1 : 0;
-        const int offset = target.getType() == ChannelType::instrument ? 1 : 0;
-        std::vector<int> listed;
-        for (int i = first; i < numInsertSlots; ++i)
-            if (source.insertId(i) > emptyId)
-                listed.push_back(i);
-        // What does not fit in the target stays in the source.
-        std::vector<int> arrived;
-        for (int s : listed)
-        {
-            const int at = s - listed.front() + offset;
-            if (at < numInsertSlots && target.copyInsertFrom(&source, s, at, listed.size() > 1))
-                arrived.push_back(s);
-        }
-        count = (int) arrived.size();
-        if (!copy)
-            for (auto it = arrived.rbegin(); it != arrived.rend(); ++it)
-                source.removeInsertAndShift(*it);
+        // A hosted plug-in's state as it is now is copied, not one it had before it last moved a
+        // parameter without a word.
+        if (source != nullptr)
+            source->recordPluginStates();
+        count = model.transferInserts(from, to, copy);
     }
-    else
+    else if (const auto settings = model.channelSettings(from.first, from.second))
     {
         std::vector<int> listed;
         for (int i = 0; i < numSendSlots; ++i)
-            if (source.mixer.model().shownValues(source).settings.sendId[(size_t) i] > emptyId)
+            if (settings->sendId[(size_t) i] > emptyId)
                 listed.push_back(i);
-        count = transferSends(source, target, 0, listed, copy);
+        count = model.transferSends(from, to, 0, listed, copy);
+        if (count > 0)
+        {
+            updateVisibleSendSlots(mixer);
+            refreshRoutingListsIfChanged(mixer);
+        }
     }
-    source.clearSlotSelection();
-    source.repaint();
-    target.repaint();
+    if (source != nullptr)
+    {
+        source->clearSlotSelection();
+        source->repaint();
+    }
+    if (auto* target = mixer.findStrip(to.first, to.second))
+        target->repaint();
     if (count < 1)
-        announce(target, Lang::tr("Nothing to ") + Lang::tr(copy ? "copy" : "move"));
+        announce(announcer, Lang::tr("Nothing to ") + Lang::tr(copy ? "copy" : "move"));
     else
-        announce(target, juce::String(count) + Lang::tr(kind == 1 ? " inserts " : " sends ") +
-                             Lang::tr(copy ? "copied to " : "moved to ") + target.getName());
+        announce(announcer, juce::String(count) + Lang::tr(kind == 1 ? " inserts " : " sends ") +
+                                Lang::tr(copy ? "copied to " : "moved to ") +
+                                model.channelName(to.first, to.second).value_or(juce::String()));
     return count;
 }
 
@@ -474,19 +463,19 @@ void ChannelStrip::dropPart(int kind, juce::Point<int> screen, bool copy)
     announce(*this, Lang::tr("Icon ") + Lang::tr(copy ? "copied to " : "moved to ") + target->getName());
 }
 
-bool ChannelStrip::runSlotTransferCommand(const juce::String& commandId,
-                                          const std::vector<ChannelStrip*>& shown)
+bool ChannelStrip::runSlotTransferCommand(MixerStrips& mixer, const juce::String& commandId,
+                                          juce::Component& announcer)
 {
-    if (shown.size() < 2)
+    // The model's first selected channel and the next channel it shows, with a strip or without.
+    auto& model = mixer.model();
+    if (model.selectedChannels().empty())
         return false;
-    const auto& selection = shown.front()->mixerScreen().selectedStrips();
-    if (selection.empty())
+    const auto source = model.selectedChannels().front();
+    const auto target = model.neighbourShownChannel(source);
+    if (!target.has_value())
         return false;
-    auto* source = selection.front();
-    const auto at = std::find(shown.begin(), shown.end(), source);
-    if (at == shown.end())
-        return false;
-    auto* target = at + 1 != shown.end() ? *(at + 1) : *(at - 1);
-    copyOrMoveSlots(*source, *target, commandId.contains("Inserts") ? 1 : 2, commandId.contains("copy"));
+    auto* shownTarget = mixer.findStrip(target->first, target->second);
+    transferSlots(mixer, source, *target, commandId.contains("Inserts") ? 1 : 2, commandId.contains("copy"),
+                  shownTarget != nullptr ? *shownTarget : announcer);
     return true;
 }

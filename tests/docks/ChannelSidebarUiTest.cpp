@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
+#include "support/ChannelRecord.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -344,6 +345,35 @@ TEST(ChannelSidebarUiPanel, TheRowMenuShowsOrHidesATypeAndGroupsTheTargets)
     EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 7);
     rig.panel->handleTypeMenuResult(row, 11);
     EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 0);
+}
+
+// Guards against the row menu acting on the selected strips alone: a selected channel without a strip
+// kept its group.
+TEST(ChannelSidebarUiPanel, TheRowMenuGroupsEverySelectedChannelWithAStripOrWithout)
+{
+    X11Support::tolerateXErrors();
+    constexpr int audio = (int) ChannelType::audio;
+    ListRig rig;
+    auto& mixer = rig.main->mixerModel();
+    ASSERT_TRUE(mixer.setChannelRecord(channelRecord(audio, 9, "Held")));
+    mixer.deselectAll();
+    rig.strip("Audio 2")->setSelected(true);
+    mixer.setSelected(audio, 9, true);
+    mixer.setTrackGroups({{7, "Band", 0xff3366, false}});
+    const int row = rig.rowOf("Audio 2");
+    rig.panel->showTypeMenu(row);
+    pumpPostedMessages();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpPostedMessages();
+
+    rig.panel->handleTypeMenuResult(row, 100);
+    EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 7);
+    EXPECT_EQ(mixer.channelLinks(audio, 9)->group, 7) << "the selected channel without a strip";
+    EXPECT_EQ((int) rig.strip("Audio 1")->trackGroup, 0) << "not selected";
+    rig.panel->handleTypeMenuResult(row, 11);
+    EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 0);
+    EXPECT_EQ(mixer.channelLinks(audio, 9)->group, 0);
+    mixer.deselectAll();
 }
 
 TEST(ChannelSidebarUiPanel, ARowClickMakesTheStripCurrentAndGlidesOnlyToAShownOne)

@@ -7,6 +7,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/ChannelsController.h"
 #include "mainwindow/OrganisationController.h"
+#include "mixer/MixerUndoController.h"
 #include "mixer/MixerUndoSteps.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/TestPlugins.h"
@@ -24,10 +25,13 @@
 #include "support/ChannelRecord.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/ModelSnapshots.h"
 #include "support/TestEffects.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace
@@ -58,6 +62,14 @@ struct ListFrame : ChannelsController::Frame,
     juce::Component& channelStripArea() override { return area; }
     void layOutChannelStrips() override
     {
+        // The model lists the strips in the list's order, as the main window's layout has it.
+        if (mixer != nullptr)
+        {
+            std::vector<ChannelStrip*> order;
+            for (auto& s : strips)
+                order.push_back(s.get());
+            mixer->setStripOrder(order);
+        }
         int x = 0;
         for (auto& s : strips)
             if (s->isVisible())
@@ -126,6 +138,8 @@ struct ListFrame : ChannelsController::Frame,
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** The controller under test, which the answering controllers reach back into. */
     ChannelsController* channels = nullptr;
+    /** The strips' mixer, whose order each layout sets. */
+    MixerStrips* mixer = nullptr;
     const ChannelStrip* scrolledTo = nullptr;
     std::vector<std::vector<std::string>> undoSteps;
     /** The window's shortcuts: they note the keys an effect window hands on, and use them. */
@@ -182,6 +196,7 @@ protected:
     void SetUp() override
     {
         frame.channels = &channels;
+        frame.mixer = &mixer;
         for (auto type : {ChannelType::master, ChannelType::audio, ChannelType::audio, ChannelType::audio,
                           ChannelType::instrument, ChannelType::group})
         {
@@ -959,6 +974,124 @@ TEST_F(ChannelsControllerTest, EachEditMenuItemCarriesItsActionOutOnTheSelection
     select({audio(3)});
     channels.handleEditMenuItem(ChannelsController::editMenuSelectAll);
     EXPECT_EQ(mixer.selectionAnchor().getComponent(), frame.strips.front().get());
+}
+
+// Guards against the Edit menu and the keys acting on the selected strips alone, each its own way: a
+// selected channel without a strip was neither copied, cut nor deleted, and Select All left it out. The
+// menu's items and the keys' commands take the one path, with the same outcome.
+TEST_F(ChannelsControllerTest, TheEditMenuAndTheKeysReachASelectedChannelWithoutAStripAlike)
+{
+    constexpr int audioType = (int) ChannelType::audio, held = 8;
+    struct Path
+    {
+        const char* what;
+        std::function<void(ChannelsController&, const juce::String& command)> run;
+    };
+    const std::map<juce::String, int> items{{"edit.copy", ChannelsController::editMenuCopy},
+                                            {"edit.cut", ChannelsController::editMenuCut},
+                                            {"edit.delete", ChannelsController::editMenuDelete},
+                                            {"edit.deselect", ChannelsController::editMenuDeselect}};
+    const Path paths[] = {
+        {"the Edit menu", [&items](ChannelsController& c, const juce::String& command)
+         { EXPECT_TRUE(c.handleEditMenuItem(items.at(command))); }},
+        {"the keys", [](ChannelsController& c, const juce::String& command)
+         { EXPECT_TRUE(c.runChannelEditCommand(command)); }},
+    };
+    struct Case
+    {
+        const char* command;
+        /** Audio strips selected before the held channel. */
+        std::vector<int> strips;
+        /** The name of the channel in the clipboard afterwards; empty for an empty clipboard. */
+        juce::String copied;
+        /** The question asked; empty for none. Delete is answered. */
+        juce::String question;
+        Keys left;
+    };
+    const Keys all{"0:1", "0:2", "0:3", "0:8", "1:1", "3:1", "4:1"};
+    const Case cases[] = {
+        {"edit.copy", {}, "Held", "", all},
+        {"edit.cut", {}, "Held", "Delete channel \"Held\"?", {"0:1", "0:2", "0:3", "1:1", "3:1", "4:1"}},
+        {"edit.delete", {2}, "", "Delete 2 channels?", {"0:1", "0:3", "1:1", "3:1", "4:1"}},
+        {"edit.deselect", {}, "", "", all},
+    };
+    const auto channelsLeft = [this]
+    {
+        Keys keys;
+        for (const auto& [type, number] : mixer.model().channelKeys())
+            keys.push_back(std::to_string(type) + ":" + std::to_string(number));
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    for (const auto& path : paths)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(path.what) + " " + c.command);
+            ChannelSettings settings;
+            settings.fader = -12.0;
+            ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audioType, held, "Held", settings)));
+            ASSERT_EQ(strip(ChannelType::audio, held), nullptr);
+            mixer.model().channelClipboard() = {};
+            mixer.model().deselectAll();
+            for (int number : c.strips)
+                mixer.setSelected(*audio(number), true);
+            mixer.model().setSelected(audioType, held, true);
+            ModelSnapshots snapshots{mixer.model()};
+            MixerUndoController undo{mixer.model(), snapshots};
+            undo.resetMixerHistory();
+
+            path.run(channels, c.command);
+            const auto& clip = mixer.model().channelClipboard();
+            EXPECT_EQ(clip.filled ? clip.record["name"].toString() : juce::String(), c.copied);
+            if (c.copied.isNotEmpty())
+                EXPECT_DOUBLE_EQ(ChannelSettings::fromVar(clip.record["settings"]).fader, -12.0);
+            if (c.question.isNotEmpty())
+            {
+                ASSERT_TRUE(Alerts::waitForCount(1, 2000));
+                EXPECT_EQ(Alerts::message(*Alerts::top()).fromLastOccurrenceOf(". ", false, false),
+                          c.question);
+                ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+            }
+            EXPECT_EQ(Alerts::count(), 0);
+            EXPECT_EQ(channelsLeft(), c.left);
+            if (juce::String(c.command) == "edit.deselect")
+                EXPECT_TRUE(mixer.model().selectedChannels().empty());
+            // One undo step brings back every channel deleted, the held one too.
+            undo.noteMixerChange();
+            undo.undoMixer();
+            EXPECT_EQ(channelsLeft(), all);
+            // The next case starts from the test's own channels again.
+            if (strip(ChannelType::audio, 2) == nullptr)
+            {
+                mixer.model().removeChannel(audioType, 2);
+                channels.insertStrip(1, ChannelType::audio, 2);
+            }
+            mixer.model().removeChannel(audioType, held);
+        }
+
+    // Nothing selected: the keys' delete and deselect are not carried out.
+    mixer.model().deselectAll();
+    EXPECT_FALSE(channels.runChannelEditCommand("edit.delete"));
+    EXPECT_FALSE(channels.runChannelEditCommand("edit.deselect"));
+    EXPECT_EQ(Alerts::count(), 0);
+}
+
+// Guards against Select All taking the strips alone: a channel without a strip is selected too.
+TEST_F(ChannelsControllerTest, SelectAllTakesEveryChannelOfTheMixerWithTheFirstStripAsTheAnchor)
+{
+    constexpr int audioType = (int) ChannelType::audio;
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audioType, 8, "Held")));
+    for (const auto& run :
+         std::vector<std::function<void()>>{
+             [this] { channels.handleEditMenuItem(ChannelsController::editMenuSelectAll); },
+             [this] { channels.runViewCommand("edit.selectAll"); }})
+    {
+        select({audio(3)});
+        run();
+        EXPECT_EQ(mixer.model().selectedChannels(), mixer.model().channelKeys());
+        EXPECT_TRUE(mixer.model().isSelected(audioType, 8));
+        EXPECT_EQ(mixer.selectionAnchor().getComponent(), frame.strips.front().get());
+    }
 }
 
 // Guards against effect windows that find no host without a main window around their strip: a placed

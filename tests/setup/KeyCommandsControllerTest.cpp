@@ -32,6 +32,7 @@
 #include "strip/PresetModeWatcher.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
+#include "support/Alerts.h"
 #include "support/ChannelRecord.h"
 #include "support/LanguageScope.h"
 #include "support/MixerEvents.h"
@@ -62,8 +63,7 @@ struct FakeFrame : KeyCommandsController::Frame,
     bool runViewCommand(const juce::String& id) override { return note("view " + id); }
     bool runWindowSetCommand(const juce::String& id) override { return note("windowset " + id); }
     bool runStripCommand(const juce::String& id) override { return note("strip " + id); }
-    std::vector<ChannelStrip*> shownStrips() const override { return {}; }
-    void deleteSelectedChannel() override { note("delete"); }
+    bool runChannelEditCommand(const juce::String& id) override { return note("channel edit " + id); }
     /** The views' owners, each noting what it was asked to show. */
     KeyCommandsController::Views views()
     {
@@ -169,12 +169,12 @@ TEST_F(KeyCommandsControllerTest, EachCommandReachesItsOwnerAsAnEditWithoutAMous
         {"tempo.tap", false, true, {"no mouse", "tap"}},
         {"media.retroToggle", false, true, {"no mouse", "retro toggle"}},
         {"media.retroSave", false, true, {"no mouse", "retro save"}},
-        {"edit.delete", false, false, {"no mouse"}},
-        {"edit.deselect", false, false, {"no mouse"}},
-        {"edit.delete", true, true, {"no mouse", "delete"}},
-        {"edit.cut", true, true, {"no mouse", "delete"}},
-        {"edit.copy", true, true, {"no mouse"}},
-        {"edit.cut", false, true, {"no mouse"}},
+        // The Edit menu's one path, which judges the selection itself.
+        {"edit.copy", true, true, {"no mouse", "channel edit edit.copy"}},
+        {"edit.cut", false, true, {"no mouse", "channel edit edit.cut"}},
+        {"edit.paste", true, true, {"no mouse", "channel edit edit.paste"}},
+        {"edit.delete", true, true, {"no mouse", "channel edit edit.delete"}},
+        {"edit.deselect", false, true, {"no mouse", "channel edit edit.deselect"}},
         {"channel.moveInserts", true, false, {"no mouse"}}, // no strip is shown
         {"no.such.command", false, false, {"no mouse"}},
     };
@@ -187,10 +187,6 @@ TEST_F(KeyCommandsControllerTest, EachCommandReachesItsOwnerAsAnEditWithoutAMous
         EXPECT_EQ(controller.runKeyCommand(c.id), c.result) << c.id;
         EXPECT_EQ(frame.take(), c.seen) << c.id;
     }
-    mixer.model().deselectAll();
-    strips[1]->setSelected(true);
-    EXPECT_TRUE(controller.runKeyCommand("edit.deselect"));
-    EXPECT_TRUE(mixer.selectedStrips().empty());
 }
 
 // Guards against a view command that calls an owner it was never handed.
@@ -283,6 +279,58 @@ TEST_F(KeyCommandsControllerTest, UngroupTakesEverySelectedChannelOutOfItsGroupS
     EXPECT_EQ(strips[0]->trackGroup, 0);
     EXPECT_EQ(model.channelLinks(audio, 5)->group, 0) << "the selected channel without a strip";
     EXPECT_EQ(strips[1]->trackGroup, 4) << "not selected";
+}
+
+// Guards against "edit.disableGroup" on the selected strips alone: the group of a selected channel without
+// a strip was left as it was.
+TEST_F(KeyCommandsControllerTest, DisableGroupSwitchesTheGroupsOfEverySelectedChannelShownOrHeld)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
+    // Joined first: a group no channel belongs to is dropped as a channel joins another.
+    model.setChannelsGroup({{audio, 1}}, 3);
+    model.setChannelsGroup({{audio, 5}}, 4);
+    model.addTrackGroup(3, "Keys");
+    model.addTrackGroup(4, "Drums");
+    ASSERT_NE(model.findTrackGroup(3), nullptr);
+    ASSERT_NE(model.findTrackGroup(4), nullptr);
+    const auto offs = [&model]
+    {
+        return juce::String(model.findTrackGroup(3)->disabled ? "off" : "on") + " " +
+               (model.findTrackGroup(4)->disabled ? "off" : "on");
+    };
+
+    model.setSelected(audio, 5, true);
+    EXPECT_TRUE(controller.runKeyCommand("edit.disableGroup"));
+    EXPECT_EQ(offs(), "on off") << "the group of the selected channel without a strip";
+    model.setSelected(audio, 1, true);
+    EXPECT_TRUE(controller.runKeyCommand("edit.disableGroup"));
+    EXPECT_EQ(offs(), "off off") << "one of them on: both off";
+    EXPECT_TRUE(controller.runKeyCommand("edit.disableGroup"));
+    EXPECT_EQ(offs(), "on on");
+}
+
+// Guards against "edit.group" doing nothing while the selected channels have no strip: its name dialog
+// opened only at a selected strip.
+TEST_F(KeyCommandsControllerTest, GroupNamesANewGroupForSelectedChannelsWithoutAStrip)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    // The name dialog sets window properties the virtual display may refuse.
+    X11Support::tolerateXErrors();
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 6, "held too")));
+    model.setSelected(audio, 5, true);
+    model.setSelected(audio, 6, true);
+    EXPECT_TRUE(controller.runKeyCommand("edit.group"));
+    ASSERT_TRUE(Alerts::waitForCount(1, 2000));
+    EXPECT_EQ(Alerts::top()->getName(), "New Channel Group");
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Create"));
+    ASSERT_EQ(model.trackGroups().size(), 1u);
+    EXPECT_EQ(model.channelLinks(audio, 5)->group, model.trackGroups().front().id);
+    EXPECT_EQ(model.channelLinks(audio, 6)->group, model.trackGroups().front().id);
+    EXPECT_EQ(strips[0]->trackGroup, 0) << "not selected";
 }
 
 // Guards against a learned control of a channel without a strip that goes nowhere, and against one of a

@@ -383,17 +383,79 @@ TEST(SlotDrag, TheMoveCommandOnTheLastStripMovesToTheStripBeforeIt)
 {
     MixerStrips mixer;
     EngineRig engine;
+    juce::Component window;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
         c(mixer, ChannelType::audio, 3);
     c.applySettings(withSends({}, {compressorType, 1, 1, 1}));
-    EXPECT_FALSE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&a, &b, &c}))
+    const auto show = [&](std::vector<ChannelStrip*> shown)
+    {
+        for (auto* s : {&a, &b, &c})
+            s->setVisible(std::find(shown.begin(), shown.end(), s) != shown.end());
+    };
+    show({&a, &b, &c});
+    EXPECT_FALSE(ChannelStrip::runSlotTransferCommand(mixer, "channel.moveInserts", window))
         << "nothing selected";
     c.setSelected(true);
-    EXPECT_FALSE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&c}));
-    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&a, &b, &c}));
+    show({&c});
+    EXPECT_FALSE(ChannelStrip::runSlotTransferCommand(mixer, "channel.moveInserts", window));
+    show({&a, &b, &c});
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand(mixer, "channel.moveInserts", window));
     EXPECT_EQ(idsOf(b), (Ids{compressorType, 1, 1, 1}));
     EXPECT_EQ(idsOf(c), (Ids{1, 1, 1, 1}));
-    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand("channel.copyInserts", {&c, &a}));
+    show({&c, &a});
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand(mixer, "channel.copyInserts", window));
     EXPECT_EQ(idsOf(a), (Ids{1, 1, 1, 1})) << "c has nothing left to copy";
+    mixer.model().deselectAll();
+}
+
+// Guards against the transfer commands on the selected strips alone: the next channel was the next strip,
+// and a selected channel without a strip gave nothing and took nothing.
+TEST(SlotDrag, TheTransferCommandsReachTheNextChannelInTheMixersOrderWithAStripOrWithout)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    MixerStrips mixer;
+    EngineRig engine;
+    juce::Component window;
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    for (auto* s : {&a, &b})
+        s->setVisible(true);
+    b.applySettings(withSends({}, {compressorType, gateType, 1, 1}));
+    auto held = withSends({Send{bus(2), -6.0, true, false}, Send{bus(1), -12.0}});
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audio, 7, "Held", held)));
+    ASSERT_EQ(mixer.model().channelKeys(),
+              (std::vector<MixerModel::ChannelKey>{{audio, 1}, {audio, 2}, {audio, 7}}));
+    const auto heldInserts = [&mixer]
+    {
+        const auto settings = *mixer.model().channelSettings(audio, 7);
+        return Ids{settings.insertId[0], settings.insertId[1], settings.insertId[2], settings.insertId[3]};
+    };
+    const auto heldSends = [&mixer]
+    {
+        const auto settings = *mixer.model().channelSettings(audio, 7);
+        std::array<Send, 4> sends;
+        for (size_t i = 0; i < 4; ++i)
+            sends[i] = {settings.sendId[i], settings.sendLevel[i], settings.sendPre[i],
+                        settings.sendMuted[i]};
+        return sends;
+    };
+
+    // The strip before the held channel moves its inserts into it, one step of the mixer.
+    b.setSelected(true);
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand(mixer, "channel.moveInserts", window));
+    EXPECT_EQ(heldInserts(), (Ids{compressorType, gateType, 1, 1}));
+    EXPECT_EQ(idsOf(b), (Ids{1, 1, 1, 1}));
+    EXPECT_EQ(idsOf(a), (Ids{1, 1, 1, 1})) << "not the strip before it";
+    ASSERT_NE(mixer.model().runningInsertEffect(audio, 7, 0), nullptr) << "the moved effect runs there";
+
+    // The held channel, the last one, copies its sends into the strip before it.
+    mixer.model().deselectAll();
+    mixer.model().setSelected(audio, 7, true);
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand(mixer, "channel.copySends", window));
+    EXPECT_EQ(sendsOf(b),
+              (std::array<Send, 4>{Send{bus(2), -6.0, true, false}, Send{bus(1), -12.0}, Send{}, Send{}}));
+    EXPECT_EQ(heldSends()[0], (Send{bus(2), -6.0, true, false})) << "a copy leaves the source as it was";
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand(mixer, "channel.moveInserts", window));
+    EXPECT_EQ(idsOf(b), (Ids{compressorType, gateType, 1, 1}));
+    EXPECT_EQ(heldInserts(), (Ids{1, 1, 1, 1}));
     mixer.model().deselectAll();
 }

@@ -2,6 +2,7 @@
 
 #include "strip/ChannelStrip.h"
 #include "strip/StripGestureState.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
@@ -119,6 +120,26 @@ TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
     mixer.selectionAnchor() = nullptr;
     row.click(3, row.painted(3), shiftLeft);
     EXPECT_EQ(row.selection(), Numbers({4}));
+}
+
+// Guards against the selected strips taken for the selection: with a channel held without a strip selected
+// too, the strip is one of several selected, and a plain click on it changes nothing.
+TEST(StripGestures, ANameClickKeepsTheStripWhileAChannelWithoutAStripIsSelectedToo)
+{
+    MixerStrips mixer;
+    StripRow row{mixer};
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 9, "Held")));
+    row.click(1, row.painted(1));
+    mixer.model().setSelected((int) ChannelType::audio, 9, true);
+
+    row.click(1, row.name(1));
+    EXPECT_EQ(row.selection(), Numbers({2}));
+    EXPECT_TRUE(mixer.model().isSelected((int) ChannelType::audio, 9));
+
+    // Alone in the selection again, a click on its name lets it go.
+    mixer.model().setSelected((int) ChannelType::audio, 9, false);
+    row.click(1, row.name(1));
+    EXPECT_EQ(row.selection(), Numbers());
 }
 
 TEST(StripGestures, AHorizontalSweepSelectsTheStripsItTouches)
