@@ -190,6 +190,56 @@ CaptureRing::CaptureRing() : samples((size_t) (segmentCount * segmentLength), 0.
     }
     for (auto& s : segmentFor)
         s.store(0, std::memory_order_relaxed);
+    silentTo.fill(segmentLength);
+}
+
+void CaptureRing::pushSilence(std::atomic<std::uint32_t>& position, int numSamples) noexcept
+{
+    auto nothing = [](float*, int, int) {};
+    pushRuns<true>(position, numSamples, nothing);
+}
+
+void CaptureRing::writeSilence(float* sums, int from, int count) noexcept
+{
+    const int to = from + count;
+    const auto s = (size_t) current;
+    if (silentFrom[s] <= from && to <= silentTo[s])
+        return;
+    std::fill_n(sums, count, 0.0f);
+    noteSilent(from, to);
+}
+
+void CaptureRing::noteSilent(int from, int to) noexcept
+{
+    if (from >= to)
+        return;
+    const auto s = (size_t) current;
+    int& lo = silentFrom[s];
+    int& hi = silentTo[s];
+    if (lo < hi && from <= hi && to >= lo)
+    {
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+    }
+    else if (lo >= hi || to - from > hi - lo)
+    {
+        lo = from;
+        hi = to;
+    }
+}
+
+void CaptureRing::noteWritten(int from, int to) noexcept
+{
+    const auto s = (size_t) current;
+    int& lo = silentFrom[s];
+    int& hi = silentTo[s];
+    if (to <= lo || from >= hi)
+        return;
+    // What is left on either side of the stretch: the longer part is kept.
+    if (from - lo >= hi - to)
+        hi = from;
+    else
+        lo = to;
 }
 
 void CaptureRing::start(std::uint32_t number, int offset) noexcept
@@ -215,6 +265,7 @@ void CaptureRing::start(std::uint32_t number, int offset) noexcept
     std::fill_n(samples.data() + chosen * segmentLength, offset, 0.0f);
     current = chosen;
     currentNumber = number;
+    noteSilent(0, offset);
 }
 
 void CaptureRing::restart() noexcept

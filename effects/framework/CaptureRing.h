@@ -48,6 +48,25 @@ public:
     template <typename Fill>
     void pushWith(std::atomic<std::uint32_t>& position, int numSamples, Fill&& fill) noexcept
     {
+        pushRuns<false>(position, numSamples, fill);
+    }
+    /** `push` of a block of silence. The ring's stretches that already hold zeros are not written
+        again, so a ring fed silence block after block stops writing once its segments have come round
+        holding nothing else. Thread: audio (no locks, no allocation). */
+    void pushSilence(std::atomic<std::uint32_t>& position, int numSamples) noexcept;
+    /** The newest count samples before `position`, oldest first (see InsertEffect::readCapture).
+        Thread: any but the writer's. */
+    void read(const std::atomic<std::uint32_t>& position, float* destination, int count) const;
+
+private:
+    /** Positions are counted in samples and wrap at 2^32, so a segment's number wraps at 2^23. */
+    static constexpr std::uint32_t numberMask = (1u << (32 - segmentShift)) - 1u;
+    static constexpr std::uint32_t noNumber = 0xffffffffu;
+    static constexpr int mapLength = 32;
+
+    template <bool silent, typename Fill>
+    void pushRuns(std::atomic<std::uint32_t>& position, int numSamples, Fill& fill) noexcept
+    {
         if (numSamples <= 0)
             return;
         const std::uint32_t begin = position.load(std::memory_order_relaxed);
@@ -65,22 +84,26 @@ public:
             if (current < 0 || number != currentNumber)
                 start(number, offset);
             const int run = std::min(numSamples - done, segmentLength - offset);
-            fill(samples.data() + current * segmentLength + offset, done, run);
+            float* sums = samples.data() + current * segmentLength + offset;
+            if constexpr (silent)
+            {
+                writeSilence(sums, offset, run);
+            }
+            else
+            {
+                fill(sums, done, run);
+                noteWritten(offset, offset + run);
+            }
             done += run;
             at += (std::uint32_t) run;
         }
         publish(position, begin, numSamples);
     }
-    /** The newest count samples before `position`, oldest first (see InsertEffect::readCapture).
-        Thread: any but the writer's. */
-    void read(const std::atomic<std::uint32_t>& position, float* destination, int count) const;
-
-private:
-    /** Positions are counted in samples and wrap at 2^32, so a segment's number wraps at 2^23. */
-    static constexpr std::uint32_t numberMask = (1u << (32 - segmentShift)) - 1u;
-    static constexpr std::uint32_t noNumber = 0xffffffffu;
-    static constexpr int mapLength = 32;
-
+    /** Zeros into the current segment's offsets from .. to - 1, unless they hold zeros already. */
+    void writeSilence(float* sums, int from, int count) noexcept;
+    /** The current segment's offsets from .. to - 1 now hold zeros; written with anything else. */
+    void noteSilent(int from, int to) noexcept;
+    void noteWritten(int from, int to) noexcept;
     void start(std::uint32_t number, int offset) noexcept;
     /** Forgets every segment, for a position that is not where the last block ended. */
     void restart() noexcept;
@@ -106,6 +129,10 @@ private:
     int current = -1;
     std::uint32_t currentNumber = 0;
     std::uint32_t lastEnd = 0;
+    /** Per segment, a stretch of offsets known to hold zeros, from the first up to (not with) the
+        second; none when the first is not below the second. A new ring holds nothing but zeros. */
+    std::array<int, segmentCount> silentFrom{};
+    std::array<int, segmentCount> silentTo{};
 };
 
 /** The last pass over an effect's block that feeds a ring: scales both channels by gain (leaves them

@@ -120,12 +120,7 @@ void InsertEffect::runAtRest(int numSamples) noexcept
 {
     // The analyser reads on from where the ring's writer is: it goes on taking the silence it was fed.
     if (capture != nullptr && numSamples > 0)
-        capture->pushWith(captureWrite, numSamples,
-                          [](float* sums, int, int count)
-                          {
-                              if (sums != nullptr)
-                                  std::fill_n(sums, count, 0.0f);
-                          });
+        capture->pushSilence(captureWrite, numSamples);
     finishBlock(0.0f, 0.0f, 0.0f, 0.0f, numSamples);
 }
 

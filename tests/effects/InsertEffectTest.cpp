@@ -296,6 +296,62 @@ TEST(InsertEffect, CaptureRingIsFedWithoutAReaderAcrossEveryWrap)
     }
 }
 
+TEST(InsertEffect, CaptureFedSilenceAtRestReadsAsOneFedBlocksOfZeros)
+{
+    // At rest the ring leaves out the zeros its stretches hold already: what a reader finds must stay
+    // that of a ring fed every zero, through sound, long silences that bring every segment round,
+    // sound over them again, and the write position moved from outside.
+    constexpr int length = InsertEffect::captureLength;
+    for (const int block : {128, 77})
+    {
+        SCOPED_TRACE(testing::Message() << "blocks of " << block);
+        ScaleEffect resting, fed;
+        resting.allocateCapture();
+        fed.allocateCapture();
+        std::vector<float> left((size_t) block), right((size_t) block);
+        const std::vector<float> zeros((size_t) block, 0.0f);
+        std::vector<float> got((size_t) length), want((size_t) length);
+        float value = 0.0f;
+        int blocks = 0;
+        const auto run = [&](bool sound, int samples)
+        {
+            for (int pushed = 0; pushed < samples; pushed += block, ++blocks)
+            {
+                if (sound)
+                {
+                    for (int i = 0; i < block; ++i)
+                    {
+                        value += 1.0f;
+                        left[(size_t) i] = value;
+                        right[(size_t) i] = -0.5f * value;
+                    }
+                    resting.pushCapture(left.data(), right.data(), block);
+                    fed.pushCapture(left.data(), right.data(), block);
+                }
+                else
+                {
+                    resting.runAtRest(block);
+                    fed.pushCapture(zeros.data(), zeros.data(), block);
+                }
+                ASSERT_TRUE(resting.readCapture(got.data(), length));
+                ASSERT_TRUE(fed.readCapture(want.data(), length));
+                ASSERT_EQ(got, want) << "after block " << blocks;
+            }
+        };
+        run(true, 3 * length);
+        run(false, 4 * length);
+        run(true, 3 * length);
+        run(false, 4 * length);
+        run(true, length / 2 + 5);
+        run(false, length);
+        for (auto* fx : {&resting, &fed})
+            fx->captureWrite.store(fx->captureWrite.load() + 1000u);
+        run(false, 2 * length);
+        run(true, length / 3);
+        run(false, 3 * length);
+    }
+}
+
 TEST(InsertEffect, CaptureReadWhileBeingWrittenHoldsOnlyTheLapItAskedFor)
 {
     // Guards against a reader that took the oldest samples of its read after the writer had already put
