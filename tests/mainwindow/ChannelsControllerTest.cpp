@@ -1069,6 +1069,15 @@ TEST_F(ChannelsControllerTest, TheEditMenuAndTheKeysReachASelectedChannelWithout
             mixer.model().removeChannel(audioType, held);
         }
 
+    // With only a channel without a strip selected, the menu offers its items.
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audioType, held, "Held")));
+    mixer.model().deselectAll();
+    mixer.model().setSelected(audioType, held, true);
+    juce::PopupMenu menu;
+    channels.addEditMenuItems(menu);
+    for (const auto& [command, id] : items)
+        EXPECT_TRUE(MenuItems::find(menu, id)->isEnabled) << command;
+
     // Nothing selected: the keys' delete and deselect are not carried out.
     mixer.model().deselectAll();
     EXPECT_FALSE(channels.runChannelEditCommand("edit.delete"));
