@@ -94,6 +94,9 @@ public:
         AudioEngine* engine = nullptr;
         int numSamples = 0;
         juce::int64 startTicks = 0;
+        /** The block's start on `CycleClock`, which times its parts: a read of it costs a fraction of
+            the system clock's, and a block at rest takes little more than its few readings. */
+        std::int64_t startCycles = 0;
         double intervalUs = 0.0;
     };
 

@@ -73,8 +73,7 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
         BeatClock::advance(n, rate);
     }
 
-    const juce::int64 nowTicks = juce::Time::getHighResolutionTicks();
-    const float blockUs = ticksToUs(nowTicks - info.startTicks);
+    const float blockUs = (float) CycleClock::toMicroseconds(CycleClock::now() - info.startCycles);
     const float forkedUs = ticksToUs(forkedTicks);
     smoothedBlockUs.store(smoothedBlockUs.load() + smoothing * (blockUs - smoothedBlockUs.load()));
     smoothedForkedUs.store(smoothedForkedUs.load() + smoothing * (forkedUs - smoothedForkedUs.load()));

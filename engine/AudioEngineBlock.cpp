@@ -9,6 +9,7 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 
 #include <algorithm>
 
@@ -163,6 +164,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
     info.engine = this;
     info.numSamples = numSamples;
     info.startTicks = juce::Time::getHighResolutionTicks();
+    info.startCycles = CycleClock::now();
     const auto previousStart = lastCallbackTicks.exchange(info.startTicks, std::memory_order_relaxed);
     info.intervalUs = previousStart != 0 ? ticksToUs(info.startTicks - previousStart) : 0.0;
 
@@ -193,7 +195,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         const int n = numSamples;
         auto& lane0 = *laneScratch.front();
 
-        const auto sourcesStart = juce::Time::getHighResolutionTicks();
+        const auto sourcesStart = CycleClock::now();
 
         sources.renderPadVoices(n, sampleRate);
         sources.pullJamPeers(n, sampleRate, jamSendInterleaved);
@@ -253,8 +255,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         }
 
         processedBlocks.fetch_add(1, std::memory_order_relaxed);
-        const auto channelsStart = juce::Time::getHighResolutionTicks();
-        preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);
+        const auto channelsStart = CycleClock::now();
+        preChannelsUs = (float) CycleClock::toMicroseconds(channelsStart - sourcesStart);
 
         const auto forkedBefore = forkedLevels.load(std::memory_order_relaxed);
         runChannelLevels(lane0);
@@ -263,8 +265,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             blockPool->noteBlockEnd();
         lastBlockHandedOut = forkedLevels.load(std::memory_order_relaxed) != forkedBefore;
         routing.flushDoubleBuses();
-        const auto channelsEnd = juce::Time::getHighResolutionTicks();
-        channelsUs = (float) ticksToUs(channelsEnd - channelsStart);
+        const auto channelsEnd = CycleClock::now();
+        channelsUs = (float) CycleClock::toMicroseconds(channelsEnd - channelsStart);
 
         if (hasMaster)
         {
@@ -321,7 +323,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
         renderTails(outputChannelData, numOutputChannels, n);
 
-        postChannelsUs = (float) ticksToUs(juce::Time::getHighResolutionTicks() - channelsEnd);
+        postChannelsUs = (float) CycleClock::toMicroseconds(CycleClock::now() - channelsEnd);
         routing.endBlock();
         blockOutputs = nullptr;
         blockNumOutputs = 0;

@@ -6,6 +6,7 @@
 #include "engine/BeatClock.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 #include "support/EngineRig.h"
 #include "support/TestEffects.h"
 
@@ -50,6 +51,7 @@ AudioEngine::BlockInfo blockInfo(AudioEngine& engine, int numSamples, double too
     info.engine = &engine;
     info.numSamples = numSamples;
     info.startTicks = juce::Time::getHighResolutionTicks() - WorkerPool::ticksFromUs(tookUs);
+    info.startCycles = CycleClock::now() - (std::int64_t)(tookUs * 1.0e-6 * CycleClock::ticksPerSecond());
     info.intervalUs = intervalUs;
     return info;
 }
