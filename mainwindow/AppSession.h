@@ -1,11 +1,13 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
 #include <utility>
 
 #include "app/Lang.h"
+#include "app/ProgramQuit.h"
 #include "app/UserPreferences.h"
 #include "effects/framework/EffectClipboard.h"
 #include "engine/AudioEngine.h"
@@ -28,13 +30,14 @@
     windows share, the media library and player (with or without a Media window open), the mixer's
     model (which the main window's strips show), the web remote's host, the song
     clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
-   its windows announce through, and the way it shows the download web page. The application makes one and
+   its windows announce through, the way it shows the download web page, and the end of the program's run
+   with the restart asked for with it (`ProgramQuit`). The application makes one and
    hands it to the main window; each part is given what it needs when it is made, so two sessions in one
    process share none of them. The mixer plays in the session's engine from the session's start to its end,
    with a window or without, and the session's own tick hands the engine every channel of the mixer.
    Thread: message
 */
-class AppSession : private juce::Timer
+class AppSession : public ProgramQuit, private juce::Timer
 {
 public:
     /** `openDownloadPage` shows the user the download web page: the application opens it in the
@@ -117,6 +120,17 @@ public:
         the application reads and clears the request as it ends. */
     void requestRestart() noexcept { restartAsked = true; }
     bool takeRestartRequest() noexcept { return std::exchange(restartAsked, false); }
+    /** Keeps the restart request when asked, then stops the message loop through `quitHook`; the
+        application relaunches after it ended. */
+    void quitProgram(bool restart) override
+    {
+        if (restart)
+            requestRestart();
+        if (quitHook)
+            quitHook();
+    }
+    /** Stops the message loop as the application's quit does; tests replace it. */
+    std::function<void()> quitHook = [] { juce::JUCEApplicationBase::quit(); };
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
     {

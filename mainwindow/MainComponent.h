@@ -945,8 +945,6 @@ public:
     juce::Component* getResetWindow() const noexcept { return setupController.resetWindow(); }
     /** Where the reset request goes; tests point it elsewhere. */
     std::function<juce::File()> resetRequestFileHook;
-    /** Stops the message loop after a written reset request; tests replace it. */
-    std::function<void()> quitHook;
 
     /** Carries out an item of the media-output menus (700 clears, others toggle their destination). */
     void togglePlayerOutput(int item) { setupController.togglePlayerOutput(item); }
@@ -1437,15 +1435,14 @@ private:
                                     session.pluginHost(),
                                     session.preferences(),
                                     helpController,
+                                    session,
                                     *this};
     /** The project's file, its File commands, the title and the quit request. */
-    ProjectsController projects{session.remoteGuard(), undoController, engine.samplePads(), *this,
+    ProjectsController projects{session.remoteGuard(), undoController, engine.samplePads(), session, *this,
                                 session.startProject()};
-    // The project's way into this window (mainwindow/MainComponentProjects.cpp): the owner of its dialogs,
-    // the File button and the program's quit.
+    // The project's way into this window: the owner of its dialogs and the File button.
     juce::Component& projectsFrameComponent() override { return *this; }
     juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
-    void quitProgram(bool restart) override;
     juce::Button& fileToolbarButton() override { return fileButton; }
     /** Restores the device outputs; once. */
     void installSetupHooks();
@@ -1461,7 +1458,6 @@ private:
     bool setupMenuAltHeld() override;
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     juce::File resetRequestTarget() override;
-    void quitForReset() override;
     juce::Button& setupToolbarButton() override { return setupButton; }
     juce::Button& aboutToolbarButton() override { return aboutButton; }
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).

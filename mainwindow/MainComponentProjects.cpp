@@ -1,13 +1,6 @@
-// The main window's side of the project: the program's quit and the scene controls; the scenes controller
-// hands the project's file its scenes itself.
+// The main window's side of the project: the scene controls; the scenes controller hands the project's
+// file its scenes itself, and the program's quit is the session's.
 #include "mainwindow/MainComponent.h"
-
-void MainComponent::quitProgram(bool restart)
-{
-    if (restart)
-        session.requestRestart();
-    juce::JUCEApplication::quit();
-}
 
 void MainComponent::installSceneControls()
 {

@@ -1,5 +1,5 @@
 // The main window as the frame of the set-up: the Alt key of the maintenance menu, the file manager and
-// the reset's way out.
+// where the reset request is written; the quit after it is the session's.
 #include "mainwindow/MainComponent.h"
 
 #include "platform/DesktopOpen.h"
@@ -39,12 +39,4 @@ void MainComponent::revealSetupFile(const juce::File& file, std::function<void()
 juce::File MainComponent::resetRequestTarget()
 {
     return resetRequestFileHook ? resetRequestFileHook() : resetRequestFile();
-}
-
-void MainComponent::quitForReset()
-{
-    if (quitHook)
-        quitHook();
-    else
-        juce::JUCEApplication::quit();
 }

@@ -67,8 +67,10 @@ void typeIntoFileBox()
 } // namespace
 
 ProjectsController::ProjectsController(RemoteGuard& remoteGuard, MixerUndoSteps& undoSteps,
-                                       const SamplePads& kit, Frame& windowFrame, juce::File start)
-    : guard(remoteGuard), undo(undoSteps), padKit(kit), frame(windowFrame), startProject(std::move(start))
+                                       const SamplePads& kit, ProgramQuit& quit, Frame& windowFrame,
+                                       juce::File start)
+    : guard(remoteGuard), undo(undoSteps), padKit(kit), programQuit(quit), frame(windowFrame),
+      startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
     frame.fileToolbarButton().onClick = [this] { showFileMenu(); };
@@ -588,6 +590,6 @@ void ProjectsController::quitAfterQuestion(bool restart)
         [weak = Weak(this), restart]
         {
             if (auto* self = weak.get())
-                self->frame.quitProgram(restart);
+                self->programQuit.quitProgram(restart);
         });
 }

@@ -9,6 +9,7 @@
 #include "projects/ProjectFile.h"
 #include "projects/ProjectScenes.h"
 #include "projects/ProgramEnd.h"
+#include "app/ProgramQuit.h"
 
 #include <functional>
 #include <memory>
@@ -23,15 +24,16 @@ class SamplePads;
     about unsaved changes that guards them, the File menu, and the quit and restart requests. The
     scenes are handed over and taken in through the scenes controller (`ProjectScenes`), the device
     state kept before a quit through the hardware (`DeviceStateStore`); a mixer change recorded or
-    undone leaves the project changed (it hears the undo history as a listener). The window is what the
-    dialogs belong to, its title, its File button and the program's quit (`Frame`). Thread: message */
+    undone leaves the project changed (it hears the undo history as a listener). The program's quit and
+    restart are the session's (`ProgramQuit`); the window is what the dialogs belong to, its title and its
+    File button (`Frame`). Thread: message */
 class ProjectsController : public ProjectChanges,
                            public ProjectCommands,
                            public ProgramEnd,
                            public MixerUndoController::Listener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** Only the window's own parts: its component, settings file and File button. */
     class Frame
     {
     public:
@@ -40,8 +42,6 @@ public:
         virtual juce::Component& projectsFrameComponent() = 0;
         /** The mixer's settings file; null when it cannot be opened. */
         virtual juce::PropertiesFile* projectsSettings() = 0;
-        /** Stops the program; with `restart`, it starts again after. */
-        virtual void quitProgram(bool restart) = 0;
         /** The toolbar's File button: a click opens the File menu under it. */
         virtual juce::Button& fileToolbarButton() = 0;
     };
@@ -49,9 +49,11 @@ public:
     static constexpr int maxRecentFiles = 10;
 
     /** The start project is what the window opens at its start when no other is to be opened (none when
-        empty or missing). The File button opens the File menu from here on, until the controller goes. */
-    ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, const SamplePads& padKit, Frame& frame,
-                       juce::File startProject = {});
+        empty or missing). A quit or a restart the user did not cancel ends the program through `quit`,
+        which outlives the controller. The File button opens the File menu from here on, until the
+        controller goes. */
+    ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, const SamplePads& padKit, ProgramQuit& quit,
+                       Frame& frame, juce::File startProject = {});
     ~ProjectsController() override;
 
     /** The scenes the file hands over and takes in; the scenes controller gives itself as it is made (it
@@ -158,6 +160,7 @@ private:
     MixerUndoSteps& undo;
     /** The kit a saved project holds beside its scenes. */
     const SamplePads& padKit;
+    ProgramQuit& programQuit;
     Frame& frame;
     ProjectScenes* projectScenes = nullptr;
     DeviceStateStore* deviceState = nullptr;

@@ -60,9 +60,9 @@ juce::String multiCoreText(int count)
 SetupController::SetupController(AudioEngine& audioEngine, const MixerModel& mixerModel,
                                  juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
                                  const HostedEffects& hosted, UserPreferences& chosen, HelpTexts& helpTexts,
-                                 Frame& owner)
-    : engine(audioEngine), mixer(mixerModel), deviceManager(devices), lyricsEngine(lyrics), plugins(hosted),
-      preferences(chosen), help(helpTexts), frame(owner)
+                                 ProgramQuit& quit, Frame& owner)
+    : engine(audioEngine), mixer(mixerModel), programQuit(quit), deviceManager(devices), lyricsEngine(lyrics),
+      plugins(hosted), preferences(chosen), help(helpTexts), frame(owner)
 {
     frame.setupToolbarButton().onClick = [this] { showSetupMenu(frame.setupToolbarButton()); };
     frame.aboutToolbarButton().onClick = [this] { showAbout(); };

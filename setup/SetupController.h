@@ -17,6 +17,7 @@ class HelpTexts;
 class HostedEffects;
 class MixerModel;
 class ProgramEnd;
+class ProgramQuit;
 class RetroSetupParts;
 class SetupMenuPart;
 class SetupMenuWindow;
@@ -35,14 +36,15 @@ struct Host;
 /** The mixer's set-up: the Setup menu and what its items do, the windows it opens (Reset, Recording, the
     glitch log and the About box), the media player's direct outputs, the Output Router's four device
     outputs and the audio glitch log. It works on the engine, the mixer model, the device manager and the
-    lyrics engine it is given, and restarts or resets through the project (`ProgramEnd`); the windows of
+    lyrics engine it is given, restarts or resets through the project (`ProgramEnd`) and ends the program
+    after a written reset request through the session (`ProgramQuit`); the windows of
     other parts that its items open and the groups of items other parts own are reached through their
     owners (`SetupMenuWindow`, `SetupMenuPart`), and what belongs to the window itself is asked of `Frame`.
     Thread: message */
 class SetupController : public RetroFormat, public PlayerOutputs
 {
 public:
-    /** Only the window's own parts: its component, settings, Alt key, file manager, reset, buttons. */
+    /** Only the window's own parts: its component, settings, Alt key, file manager, reset file, buttons. */
     class Frame
     {
     public:
@@ -59,8 +61,6 @@ public:
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
         /** Where the reset request is written. */
         virtual juce::File resetRequestTarget() = 0;
-        /** Stops the program after a written reset request. */
-        virtual void quitForReset() = 0;
         /** The menu row's Setup and About buttons: a click opens the Setup menu under the one, the About
             box over the window for the other. */
         virtual juce::Button& setupToolbarButton() = 0;
@@ -72,7 +72,7 @@ public:
         goes. */
     SetupController(AudioEngine& engine, const MixerModel& mixer, juce::AudioDeviceManager& devices,
                     Karaoke::Engine& lyrics, const HostedEffects& plugins, UserPreferences& preferences,
-                    HelpTexts& help, Frame& frame);
+                    HelpTexts& help, ProgramQuit& quit, Frame& frame);
     ~SetupController() override;
 
     /** What a restart and a reset request go through; once, as the project is made after this
@@ -199,6 +199,7 @@ private:
     /** Whose group channels the media outputs offer. */
     const MixerModel& mixer;
     ProgramEnd* programEnd = nullptr;
+    ProgramQuit& programQuit;
     RetroSetupParts* retroParts = nullptr;
     MenuWindows menuWindows;
     MenuParts menuParts;

@@ -13,6 +13,7 @@
 #include "engine/IoRouting.h"
 #include "mixer/MixerModel.h"
 #include "projects/ProgramEnd.h"
+#include "app/ProgramQuit.h"
 #include "player/ui/RecorderHost.h"
 #include "app/TessaroLookAndFeel.h"
 #include "docks/RetroSetupParts.h"
@@ -76,7 +77,7 @@ void SetupController::showResetWindow()
                                 {});
                             return;
                         }
-                        m->frame.quitForReset();
+                        m->programQuit.quitProgram(false);
                     });
             });
         shown.reset->centreAroundComponent(&frameComponent, shown.reset->getWidth(),

@@ -3,9 +3,11 @@
 #include "engine/ChannelType.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/AppSession.h"
+#include "projects/ProjectsController.h"
 #include "support/ChannelRecord.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MessagePump.h"
+#include "support/ProjectNotes.h"
 #include "support/RunningChannelView.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
@@ -129,6 +131,46 @@ TEST(AppSession, ARestartRequestIsItsOwnSessionsAndIsTakenOnce)
     EXPECT_FALSE(other.takeRestartRequest());
     EXPECT_TRUE(asked.takeRestartRequest());
     EXPECT_FALSE(asked.takeRestartRequest()) << "the relaunch is started once";
+}
+
+// The project ends the program through the session, with no window between them: a restart is kept
+// for the application to relaunch after the quit, a plain quit asks for none.
+TEST(AppSession, AQuitOrRestartOfTheProjectEndsTheRunThroughTheSession)
+{
+    /** The window's own parts of the project: the component its questions belong to and the File
+        button. */
+    struct WindowParts : ProjectsController::Frame
+    {
+        juce::Component& projectsFrameComponent() override { return content; }
+        juce::PropertiesFile* projectsSettings() override { return nullptr; }
+        juce::Button& fileToolbarButton() override { return fileButton; }
+        juce::Component content;
+        juce::TextButton fileButton;
+    };
+    for (const bool restart : {false, true})
+    {
+        SCOPED_TRACE(restart ? "restart" : "quit");
+        const TempFolder folder;
+        AppSession session{[] {}, folder.folder};
+        int quits = 0;
+        session.quitHook = [&quits] { ++quits; };
+        WindowParts window;
+        ProjectNotes undo;
+        ProjectsController projects{session.remoteGuard(), undo, session.engine().samplePads(), session,
+                                    window};
+        if (restart)
+            projects.requestRestart();
+        else
+            projects.requestQuit();
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(session.takeRestartRequest(), restart);
+
+        // Under remote control neither reaches the session.
+        session.remoteGuard().setUnderControl(true);
+        projects.requestRestart();
+        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(session.takeRestartRequest());
+    }
 }
 
 TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)

@@ -22,7 +22,7 @@ namespace
 {
 /** The least a window and its scenes give the project: one scene whose state says which project it is,
     and a note of every call. */
-struct FrameOnly : ProjectsController::Frame, ProjectScenes, DeviceStateStore
+struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, DeviceStateStore
 {
     FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
     {
@@ -83,7 +83,7 @@ struct FrameOnly : ProjectsController::Frame, ProjectScenes, DeviceStateStore
 struct Project : ProjectsController
 {
     Project(RemoteGuard& guard, FrameOnly& frame, juce::File start = {})
-        : ProjectsController(guard, frame.undo, frame.pads, frame, std::move(start))
+        : ProjectsController(guard, frame.undo, frame.pads, frame, frame, std::move(start))
     {
         useScenes(&frame);
         useDeviceState(frame);
@@ -318,7 +318,7 @@ TEST(ProjectsController, AMixerChangeRecordedOrUndoneLeavesTheProjectChangedWith
     MixerModel mixer;
     ModelSnapshots snapshots{mixer};
     MixerUndoController undo{mixer, snapshots};
-    ProjectsController projects(guard, undo, frame.pads, frame);
+    ProjectsController projects(guard, undo, frame.pads, frame, frame);
     projects.useScenes(&frame);
     undo.addListener(&projects);
     auto* state = new juce::DynamicObject();

@@ -37,7 +37,12 @@ juce::var mixNamed(const juce::String& mix)
 
 /** A window without a mixer: its live mixer is one word, and it notes what the scenes ask of its mixer
     states, undo steps and hardware. The project's file takes its scenes from the scenes controller. */
-struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, ProjectsController::Frame
+struct MixerFrame : MixerStates,
+                    MixerUndoSteps,
+                    HardwareFacts,
+                    ChannelImports,
+                    ProjectsController::Frame,
+                    ProgramQuit
 {
     MixerFrame()
     {
@@ -169,7 +174,7 @@ struct Rig
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame.pads, frame};
+    ProjectsController project{guard, projectUndo, frame.pads, frame, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},
@@ -601,7 +606,7 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame.pads, frame};
+    ProjectsController project{guard, projectUndo, frame.pads, frame, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},

@@ -150,7 +150,7 @@ TEST(ResetRequest, AnUnwritableRequestIsReportedAndTheProgramKeepsRunning)
     ASSERT_TRUE(blocker.replaceWithText("x"));
     int quits = 0;
     rig.main->resetRequestFileHook = [blocker] { return blocker.getChildFile("reset_request.txt"); };
-    rig.main->quitHook = [&quits] { ++quits; };
+    rig.main->getSession().quitHook = [&quits] { ++quits; };
     rig.main->showResetWindow();
     auto* window = dynamic_cast<ResetWindow*>(rig.main->getResetWindow());
     ASSERT_NE(window, nullptr);

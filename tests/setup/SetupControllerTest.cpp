@@ -13,6 +13,7 @@
 #include "karaoke/LyricsEngine.h"
 #include "mixer/MixerModel.h"
 #include "projects/ProgramEnd.h"
+#include "app/ProgramQuit.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/GlitchLogWindow.h"
 #include "setup/ResetWindow.h"
@@ -32,7 +33,7 @@ namespace
 using Frame = SetupController::Frame;
 constexpr int pluginsMark = 7001, jamRoomMark = 7002, updatesMark = 7003;
 
-struct TestFrame : Frame, ProgramEnd, HelpTexts
+struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
 {
     TestFrame()
     {
@@ -62,7 +63,7 @@ struct TestFrame : Frame, ProgramEnd, HelpTexts
         then();
     }
     juce::File resetRequestTarget() override { return home.file("reset_request.txt"); }
-    void quitForReset() override { ++quits; }
+    void quitProgram(bool restart) override { restart ? ++restarts : ++quits; }
     juce::Button& setupToolbarButton() override { return setupButton; }
     juce::Button& aboutToolbarButton() override { return aboutButton; }
 
@@ -74,7 +75,7 @@ struct TestFrame : Frame, ProgramEnd, HelpTexts
     /** The save flag of each time the help texts were set again. */
     std::vector<bool> helpSaves;
     juce::File revealed;
-    int preparations = 0, quits = 0;
+    int preparations = 0, quits = 0, restarts = 0;
 };
 
 /** A group of items another part owns: one item, which it records when carried out. */
@@ -130,7 +131,7 @@ struct ControllerRig
     NoPlugins plugins;
     UserPreferences preferences;
     MixerModel mixer;
-    SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame, frame};
+    SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame, frame, frame};
     CountedWindow keyCommands, hardware, webRemote;
     /** The ids the groups of other parts carried out, in order. */
     juce::Array<int> handled;
@@ -295,7 +296,7 @@ TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControl
 
     TestFrame other;
     auto gone = std::make_unique<SetupController>(rig.engine, rig.mixer, rig.devices, rig.lyrics, rig.plugins,
-                                                  rig.preferences, other, other);
+                                                  rig.preferences, other, other, other);
     EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.setupButton.onClick) << "the toolbar no longer reaches the controller";
@@ -382,7 +383,7 @@ TEST(SetupController, EachWindowsGlitchLogIsDueAndWrittenOnItsOwn)
     other.waitUntilWritten();
 }
 
-TEST(SetupController, AConfirmedResetIsWrittenWhereTheFrameSaysAndThenTheFrameQuits)
+TEST(SetupController, AConfirmedResetIsWrittenWhereTheFrameSaysAndThenTheProgramQuits)
 {
     ControllerRig rig;
     rig.controller.showResetWindow();
@@ -394,6 +395,7 @@ TEST(SetupController, AConfirmedResetIsWrittenWhereTheFrameSaysAndThenTheFrameQu
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::press(*Alerts::top(), "Reset"));
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.quits == 1; }, 5000));
+    EXPECT_EQ(rig.frame.restarts, 0) << "a reset ends the run without starting again";
     EXPECT_EQ(rig.frame.preparations, 1);
     EXPECT_EQ(rig.frame.resetRequestTarget().loadFileAsString(),
               juce::String(window->content().currentBits()));
