@@ -143,6 +143,23 @@ const char* WindowSetsController::keyOf(SetWindow which) noexcept
 
 // Capture -----------------------------------------------------------------------------------------------
 
+WindowSetsController::View WindowSetsController::currentView() const
+{
+    View view;
+    const auto answer = [](const auto& owner, auto& part)
+    {
+        if (owner)
+            part = owner();
+    };
+    answer(views.uiZoom, view.uiZoom);
+    answer(views.focusZoomWidth, view.focusZoomWidth);
+    answer(views.meterDockShown, view.meterDockShown);
+    answer(views.padDockShown, view.padDockShown);
+    answer(views.padWindowScale, view.padWinScale);
+    answer(views.jamRoomDockShown, view.veyraDockShown);
+    return view;
+}
+
 juce::var WindowSetsController::captureUiLayout()
 {
     auto* ui = new juce::DynamicObject();
@@ -155,7 +172,7 @@ juce::var WindowSetsController::captureUiLayout()
     auto flag = [&set](const juce::String& key, bool on) { set(key, on ? 1 : 0); };
     const auto& sizes = docks.sizes();
     const auto& pins = docks.pins();
-    const auto view = host.layoutView();
+    const auto view = currentView();
     flag("channelsDocked", sizes.channelsDocked);
     set("channelDockWidth", sizes.channelDockWidth);
     flag("channelDockCollapsed", sizes.channelDockCollapsed);
@@ -377,7 +394,8 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
     }
 
     const WindowSetValues::Reader read{ui};
-    host.setLayoutZoom(read.whole("uiZoom", 100));
+    if (views.setUiZoom)
+        views.setUiZoom(read.whole("uiZoom", 100));
     // The store writes the width the strips take, in place of the set's text written above.
     stripView.setStripWidth(read.whole("stripWidth", MixerModel::defaultStripWidth));
     mixer.setFadersAsKnobs(read.flag("stripFaderKnob", false));
@@ -392,9 +410,12 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
             mixer.setSectionSize(section, read.whole(ChannelStrip::sectionSizeKey(section), 0));
     mixer.setInsertSendsSplit(split);
     stripRail.setFolded(read.flag("stripRailFolded", false));
-    host.setFocusZoomWidth(read.whole("focusZoomWidth", 0));
+    if (views.setFocusZoomWidth)
+        views.setFocusZoomWidth(read.whole("focusZoomWidth", 0));
     cpuMeter.setDetailsShown(read.flag("cpuDetails", false));
     host.stripViewApplied();
+    if (views.reloadToolbar)
+        views.reloadToolbar();
 
     // The docks' sizes and folds with their dividers, and the pins the panels follow below.
     docks.applyStoredDocks(read);
@@ -429,7 +450,7 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
     }
     if (pins.visPinned)
         place(panels.pinVisualiser, true);
-    if (const bool jam = read.flag("veyraDockShown", false); jam != host.layoutView().veyraDockShown)
+    if (const bool jam = read.flag("veyraDockShown", false); jam != currentView().veyraDockShown)
         place(panels.showJamRoomDock, jam);
     if (pins.meterDocked && read.flag("meterDockShown", false))
         members->open(SetWindow::meters);

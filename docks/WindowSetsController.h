@@ -27,7 +27,8 @@ class StripRail;
     recalled record to apply. The docks, the mixer's strip view, the right sidebar, the strip sections bar
     and the CPU meter are worked on directly, the strip width through the strip view's store that writes
     it, the settings file through the docks controller, the panels around the main window through their
-    owners (`Panels`), the main window's own layout through `Host`. Each floating
+    owners (`Panels`), the view state a set carries besides the docks through its owners (`Views`), the
+    main window's own bounds and layout through `Host`. Each floating
     window is reached only through the entry its owner registered for it; a key nobody registered is a
     window that does not exist, so a stored set that names it changes nothing there.
     Thread: message */
@@ -47,7 +48,7 @@ public:
         plugins
     };
 
-    /** The main window's own view state that a set's "ui" object carries besides the docks. */
+    /** The view state that a set's "ui" object carries besides the docks, as its owners answer it. */
     struct View
     {
         int uiZoom = 100;
@@ -61,31 +62,45 @@ public:
         bool veyraDockShown = false;
     };
 
-    /** What the controller asks of the window it sits in: its own layout alone. Its bounds are its
-        document window's, the zoom and the strips' layout are its own views, and the view state is the
-        one record of what its owners answer that a set's "ui" carries; none of them is another
-        controller's to answer. */
+    /** What the controller asks of the window it sits in: its own bounds and layout alone. Its bounds
+        are its document window's, and its strips and columns are its own views; the view state is its
+        owners' (`Views`). */
     class Host
     {
     public:
         virtual ~Host() = default;
 
-        // The main window ---------------------------------------------------------------------------
         /** The bounds of the top-level window the main window sits in; empty when it sits in none. */
         virtual juce::Rectangle<int> mainWindowBounds() = 0;
         /** Gives the main window's document window those bounds, unless it is full screen. */
         virtual void placeMainWindow(juce::Rectangle<int> bounds) = 0;
-
-        // The view -------------------------------------------------------------------------------------
-        virtual View layoutView() = 0;
-        /** Sets the UI zoom without an announcement. */
-        virtual void setLayoutZoom(int percent) = 0;
-        virtual void setFocusZoomWidth(int width) = 0;
-        /** The strip view settings were set: every strip is laid out and repainted, and the toolbar is
-            built again from the settings. */
+        /** The strip view settings were set: every strip is laid out and repainted. */
         virtual void stripViewApplied() = 0;
         /** A whole set was applied: the columns, the strips and the window are laid out again. */
         virtual void layoutAfterSet() = 0;
+    };
+
+    /** The owners of the view state a set's "ui" carries besides the docks, each answering and setting
+        its own part. A part not handed over reads as the `View` default and sets nothing. */
+    struct Views
+    {
+        /** The UI zoom's owner: the zoom in percent, and setting it without an announcement. */
+        std::function<int()> uiZoom;
+        std::function<void(int percent)> setUiZoom;
+        /** The focused zoom's owner: its width (0 while the derived one applies), and setting it as a set
+            holds it, without storing or applying it. */
+        std::function<int()> focusZoomWidth;
+        std::function<void(int width)> setFocusZoomWidth;
+        /** The Meter Strip's owner: the docked form exists (it is shown). */
+        std::function<bool()> meterDockShown;
+        /** The pads' owner: the Sample Pads page of the right sidebar is offered, and the pad window's
+            zoom. */
+        std::function<bool()> padDockShown;
+        std::function<double()> padWindowScale;
+        /** The jam-room tab's owner: the tab is shown. */
+        std::function<bool()> jamRoomDockShown;
+        /** The toolbar groups' owner: builds the toolbar again from the settings a set wrote. */
+        std::function<void()> reloadToolbar;
     };
 
     /** Where a recalled set puts the panels around the main window, each moved by its owner's own
@@ -122,6 +137,10 @@ public:
     /** The panels' owners' operations; once, as those owners are made after this controller. They
         outlive it. */
     void usePanels(Panels owners) { panels = std::move(owners); }
+    /** The view state's owners; once, as they are made around this controller. They outlive it. */
+    void useViews(Views owners) { views = std::move(owners); }
+    /** The view state as its owners answer it now. */
+    View currentView() const;
 
     /** The record of the current layout, with its "ui" object. */
     juce::var captureWindowSet() override;
@@ -158,6 +177,7 @@ private:
     CpuMeter& cpuMeter;
     Host& host;
     Panels panels;
+    Views views;
     std::unique_ptr<WindowSetMembers> members;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WindowSetsController)

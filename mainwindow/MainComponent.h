@@ -1382,15 +1382,12 @@ private:
     void listedStripsShownChanged() override;
     void selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus) override;
     // The window sets' way into this window's own layout (MainComponentWindowSets.cpp); the floating
-    // windows and the panels are their owners', handed to the window sets controller.
+    // windows, the panels and the view state are their owners', handed to the window sets controller.
     /** Registers each floating window a set saves and recalls, as its owner offers it, and hands over
-        the operations of the panels' owners. */
+        the operations of the panels' and the view state's owners. */
     void registerWindowSetWindows();
     juce::Rectangle<int> mainWindowBounds() override;
     void placeMainWindow(juce::Rectangle<int> bounds) override;
-    WindowSetsController::View layoutView() override;
-    void setLayoutZoom(int percent) override { setUiZoom(percent, false); }
-    void setFocusZoomWidth(int width) override { stripFocus.setFocusZoomWidth(width); }
     void stripViewApplied() override;
     void layoutAfterSet() override;
     /** What a window set records of this window and the windows around it, and how it is applied. */

@@ -1,5 +1,5 @@
-// Window sets: the window's side of them (its own bounds, its view state and its layout), the owners of
-// the floating windows and the panels handed over, and its names for what the docks controller and the
+// Window sets: the window's side of them (its own bounds and its layout), the owners of the floating
+// windows, the panels and the view state handed over, and its names for what the docks controller and the
 // window sets controller do.
 #include "mainwindow/MainComponent.h"
 
@@ -52,6 +52,17 @@ void MainComponent::registerWindowSetWindows()
          },
          .showPadDockPage = [&pads = padsController](bool shown) { pads.showDock(shown); },
          .showJamRoomDock = [&tab = jamRoomTab](bool shown) { tab.setVeyraDock(shown, true); }});
+
+    // So is the view state a set carries: each part is its owner's answer, none is read off a view.
+    sets.useViews({.uiZoom = [&zoom = uiZoomController] { return zoom.getUiZoom(); },
+                   .setUiZoom = [&zoom = uiZoomController](int percent) { zoom.setUiZoom(percent, false); },
+                   .focusZoomWidth = [&focus = stripFocus] { return focus.getFocusZoomWidth(); },
+                   .setFocusZoomWidth = [&focus = stripFocus](int width) { focus.setFocusZoomWidth(width); },
+                   .meterDockShown = [&meters = meterStrip] { return meters.isDockShown(); },
+                   .padDockShown = [&pads = padsController] { return pads.isDockShown(); },
+                   .padWindowScale = [&pads = padsController] { return pads.windowScale(); },
+                   .jamRoomDockShown = [&tab = jamRoomTab] { return tab.isShown(); },
+                   .reloadToolbar = [&toolbar = toolbarGroupsController] { toolbar.loadToolbarLayout(); }});
 }
 
 juce::Rectangle<int> MainComponent::mainWindowBounds()
@@ -67,17 +78,6 @@ void MainComponent::placeMainWindow(juce::Rectangle<int> bounds)
         window->setBounds(bounds);
 }
 
-WindowSetsController::View MainComponent::layoutView()
-{
-    // Each part is its owner's answer; none is read off a view.
-    return {.uiZoom = uiZoomController.getUiZoom(),
-            .focusZoomWidth = stripFocus.getFocusZoomWidth(),
-            .meterDockShown = meterStrip.isDockShown(),
-            .padDockShown = padsController.isDockShown(),
-            .padWinScale = padsController.windowScale(),
-            .veyraDockShown = jamRoomTab.isShown()};
-}
-
 void MainComponent::stripViewApplied()
 {
     for (auto& strip : strips)
@@ -85,7 +85,6 @@ void MainComponent::stripViewApplied()
         strip->resized();
         strip->repaint();
     }
-    loadToolbarLayout();
 }
 
 void MainComponent::layoutAfterSet()

@@ -113,9 +113,6 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     // WindowSetsController::Host: the main window's side kept as plain values
     juce::Rectangle<int> mainWindowBounds() override { return mainBounds; }
     void placeMainWindow(juce::Rectangle<int> bounds) override { mainBounds = bounds; }
-    WindowSetsController::View layoutView() override { return {}; }
-    void setLayoutZoom(int) override {}
-    void setFocusZoomWidth(int) override {}
     void stripViewApplied() override {}
     void layoutAfterSet() override { ++layouts; }
     /** The panels' owners, as flags of the docks. */

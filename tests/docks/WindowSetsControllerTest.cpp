@@ -47,6 +47,7 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
         docks.setupDividers();
         registerWindows();
         handPanels();
+        handViews();
     }
 
     void registerWindows()
@@ -122,6 +123,20 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
                         .showJamRoomDock = [this](bool shown) { view.veyraDockShown = shown; }});
     }
 
+    /** The view state's owners, as the fields of one record. */
+    void handViews()
+    {
+        sets.useViews({.uiZoom = [this] { return view.uiZoom; },
+                       .setUiZoom = [this](int percent) { view.uiZoom = percent; },
+                       .focusZoomWidth = [this] { return view.focusZoomWidth; },
+                       .setFocusZoomWidth = [this](int width) { view.focusZoomWidth = width; },
+                       .meterDockShown = [this] { return view.meterDockShown; },
+                       .padDockShown = [this] { return view.padDockShown; },
+                       .padWindowScale = [this] { return view.padWinScale; },
+                       .jamRoomDockShown = [this] { return view.veyraDockShown; },
+                       .reloadToolbar = [this] { ++toolbarReloads; }});
+    }
+
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return frame; }
     void relayoutDocks() override {}
@@ -139,9 +154,6 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     // WindowSetsController::Host
     juce::Rectangle<int> mainWindowBounds() override { return main.getBounds(); }
     void placeMainWindow(juce::Rectangle<int> bounds) override { main.setBounds(bounds); }
-    WindowSetsController::View layoutView() override { return view; }
-    void setLayoutZoom(int percent) override { view.uiZoom = percent; }
-    void setFocusZoomWidth(int width) override { view.focusZoomWidth = width; }
     void stripViewApplied() override {}
     void layoutAfterSet() override { ++layouts; }
 
@@ -182,6 +194,8 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     /** Whether the Media window was on screen when the player was last pinned or unpinned. */
     bool mediaShownAtPin = false;
     int layouts = 0;
+    /** The times the toolbar was built again from the settings a set wrote. */
+    int toolbarReloads = 0;
     /** The strips' layouts the strip view's store asked for. */
     int stripLayouts = 0;
     juce::Array<juce::var> videoStates;
@@ -285,6 +299,7 @@ TEST(WindowSetsController, ACapturedLayoutAppliedOverAnotherBringsEveryLayoutKey
     EXPECT_EQ(valuesOf(host.sets.captureWindowSet()), valuesOf(record));
     EXPECT_EQ(host.settings.getValue("toolbarOrder"), "scenes,tempo") << "kept by the set, written back";
     EXPECT_EQ(host.layouts, 2) << "laid out once a set was applied";
+    EXPECT_EQ(host.toolbarReloads, 2) << "the toolbar follows the settings each set wrote";
 }
 
 TEST(WindowSetsController, SavingUnderAnExistingNameReplacesThatSetAndDeletingNeedsItsName)

@@ -631,3 +631,38 @@ TEST(MainComponentWindowSets, ARecalledSetMovesEachPanelThroughItsOwner)
     EXPECT_TRUE(main.getPadDock()->isVisible());
     EXPECT_NE(main.getPinnedVisualiser(), nullptr);
 }
+
+// The view state a set carries is its owners' to answer and to take back: the UI zoom, the focus walk's
+// focused width and the toolbar groups, with no window between them and the set.
+TEST(MainComponentWindowSets, ARecalledSetGivesTheZoomTheFocusedWidthAndTheToolbarBackToTheirOwners)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    main.getStrips().front()->setSelected(true);
+    ASSERT_TRUE(main.toggleFocusedZoom());
+    ASSERT_TRUE(main.stepFocusZoomWidth(1));
+    const int focusWidth = main.getFocusZoomWidth();
+    ASSERT_GT(focusWidth, 0);
+    main.setUiZoom(125, false);
+    main.setToolbarGroupPlacement("tempo", 0);
+    main.saveToolbarPlacement();
+
+    ASSERT_TRUE(main.saveWindowSet("Zoomed"));
+    const auto ui = storedSets(rig.home)[0]["set"]["ui"];
+    EXPECT_EQ(ui["uiZoom"].toString(), "125");
+    EXPECT_EQ(ui["focusZoomWidth"].toString(), juce::String(focusWidth));
+
+    main.setUiZoom(100, false);
+    ASSERT_TRUE(main.stepFocusZoomWidth(1));
+    main.setToolbarGroupPlacement("tempo", 1);
+    main.saveToolbarPlacement();
+    ASSERT_NE(main.getFocusZoomWidth(), focusWidth);
+
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.getUiZoom() == 125; }));
+    EXPECT_EQ(main.getFocusZoomWidth(), focusWidth);
+    EXPECT_EQ(main.toolbarGroupPlacement("tempo"), 0) << "the toolbar is built again from the set";
+    EXPECT_EQ(main.getUiZoomButton().getButtonText(), "UI 125%");
+    main.setUiZoom(100, false);
+}
