@@ -621,8 +621,8 @@ public:
     // it is there (`ChannelView::showInsertChoice`); what a slot's chooser shows never decides what
     // runs. A record set on a channel (open, recall, undo, a paste, its settings) has its built-in
     // effects made with their stored values at once, shown or held alone (`RunningInserts`). A hosted
-    // plug-in comes through the model's plug-in loads (below), shown or held alone; a channel held alone
-    // keeps only the choice of one that comes with a stored state, as of a copied effect.
+    // plug-in comes through the model's plug-in loads (below), shown or held alone, one with a stored
+    // state (a record's, a copy's) loading with it.
 
     /** Puts a fresh effect of that type in the channel's slot 0..3, bypassed as the slot was: a
         built-in one made here, a hosted plug-in (from 0x40000000) asked of the plug-in maker. An id
@@ -722,6 +722,7 @@ public:
     // was told first, `showInsertLeaving`). An answer for a slot that moved on to another choice, or for
     // a channel that went, is deleted untouched. A failed load leaves the slot empty with its choice
     // kept, is reported once through the maker and is not asked again while the slot keeps that choice.
+    // The model starts every load itself: a view only shows the slot loading, loaded or failed.
 
     /** Hands over the maker (null: none, and every load fails); it outlives the model's time with it. */
     void usePluginMaker(PluginMaker* maker) noexcept { pluginSource = maker; }
@@ -744,9 +745,18 @@ private:
     /** A fresh choice of a hosted plug-in is asked for, unless the slot runs it, waits for it or failed
         to get it. */
     void choosePlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
-    /** A channel held alone takes a hosted plug-in chosen or copied into its slot: a copy with the
-        plug-in's state loads as `loadStoredPlugin` loads it, a fresh choice as `choosePlugin` asks. */
-    void loadHeldPlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
+    /** A channel takes a hosted plug-in chosen or copied into its slot, shown or held alone: a copy with
+        the plug-in's state loads as `loadStoredPlugin` loads it, a fresh choice as `choosePlugin` asks. */
+    void loadChosenPlugin(MixerChannel& running, int slot, const InsertChoice& chosen);
+    /** A record set on a channel (open, recall, undo, redo, a paste, its settings, a preset), shown or
+        held alone: each slot that names a hosted plug-in loads it with the record's stored state and
+        values (`loadStoredPlugin`), whatever shows the channel. A slot whose choice is the one `before`
+        (the channel's settings until then) holds, and that runs or awaits that plug-in, keeps it. */
+    void loadRecordPlugins(MixerChannel& running, const ChannelSettings& settings,
+                           const ChannelSettings* before = nullptr);
+    /** On the model's publish: a hosted plug-in whose state was read before it processed the change it
+        reported has its state read again into its channel's record, shown or held alone. */
+    void rereadEarlyPluginStates();
     /** The one load of a stored plug-in into the running channel's slot (`loadChannelPlugin`). */
     bool loadStoredPlugin(MixerChannel& running, int slot, const InsertChoice& stored);
     /** The running channel's slot waits for the plug-in from now on (`loadChannelPlugin`). */

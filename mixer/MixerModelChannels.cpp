@@ -206,6 +206,7 @@ ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSet
 
 void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& settings)
 {
+    const auto before = shownValues(view).settings;
     copyInserts(settings, editShownValues(view).settings);
     // The view's running channel plays what the slots name from now on: the model makes the built-in
     // effects, with their stored values, and the view only shows them. A view not registered yet has
@@ -217,6 +218,7 @@ void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings
         return;
     const auto shown = std::find(views.begin(), views.end(), &view);
     RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());
+    loadRecordPlugins(*running, settings, &before);
 }
 
 void MixerModel::takeRecordSettings(const ChannelView& view, const juce::var& record)
@@ -582,9 +584,13 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
         },
         [this, type, number, &settings](ShownValues& held)
         {
+            const auto before = held.settings;
             held.settings = settings;
             if (const auto* entry = heldEntry(type, number); entry->channel != nullptr)
+            {
                 RunningInserts::follow(*entry->channel, settings, nullptr, editHub());
+                loadRecordPlugins(*entry->channel, settings, &before);
+            }
         });
 }
 
@@ -656,7 +662,12 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             auto& values = editShownValues(*change.view);
             values.links = ChannelLinks::fromRecord(change.record, values.links);
             values.basics = basicsFromRecord(change.record, values.basics);
+            const auto before = values.settings;
             takeRecordSettings(*change.view, change.record);
+            // Its plug-ins are on their way before the view shows the record.
+            if (auto* running = channelOf(*change.view);
+                running != nullptr && findChannel(key.first, key.second) == running)
+                loadRecordPlugins(*running, shownValues(*change.view).settings, &before);
             change.view->showRecord(change.record);
             // The listeners hear of it below: the edits it made are no news to them.
             markHeard(*change.view);
@@ -665,16 +676,22 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue; // the channel's view is on its way out: the channel is going, not held
         else if (auto* own = heldEntry(key.first, key.second))
         {
+            const auto before = own->values->settings;
             takeHeldRecord(*own, change.record);
             // What the slots name plays at once, with or without a tick of anything that shows it.
             if (own->channel != nullptr)
+            {
                 RunningInserts::follow(*own->channel, own->values->settings, nullptr, editHub());
+                loadRecordPlugins(*own->channel, own->values->settings, &before);
+            }
         }
         else
         {
             juce::NamedValueSet unknown;
             running.push_back(heldEntryOf(key, heldValuesOf(change.record, nullptr, unknown)));
             running.back()->unknownKeys = std::move(unknown);
+            if (auto* channel = running.back()->channel.get())
+                loadRecordPlugins(*channel, running.back()->values->settings);
             notify([](Listener& l) { l.mixerStripsChanged(); });
         }
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });

@@ -44,9 +44,9 @@ void showOtherViews(const std::vector<MixerModel::ChannelView*>& views, const Mi
     effect of that type (one already there stays, values and all), nothing for an empty slot, and
     nothing yet for a hosted plug-in, which comes through the model's plug-in loads (the one running
     there stays). A load for another choice is given up, and a failure of another plug-in forgotten. A
-    shown channel's stored plug-in values are the view's to load. The effect that leaves does so under
-    the bypass it had; the new one sounds from its first block as bypassed as the choice. The view, if
-    any, lets go of what it showed of the old effect first. */
+    shown channel's plug-in stays while a stored one replaces it (`MixerModel::loadStoredPlugin`). The effect
+   that leaves does so under the bypass it had; the new one sounds from its first block as bypassed as the
+   choice. The view, if any, lets go of what it showed of the old effect first. */
 void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
                      MixerModel::ChannelView* view, EffectEdit::Hub& hub)
 {
@@ -98,9 +98,9 @@ struct DroppedInserts
     std::array<bool, numSlots> wasBypassed{};
 };
 
-/** The running channel's effects, and what a slot keeps without one, follow a new order of its slots,
-    each effect whole (the same one, its values and all), under the bypass its new slot's record has.
-    What drops out is handed back, for it to go once no view shows it any more. */
+/** The running channel's effects, what a slot keeps without one and its plug-ins on their way follow a
+    new order of its slots, each effect whole (the same one, its values and all), under the bypass its new
+   slot's record has. What drops out is handed back, for it to go once no view shows it any more. */
 DroppedInserts moveRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
                                   const ChannelSettings& settings, EffectEdit::Hub& hub)
 {
@@ -120,6 +120,11 @@ DroppedInserts moveRunningInserts(MixerChannel& running, const MixerModel::Inser
         running.keptInserts()[(size_t) i] =
             validSlot(from) ? kept[(size_t) from] : MixerChannel::KeptInsert{};
     }
+    // A plug-in on its way goes where its slot went.
+    const auto loads = running.pluginLoads();
+    for (int i = 0; i < numSlots; ++i)
+        running.pluginLoads()[(size_t) i] =
+            validSlot(order[(size_t) i]) ? loads[(size_t) order[(size_t) i]] : MixerChannel::PluginLoad{};
     return taken;
 }
 
@@ -129,22 +134,17 @@ void disposeDropped(MixerChannel& running, DroppedInserts& dropped)
         running.disposeInsert(std::move(dropped.effects[(size_t) i]), dropped.wasBypassed[(size_t) i]);
 }
 
-/** The running channel of a channel held alone follows a new order of its slots, its plug-ins on their
-    way too; one that drops out goes. */
+/** The running channel of a channel held alone follows a new order of its slots; what drops out
+    goes. */
 void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
                            const ChannelSettings& settings, EffectEdit::Hub& hub)
 {
     auto dropped = moveRunningInserts(running, order, settings, hub);
     disposeDropped(running, dropped);
-    // A plug-in on its way goes where its slot went.
-    const auto loads = running.pluginLoads();
-    for (int i = 0; i < numSlots; ++i)
-        running.pluginLoads()[(size_t) i] =
-            validSlot(order[(size_t) i]) ? loads[(size_t) order[(size_t) i]] : MixerChannel::PluginLoad{};
 }
 
 /** A shown channel's effects follow the new order of its slots and its view shows it: the view lets go
-    of an effect that drops out before it goes. The view's own plug-in loads follow it there. */
+    of an effect that drops out before it goes. */
 void reorderShownInserts(MixerChannel* running, const MixerModel::InsertOrder& order,
                          const ChannelSettings& settings, MixerModel::ChannelView& view, EffectEdit::Hub& hub,
                          const std::vector<MixerModel::ChannelView*>& views)
@@ -311,6 +311,7 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
         {
             // The same effect chosen again keeps its values; only the bypass can change.
             auto& own = editShownValues(view).settings;
+            const bool kept = insertChoiceOf(own, slot) == wanted;
             if (!wanted.carriesState() && wanted.id > emptyId && own.insertId[(size_t) slot] == wanted.id)
                 own.insertBypassed[(size_t) slot] = wanted.bypassed;
             else
@@ -322,7 +323,10 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
                     RunningInserts::takeBuiltIn(*running, slot, wanted, &view, editHub());
                 if (!wanted.carriesState() && builtIn(wanted.id))
                     showInsert(view, slot, running->insertEffects()[(size_t) slot].get());
-                choosePlugin(*running, slot, wanted);
+                // The plug-in the slot runs already, state and all, is not loaded again.
+                const auto* current = running->insertEffects()[(size_t) slot].get();
+                if (!kept || current == nullptr || current->typeId() != wanted.id)
+                    loadChosenPlugin(*running, slot, wanted);
             }
             view.showInsertChoice(slot, wanted);
             // The slot's record is read again from the view that now shows it.
@@ -346,7 +350,7 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
         });
     // Asked once the record is written: an answer given at once writes it again.
     if (heldAlone != nullptr)
-        loadHeldPlugin(*heldAlone, slot, wanted);
+        loadChosenPlugin(*heldAlone, slot, wanted);
     return done;
 }
 
@@ -448,9 +452,11 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             reorderInserts(own, order);
             putInsertChoice(own, at, copy);
             reorderShownInserts(channelOf(view), order, own, view, editHub(), views);
-            // The copy plays with the values it carries before the view shows it.
+            // The copy plays with the values it carries before the view shows it, a plug-in on its way.
             if (auto* running = channelOf(view); running != nullptr && builtIn(copy.id))
                 RunningInserts::takeBuiltIn(*running, at, copy, &view, editHub());
+            else if (running != nullptr)
+                loadChosenPlugin(*running, at, copy);
             view.showInsertChoice(at, copy);
             viewRecordEdited(view);
             showOtherViews(views, view,
@@ -468,6 +474,6 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             }
         });
     if (heldAlone != nullptr)
-        loadHeldPlugin(*heldAlone, at, copy);
+        loadChosenPlugin(*heldAlone, at, copy);
     return done ? at : -1;
 }

@@ -116,7 +116,7 @@ void MixerModel::choosePlugin(MixerChannel& running, int slot, const InsertChoic
     requestPlugin(running, slot, chosen);
 }
 
-void MixerModel::loadHeldPlugin(MixerChannel& running, int slot, const InsertChoice& chosen)
+void MixerModel::loadChosenPlugin(MixerChannel& running, int slot, const InsertChoice& chosen)
 {
     // A copy brings the plug-in's state, which a fresh instance takes as it comes; a fresh choice
     // keeps a plug-in that is there or under way.
@@ -124,6 +124,71 @@ void MixerModel::loadHeldPlugin(MixerChannel& running, int slot, const InsertCho
         loadStoredPlugin(running, slot, chosen);
     else
         choosePlugin(running, slot, chosen);
+}
+
+void MixerModel::loadRecordPlugins(MixerChannel& running, const ChannelSettings& settings,
+                                   const ChannelSettings* before)
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto s = (size_t) slot;
+        const int id = settings.insertId[s];
+        if (!hosted(id))
+            continue;
+        const auto stored = insertChoiceOf(settings, slot);
+        // A slot the record leaves as it was plays on: its plug-in keeps what it did since the record
+        // was last written, and its sound does not stop for a fresh instance.
+        const auto* effect = running.insertEffects()[s].get();
+        const auto& load = running.pluginLoads()[s];
+        const bool there =
+            (effect != nullptr && effect->typeId() == id) || (load.waitingFor != 0 && load.pluginId == id);
+        if (before != nullptr && there && insertChoiceOf(*before, slot) == stored)
+            continue;
+        loadStoredPlugin(running, slot, stored);
+    }
+}
+
+void MixerModel::rereadEarlyPluginStates()
+{
+    if (pluginSource == nullptr)
+        return;
+    struct Reread
+    {
+        ChannelKey key;
+        const ChannelView* view;
+        int slot;
+        juce::String name, state;
+    };
+    // Gathered first: a held record written anew tells the listeners, who may look at the channels. A
+    // tick at which nothing was read early allocates nothing.
+    std::vector<Reread> found;
+    for (const auto& entry : running)
+    {
+        if (entry->dropped || entry->channel == nullptr || (entry->view != nullptr && !entry->shown))
+            continue;
+        for (int slot = 0; slot < numSlots; ++slot)
+            if (auto* effect = entry->channel->insertEffects()[(size_t) slot].get();
+                effect != nullptr && hosted(effect->typeId()) && pluginSource->stateReadEarly(*effect))
+                found.push_back(
+                    {entry->key, entry->view, slot, effect->name(), pluginSource->stateKey(*effect)});
+    }
+    for (const auto& reread : found)
+    {
+        if (reread.view != nullptr)
+        {
+            showPluginState(*reread.view, reread.slot, reread.name, reread.state);
+            continue;
+        }
+        const auto s = (size_t) reread.slot;
+        const auto [type, number] = reread.key;
+        changeSettings(
+            type, number, [](ChannelView&) {},
+            [&reread, s](ChannelSettings& held)
+            {
+                held.insertPluginName[s] = reread.name;
+                held.insertPluginState[s] = reread.state;
+            });
+    }
 }
 
 void MixerModel::requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored)
@@ -190,9 +255,11 @@ void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
         waiting.error = error;
         if (pluginSource != nullptr)
             pluginSource->reportFailure(error);
-        changeSettings(
-            type, number, [slot, &shown](ChannelView& view) { view.showInsertChoice(slot, shown); },
-            [](ChannelSettings&) {});
+        // A held record stays as it was stored; only a view has something to show.
+        if (view != nullptr)
+            changeSettings(
+                type, number, [slot, &shown](ChannelView& shownBy) { shownBy.showInsertChoice(slot, shown); },
+                [](ChannelSettings&) {});
         return;
     }
 

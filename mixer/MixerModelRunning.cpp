@@ -169,6 +169,7 @@ void MixerModel::publishChannels()
                                 changeCounter, vcaOver(facts, entry->key),
                                 playingIn->effectSwitches().panLawDb.load());
     }
+    rereadEarlyPluginStates();
 }
 
 std::vector<MixerModel::VcaFacts> MixerModel::vcaFacts()
@@ -347,6 +348,7 @@ void MixerModel::followHeldChannels()
             entry->channel = std::move(runningEntry(entry->key, nullptr)->channel);
             // A fresh running channel plays what the held values' slots name from the start.
             RunningInserts::follow(*entry->channel, entry->values->settings, nullptr, editHub());
+            loadRecordPlugins(*entry->channel, entry->values->settings);
         }
     }
     orderRunningChannels();

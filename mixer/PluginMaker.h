@@ -9,8 +9,8 @@ class InsertEffect;
 
 /** What makes hosted plug-ins as insert effects for the mixer model: the session's plug-in host, handed
     over at its start (`MixerModel::usePluginMaker`). The model asks it for the plug-in a slot is to run,
-    puts a stored state into the plug-in that came, reads a plug-in's state for a save, and has it tell the
-   user of a load that failed. Thread: message. */
+    puts a stored state into the plug-in that came, reads a plug-in's state for a save or a record, and
+    has it tell the user of a load that failed. Thread: message. */
 class PluginMaker
 {
 public:
@@ -34,6 +34,12 @@ public:
         when `running` is one this maker made, else the text the held state (its text or the short key
         of one) stands for, or the held state itself when it stands for none. */
     virtual juce::String stateInFull(InsertEffect* running, const juce::String& held) = 0;
+    /** Whether the state of a plug-in this maker made was last read before the plug-in processed the
+        change it had reported, so that a read now gives a newer one; false for any other effect. */
+    virtual bool stateReadEarly(const InsertEffect& effect) const = 0;
+    /** The state of a plug-in this maker made as it is now, as the short key records in memory keep;
+        empty for any other effect. */
+    virtual juce::String stateKey(InsertEffect& effect) = 0;
     /** Tells the user of a load that failed, with the text its answer gave. */
     virtual void reportFailure(const juce::String& error) = 0;
 };

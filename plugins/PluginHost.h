@@ -107,6 +107,10 @@ public:
     void restoreState(InsertEffect& effect, const juce::String& state) override;
     /** A hosted plug-in's state text as it is now, else the held short key resolved. */
     juce::String stateInFull(InsertEffect* running, const juce::String& held) override;
+    /** `HostedPluginEffect::stateReadEarly` of a hosted plug-in this host made. */
+    bool stateReadEarly(const InsertEffect& effect) const override;
+    /** `HostedPluginEffect::getStateKey` of a hosted plug-in this host made. */
+    juce::String stateKey(InsertEffect& effect) override;
     /** The alert "Plug-In" with the failure's text. */
     void reportFailure(const juce::String& error) override;
 

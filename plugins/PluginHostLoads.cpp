@@ -39,6 +39,18 @@ juce::String PluginHost::stateInFull(InsertEffect* running, const juce::String& 
     return text.isNotEmpty() ? text : held;
 }
 
+bool PluginHost::stateReadEarly(const InsertEffect& effect) const
+{
+    const auto* hosted = dynamic_cast<const HostedPluginEffect*>(&effect);
+    return hosted != nullptr && hosted->stateReadEarly();
+}
+
+juce::String PluginHost::stateKey(InsertEffect& effect)
+{
+    auto* hosted = dynamic_cast<HostedPluginEffect*>(&effect);
+    return hosted != nullptr ? hosted->getStateKey() : juce::String();
+}
+
 void PluginHost::reportFailure(const juce::String& error)
 {
     DialogUtil::showAsync(juce::MessageBoxOptions()

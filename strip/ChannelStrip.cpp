@@ -279,9 +279,12 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
 void ChannelStrip::applySettings(const Settings& s)
 {
     noteRecordEdit();
-    // What the record's inserts hold is the model's at once; the slots then make their effects, and
-    // what those take of it comes back from them.
+    // What the record's inserts hold is the model's at once, which makes their effects and starts
+    // their plug-ins' loads; the slots then show them, and what those take of it comes back from them.
     {
+        // A mixer's own plug-in host is its model's plug-in maker once made.
+        if (std::any_of(s.insertId.begin(), s.insertId.end(), [](int id) { return id >= firstHostedId; }))
+            mixer.plugins();
         auto inserts = s;
         for (auto& state : inserts.insertPluginState)
             if (state.isNotEmpty() && !PluginStateStore::isKey(state))
@@ -423,13 +426,13 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
                          s.insertPluginName[slot],
                          s.insertPresetName[slot]};
     // A plug-in the host knows comes back as it was stored, without its editor, through the model's
-    // one load of stored plug-ins (`MixerModel::loadChannelPlugin`), which also refuses one whose id
-    // now names another plug-in; anything that cannot be had keeps what was stored and is not retried.
-    // A load of that plug-in under way takes the stored values instead.
+    // one load of stored plug-ins, which it started as it took the record and which also refuses one
+    // whose id now names another plug-in; anything that cannot be had keeps what was stored and is not
+    // retried. A load of that plug-in under way took the stored values instead.
     const bool loads =
         id >= firstHostedId &&
-        startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
-                        state.loadingPluginId == id && state.editorOnArrival);
+        showPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
+                       state.loadingPluginId == id && state.editorOnArrival);
     if (id >= firstHostedId && !loads)
         state.failedPluginId = id;
     selectInsertItem(i, id, s.insertPluginName[slot], !loads);

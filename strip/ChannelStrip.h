@@ -335,12 +335,13 @@ public:
     void forgetInsertChoosers() noexcept;
     /** Gives the slot's chooser an item for an id set from outside its menu. */
     void ensureInsertItem(int slot, int id, const juce::String& pluginName);
-    /** Has the model load the plug-in with its stored values (`MixerModel::loadChannelPlugin`), which
-        it places and shows as it comes unless the slot has moved on; the slot looks "loading"
-        meanwhile, keeps the stored values for a save, and the editor opens as it comes when asked.
-        False when the plug-in may not load with what was stored (its id names another plug-in now). */
-    bool startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
-                         const juce::String& stateText, const std::vector<double>& params, bool openEditor);
+    /** Shows the slot's stored plug-in as the model loads it (the model started the load as it took
+        the record, `MixerModel::loadRecordPlugins`), which it places and shows as it comes unless the
+        slot has moved on; the slot looks "loading" meanwhile, keeps the stored values for a save, and
+        the editor opens as it comes when asked. False when the plug-in does not load with what was
+        stored (its id names another plug-in now, or the load failed). */
+    bool showPluginLoad(int slot, int pluginId, const juce::String& pluginName, const juce::String& stateText,
+                        const std::vector<double>& params, bool openEditor);
     /** The slot shows the model's load of the plug-in chosen there: "loading" while it comes, a
         failure as the failed id, the plug-in itself with its editor when it came. */
     void followPluginLoad(int slot, int id);

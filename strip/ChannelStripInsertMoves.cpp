@@ -93,10 +93,10 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         recordInsertSlot(i);
         if (i == 0 && getType() == ChannelType::instrument)
             resized();
-        // A plug-in still on its way is asked for again in its new place, with its state; the answer
-        // for the old place is thrown away.
+        // A plug-in still on its way went to its new place with its load in the model: the slot shows
+        // it loading there, with its state kept for a save.
         if (reload)
-            startPluginLoad(i, id, row.pluginName[s], row.pluginState[s], row.pluginParams[s], false);
+            showPluginLoad(i, id, row.pluginName[s], row.pluginState[s], row.pluginParams[s], false);
         else
             followPluginLoad(i, id);
     }

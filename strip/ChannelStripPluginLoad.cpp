@@ -15,15 +15,14 @@ namespace
 constexpr float loadingAlpha = 0.55f;
 } // namespace
 
-bool ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
-                                   const juce::String& stateText, const std::vector<double>& params,
-                                   bool openEditor)
+bool ChannelStrip::showPluginLoad(int slot, int pluginId, const juce::String& pluginName,
+                                  const juce::String& stateText, const std::vector<double>& params,
+                                  bool openEditor)
 {
     if (slot < 0 || slot >= numInsertSlots)
         return false;
     auto& state = insertSlot(slot);
     state.failedPluginId = 0;
-    // Made when first asked for: a mixer's own host becomes its model's plug-in maker then.
     auto& host = mixer.plugins();
     state.pluginName = pluginName.isNotEmpty() ? pluginName : host.pluginName(pluginId);
     // What a save takes of the slot while the plug-in comes.
@@ -32,25 +31,11 @@ bool ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
     state.pendingParams = params;
     state.editorOnArrival = openEditor;
     // A strip its model does not show the channel through plays nothing the model loads.
-    bool loads = mixer.plugins().mayLoadStored(pluginId, pluginName);
+    bool loads = host.mayLoadStored(pluginId, pluginName);
     if (showsModelChannel())
     {
-        const bool had = slotEffects()[(size_t) slot] != nullptr;
         const auto [type, number] = viewedChannel();
-        MixerModel::InsertChoice stored;
-        stored.id = pluginId;
-        stored.params = params;
-        stored.pluginState = stateText;
-        stored.pluginName = state.pluginName;
-        loads = mixer.model().loadChannelPlugin(type, number, slot, stored);
-        if (had && slotEffects()[(size_t) slot] == nullptr)
-        {
-            noteRecordEdit();
-            recordInsertSlot(slot);
-            if (slot == 0 && getType() == ChannelType::instrument)
-                resized();
-            takeInsertSnapshots();
-        }
+        loads = !mixer.model().channelPluginFailure(type, number, slot).has_value();
     }
     followPluginLoad(slot, pluginId);
     return loads;

@@ -16,7 +16,6 @@
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/MixerChannel.h"
-#include "plugins/HostedPluginEffect.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -94,13 +93,6 @@ void ChannelStrip::installControlMirrors()
 
 void ChannelStrip::periodicUpdate()
 {
-    // A plug-in's state read before its processing took the change it reported is handed to the model
-    // again once it has.
-    for (int i = 0; i < numInsertSlots; ++i)
-        if (const auto* hosted = dynamic_cast<const HostedPluginEffect*>(slotEffects()[(size_t) i].get());
-            hosted != nullptr && hosted->stateReadEarly())
-            recordInsertSlot(i);
-
     updateLatencyText();
 
     // The session's tick hands the engine the model's values; the strip only shows them. A level set in

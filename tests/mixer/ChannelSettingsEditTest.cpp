@@ -25,6 +25,8 @@ struct NowMaker : PluginMaker
     {
         return running != nullptr ? juce::String("now") : held;
     }
+    bool stateReadEarly(const InsertEffect&) const override { return false; }
+    juce::String stateKey(InsertEffect&) override { return "now"; }
     void reportFailure(const juce::String&) override {}
 };
 

@@ -2,9 +2,11 @@
 // in the channel's running channel as they come and heard there, with or without a strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,9 @@
 #include "mixer/MixerModel.h"
 #include "mixer/PluginMaker.h"
 #include "support/ChannelRecord.h"
+#include "support/RunningChannelView.h"
 #include "support/EngineRig.h"
+#include "support/MixerEvents.h"
 #include "support/Signals.h"
 #include "support/TestEffects.h"
 #include "support/UnityRecord.h"
@@ -39,6 +43,8 @@ public:
     ~GainPlugin() override { ++deleted; }
     juce::String name() const override { return typeId() == halfGain ? "Half Gain" : "Quarter Gain"; }
     juce::String state;
+    /** The state was read before the plug-in processed the change it reported. */
+    bool readEarly = false;
 
 private:
     int& deleted;
@@ -65,6 +71,21 @@ struct FakeMaker : PluginMaker
         if (auto* plugin = dynamic_cast<GainPlugin*>(running))
             return plugin->state;
         return held == "#ps:7" ? juce::String("seven in full") : held;
+    }
+
+    bool stateReadEarly(const InsertEffect& effect) const override
+    {
+        const auto* plugin = dynamic_cast<const GainPlugin*>(&effect);
+        return plugin != nullptr && plugin->readEarly;
+    }
+    /** A read of the state gives the one the plug-in holds, which is then read in time. */
+    juce::String stateKey(InsertEffect& effect) override
+    {
+        auto* plugin = dynamic_cast<GainPlugin*>(&effect);
+        if (plugin == nullptr)
+            return {};
+        plugin->readEarly = false;
+        return plugin->state;
     }
 
     void answerOldest()
@@ -130,7 +151,184 @@ struct HeldChannel
     MixerChannel* running = nullptr;
     const std::vector<float> tone = Signals::sine(toneHz, rate, total, amplitude);
 };
+/** A mixer on an engine whose states' channels are held alone, or shown by views that play their
+    channel as a strip does but show nothing: no strip code is involved either way. */
+struct PlayingMixer : MixerModel::StateViews
+{
+    PlayingMixer(FakeMaker& maker, bool withViews) : shown(withViews)
+    {
+        model.useEngine(&rig.engine);
+        model.usePluginMaker(&maker);
+    }
+    ~PlayingMixer() override
+    {
+        views.clear();
+        model.useEngine(nullptr);
+    }
+    std::unordered_set<const MixerModel::ChannelView*>
+    showStateChannels(const std::vector<MixerModel::ChannelKey>& keys) override
+    {
+        std::unordered_set<const MixerModel::ChannelView*> made;
+        for (const auto& key : keys)
+            if (std::none_of(views.begin(), views.end(), [&key](const auto& v) { return v->key == key; }))
+            {
+                views.push_back(std::make_unique<RunningChannelView>(model, key, &rig.engine));
+                made.insert(views.back().get());
+            }
+        return made;
+    }
+    /** Opens, recalls or undoes to a state of audio 1 on input pair 1, with or without the half-gain
+        plug-in in slot 0 and its stored state. */
+    void apply(const juce::String& pluginState)
+    {
+        ChannelSettings settings;
+        settings.inputId = IoRouting::inputPairId(1);
+        settings.outputId = IoRouting::masterId(1);
+        if (pluginState.isNotEmpty())
+        {
+            settings.insertId[0] = halfGain;
+            settings.insertPluginName[0] = "Half Gain";
+            settings.insertPluginState[0] = pluginState;
+        }
+        applyState(stateOf(channelRecord(audio, 1, "Vocal", settings)));
+    }
+    void applyState(const juce::var& state) { model.applyState(state, shown ? this : nullptr); }
+    static juce::var stateOf(const juce::var& record)
+    {
+        auto* state = new juce::DynamicObject();
+        state->setProperty("strips", juce::Array<juce::var>{record});
+        return juce::var(state);
+    }
+    /** The tone's level at the left main output in dB, once the session's tick and each view's
+        published the mixer. */
+    double levelDb()
+    {
+        for (const auto& view : views)
+            model.publishChannel(*view);
+        model.publishChannels();
+        rig.order();
+        const auto out = rig.render({tone, tone}, total);
+        return Signals::db(Signals::amplitudeAt(out[0], toneHz, rate, total / 2, total / 2) / amplitude);
+    }
+    GainPlugin* running(int slot) const
+    {
+        const auto* channel = model.findChannel(audio, 1);
+        return channel != nullptr ? dynamic_cast<GainPlugin*>(channel->insertEffects()[(size_t) slot].get())
+                                  : nullptr;
+    }
+
+    bool shown;
+    EngineRig rig{128, rate, 4, 4};
+    MixerModel model;
+    std::vector<std::unique_ptr<RunningChannelView>> views;
+    const std::vector<float> tone = Signals::sine(toneHz, rate, total, amplitude);
+};
 } // namespace
+
+// Guards against a channel held without a strip playing without the plug-in its record names (open,
+// recall, undo), and against a shown channel that gets it only through its strip.
+TEST(MixerModelPlugins, ARecordAppliedToAChannelLoadsThePluginItNamesWithItsStoredStateShownOrHeld)
+{
+    struct Case
+    {
+        const char* what;
+        /** Brings the mixer to a state whose record names the plug-in with the state "#ps:7". */
+        std::function<void(PlayingMixer&, FakeMaker&)> apply;
+    };
+    const Case cases[] = {
+        {"opened", [](PlayingMixer& m, FakeMaker&) { m.apply("#ps:7"); }},
+        {"recalled over a channel without it",
+         [](PlayingMixer& m, FakeMaker&)
+         {
+             m.apply(juce::String());
+             m.apply("#ps:7");
+         }},
+        {"recalled over another state of it",
+         [](PlayingMixer& m, FakeMaker& maker)
+         {
+             m.apply("#ps:3");
+             maker.answerOldest();
+             m.apply("#ps:7");
+         }},
+        {"undone after it was taken out",
+         [](PlayingMixer& m, FakeMaker& maker)
+         {
+             m.apply("#ps:7");
+             maker.answerOldest();
+             const auto step = m.model.captureState();
+             ASSERT_TRUE(m.model.clearChannelInsert(audio, 1, 0));
+             ASSERT_EQ(m.running(0), nullptr);
+             m.applyState(step);
+         }},
+    };
+    for (const bool shown : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(shown ? "shown, " : "held, ") + c.what);
+            FakeMaker maker;
+            PlayingMixer mixer(maker, shown);
+            mixer.apply(juce::String());
+            const double unity = mixer.levelDb();
+            c.apply(mixer, maker);
+            ASSERT_EQ(maker.requests.size(), 1u) << "the model asks for the plug-in the record names";
+            EXPECT_EQ(maker.requests[0].id, halfGain);
+            maker.answerOldest();
+            ASSERT_NE(mixer.running(0), nullptr) << "it plays in the channel's running channel";
+            EXPECT_EQ(mixer.running(0)->state, "#ps:7") << "with the record's stored state";
+            EXPECT_NEAR(mixer.levelDb(), unity - 6.02, 0.05);
+            EXPECT_EQ(mixer.model.channelSettings(audio, 1)->insertPluginState[0], "#ps:7");
+        }
+}
+
+// Guards against a record applied again with the plug-in's slot as it was (a fader's undo) making the
+// plug-in start afresh, its sound gone while the new one comes.
+TEST(MixerModelPlugins, ARecordThatLeavesThePluginsSlotAsItWasKeepsThePluginPlaying)
+{
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "held");
+        FakeMaker maker;
+        PlayingMixer mixer(maker, shown);
+        mixer.apply("#ps:7");
+        maker.answerOldest();
+        auto* playing = mixer.running(0);
+        ASSERT_NE(playing, nullptr);
+        const auto step = mixer.model.captureState();
+        ASSERT_TRUE(mixer.model.setChannelFader(audio, 1, -10.0));
+        mixer.model.deliverChannelChanges();
+        mixer.applyState(step);
+        EXPECT_TRUE(maker.requests.empty());
+        EXPECT_EQ(mixer.running(0), playing);
+        EXPECT_EQ(maker.deletions, 0);
+    }
+}
+
+// Guards against a plug-in's state read before the plug-in processed the change it reported staying in
+// the record as it was read: the model's tick reads it again, for a channel held alone too.
+TEST(MixerModelPlugins, APluginStateReadEarlyIsReadAgainIntoTheRecordOnTheModelsTick)
+{
+    for (const bool shown : {false, true})
+        for (const bool early : {true, false})
+        {
+            SCOPED_TRACE(std::string(shown ? "shown" : "held") + (early ? ", read early" : ", read in time"));
+            FakeMaker maker;
+            PlayingMixer mixer(maker, shown);
+            mixer.apply("#ps:7");
+            maker.answerOldest();
+            ASSERT_NE(mixer.running(0), nullptr);
+            MixerEvents events(mixer.model);
+            mixer.running(0)->state = "#ps:9";
+            mixer.running(0)->readEarly = early;
+            mixer.model.publishChannels();
+            mixer.model.deliverChannelChanges();
+            EXPECT_EQ(mixer.model.channelSettings(audio, 1)->insertPluginState[0], early ? "#ps:9" : "#ps:7");
+            EXPECT_EQ(events.channelChanges > 0, early) << "the listeners hear of a state read again";
+            const int heard = events.channelChanges;
+            mixer.model.publishChannels();
+            mixer.model.deliverChannelChanges();
+            EXPECT_EQ(events.channelChanges, heard) << "read again once";
+        }
+}
 
 TEST(MixerModelPlugins, AChannelWithoutAStripGetsItsChosenPluginHeardAtItsGainAndReplacedOrCleared)
 {
@@ -270,7 +468,8 @@ TEST(MixerModelPlugins, APluginCopiedIntoAChannelWithoutAStripComesWithItsState)
         source.insertPluginState[0] = stored.pluginState;
         source.insertPluginName[0] = stored.pluginName;
         ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 2, "Keys", source)));
-        ASSERT_TRUE(maker.requests.empty()) << "a stored record loads nothing";
+        ASSERT_EQ(maker.requests.size(), 1u) << "the source's own record loads its plug-in";
+        maker.answerOldest();
 
         ASSERT_TRUE(c.put(model));
         ASSERT_EQ(maker.requests.size(), 1u) << "the model asks its maker";
@@ -346,10 +545,15 @@ TEST(MixerModelPlugins, AStoredPluginWhoseIdNamesAnotherPluginNowLoadsNothingAnd
              return m.copyChannelInsert({audio, 2}, 0, {audio, 1}, 0, false) == 0;
          },
          0},
-        {"loaded into the slot",
+        {"named by the channel's settings set on it",
          [&stored](MixerModel& m)
          {
-             const auto named = [](ChannelSettings& s) { s.insertId[2] = halfGain; };
+             const auto named = [&stored](ChannelSettings& s)
+             {
+                 s.insertId[2] = halfGain;
+                 s.insertPluginState[2] = stored.pluginState;
+                 s.insertPluginName[2] = stored.pluginName;
+             };
              return ChannelSettingsEdit::change(m, audio, 1, named) &&
                     !m.loadChannelPlugin(audio, 1, 2, stored);
          },

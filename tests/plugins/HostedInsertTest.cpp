@@ -350,3 +350,107 @@ TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
     EXPECT_EQ(mixer.plugins().stateStore().resolve(a.captureSettings().insertPluginState[0]), "4.AAAAAA..")
         << "the stored state is kept as it was";
 }
+
+namespace
+{
+/** A mixer state of audio 1 alone, on input pair 1 to master 1, with those settings. */
+juce::var stateOfAudioOne(ChannelStrip::Settings settings)
+{
+    settings.inputId = IoRouting::inputPairId(1);
+    settings.outputId = IoRouting::masterId(1);
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", (int) ChannelType::audio);
+    record->setProperty("index", 1);
+    record->setProperty("name", "Vocal");
+    record->setProperty("settings", ChannelStrip::settingsToVar(settings));
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", juce::Array<juce::var>{juce::var(record)});
+    return juce::var(state);
+}
+} // namespace
+
+// Guards against a channel held without a strip playing without the plug-in its record names: opened
+// from a project or recalled from a scene (the state in full) or undone (the state's key), it plays the
+// plug-in with the state it was stored with.
+TEST_F(HostedInsert, AChannelHeldWithoutAStripPlaysThePluginItsRecordNamesWithItsStoredState)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    const double quarter = 20.0 * std::log10(0.25);
+    ChannelStrip::Settings full, keyed;
+    juce::String stored;
+    {
+        ChannelStrip a(mixer, ChannelType::audio, 1);
+        a.applySettings(StripMixer::onPairOne());
+        ASSERT_TRUE(load(a, mix, gain.id));
+        setParameter(hosted(a), "Gain", 0.125f); // 0.25: -12 dB
+        mix.rig.render({tone, tone}, 512);       // the new value reaches the plug-in's processing
+        mix.tick({&a});
+        stored = hosted(a).getStateText();
+        keyed = a.captureSettings();
+        mixer.model().capture().fullState = true;
+        full = a.captureSettings();
+        mixer.model().capture().fullState = false;
+    }
+    ASSERT_TRUE(PluginStateStore::isKey(keyed.insertPluginState[0]));
+    ASSERT_FALSE(PluginStateStore::isKey(full.insertPluginState[0]));
+
+    struct Case
+    {
+        const char* what;
+        const ChannelStrip::Settings& settings;
+    };
+    for (const Case& c :
+         {Case{"a project's or a scene's record", full}, Case{"an undo step's record", keyed}})
+    {
+        SCOPED_TRACE(c.what);
+        // The channel is held, playing without the plug-in, before the record naming it is applied.
+        mixer.model().applyState(stateOfAudioOne(StripMixer::onPairOne()));
+        ASSERT_EQ(mixer.model().findView(0, 1), nullptr);
+        ASSERT_EQ(mixer.model().runningInsertEffect(0, 1, 0), nullptr);
+        mix.tick({});
+        const double unity = toneDb(mix, {tone, tone}, 9600);
+
+        mixer.model().applyState(stateOfAudioOne(c.settings));
+        ASSERT_TRUE(
+            pumpMessagesUntil([&] { return mixer.model().runningInsertEffect(0, 1, 0) != nullptr; }, 20000));
+        auto* effect = dynamic_cast<HostedPluginEffect*>(mixer.model().runningInsertEffect(0, 1, 0));
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->typeId(), gain.id);
+        mix.tick({});
+        EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity + quarter, 0.1) << "the stored gain is heard";
+        EXPECT_EQ(effect->getStateText(), stored);
+    }
+}
+
+// Guards against the plug-in of a channel held without a strip keeping the state it was loaded with in
+// the channel's record after a read of its state (a save) came before it processed the change it
+// reported: the model's tick reads it again.
+TEST_F(HostedInsert, AHeldChannelsPluginStateReadBeforeItProcessedItsChangeIsReadAgainOnTheModelsTick)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    auto settings = StripMixer::onPairOne();
+    settings.insertId[0] = gain.id;
+    mixer.model().applyState(stateOfAudioOne(settings));
+    ASSERT_EQ(mixer.model().findView(0, 1), nullptr);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return mixer.model().runningInsertEffect(0, 1, 0) != nullptr; }, 20000));
+    auto& effect = *dynamic_cast<HostedPluginEffect*>(mixer.model().runningInsertEffect(0, 1, 0));
+    mix.tick({});
+    editParameter(effect, "Gain", 0.5f);
+    {
+        // A save reads the plug-in's state before it processed the change.
+        const juce::ScopedValueSetter<bool> saving(mixer.model().capture().fullState, true);
+        mixer.model().channelRecords();
+    }
+    mix.rig.render({tone, tone}, 512);
+    mix.tick({});
+    const auto record = mixer.model().channelRecord(0, 1);
+    EXPECT_EQ(mixer.plugins().stateStore().resolve(record["settings"]["insertPluginState"][0].toString()),
+              effect.getStateText());
+}
