@@ -691,7 +691,8 @@ public:
     void useEditHub(EffectEdit::Hub* hub);
     /** The inserts of the settings, as a record set on the view says them, become the model's, and the
         view's running channel plays them: the built-in effects made with their stored values and
-        placed, the old ones let go of (the view told first), each slot bypassed as they say. */
+        placed, the old ones let go of (the view told first), each slot bypassed as they say, and the
+        hosted plug-ins they name on their way (`loadRecordPlugins`). */
     void takeShownInserts(const ChannelView& view, const ChannelSettings& settings);
     /** What the model holds of the view's inserts changed (`showInsert`, `showPluginState`, an effect's
         edit): the record held for the view takes it where it is, without reading the view again, and

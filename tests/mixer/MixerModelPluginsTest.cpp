@@ -330,6 +330,28 @@ TEST(MixerModelPlugins, APluginStateReadEarlyIsReadAgainIntoTheRecordOnTheModels
         }
 }
 
+// Guards against a plug-in on its way to a shown channel's slot being thrown away as the slots move, with
+// no strip to ask for it again: the load goes where its slot went, as a held channel's does.
+TEST(MixerModelPlugins, APluginOnItsWayLandsWhereItsSlotWentShownOrHeld)
+{
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "held");
+        FakeMaker maker;
+        PlayingMixer mixer(maker, shown);
+        mixer.apply("#ps:7");
+        ASSERT_EQ(maker.requests.size(), 1u);
+        ASSERT_TRUE(mixer.model.swapChannelInserts(audio, 1, 0, 2));
+        maker.answerOldest();
+        EXPECT_EQ(mixer.running(0), nullptr);
+        ASSERT_NE(mixer.running(2), nullptr);
+        EXPECT_EQ(mixer.running(2)->state, "#ps:7");
+        EXPECT_EQ(maker.deletions, 0) << "the answer is not thrown away";
+        EXPECT_TRUE(maker.requests.empty()) << "nor asked for again";
+        EXPECT_EQ(mixer.model.channelSettings(audio, 1)->insertId[2], halfGain);
+    }
+}
+
 TEST(MixerModelPlugins, AChannelWithoutAStripGetsItsChosenPluginHeardAtItsGainAndReplacedOrCleared)
 {
     FakeMaker maker;
