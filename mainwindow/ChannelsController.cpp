@@ -40,8 +40,8 @@ bool isFirstMaster(const ChannelStrip& strip)
 } // namespace
 
 ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers stripAnswers,
-                                       Frame& windowFrame)
-    : mixer(mixerStrips), answers(stripAnswers), frame(windowFrame)
+                                       StripGlide& stripGlide, Frame& windowFrame)
+    : mixer(mixerStrips), answers(stripAnswers), glide(stripGlide), frame(windowFrame)
 {
     // A strip dragged by its name moves through this controller's drag.
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
@@ -231,7 +231,7 @@ void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
 {
     mixer.model().deselectAll();
     mixer.setSelected(strip, true);
-    frame.glideToStrip(strip);
+    glide.glideToStrip(strip);
 }
 
 bool ChannelsController::ensurePadChannel(bool reveal)

@@ -4,6 +4,7 @@
 
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/ChannelType.h"
+#include "mainwindow/StripGlide.h"
 #include "pads/ui/PadChannel.h"
 #include "player/ui/MediaChannel.h"
 #include "projects/ChannelMaking.h"
@@ -61,8 +62,6 @@ public:
         virtual void scrollStripToLeftEdge(const ChannelStrip& strip) = 0;
         /** Scrolls the strip view smoothly until the strip is fully in view. */
         virtual void scrollStripIntoView(const ChannelStrip& strip) = 0;
-        /** Glides the strip view to the strip. */
-        virtual void glideToStrip(ChannelStrip& strip) = 0;
         /** The toolbar's Add and Del buttons: a click opens the New Channel wizard, or asks to delete the
             selected channels. */
         virtual juce::Button& addChannelToolbarButton() = 0;
@@ -93,8 +92,9 @@ public:
     static constexpr int addChannelItem = 1, pasteChannelItem = 6;
 
     /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons, and
-        lends the mixer the effect windows' host, until it goes. */
-    ChannelsController(MixerStrips& mixer, StripAnswers answers, Frame& frame);
+        lends the mixer the effect windows' host, until it goes. A strip selected and revealed is glided
+        to through `glide`, which outlives the controller. */
+    ChannelsController(MixerStrips& mixer, StripAnswers answers, StripGlide& glide, Frame& frame);
     ~ChannelsController() override;
 
     /** Connects the strip's requests (adding, deleting, duplicating and dragging channels, stacks, VCAs
@@ -249,6 +249,7 @@ private:
 
     MixerStrips& mixer;
     StripAnswers answers;
+    StripGlide& glide;
     Frame& frame;
     InstrumentOutputs instrumentOuts{mixer, *this};
 

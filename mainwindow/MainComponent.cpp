@@ -65,7 +65,7 @@ MainComponent::MainComponent(AppSession& appSession)
     // holds the hardware's device tries while its device chooser is open; the view commands show the
     // views and carry out the view commands through their owners, and the tempo display and the update
     // notice follow the help. The media player's pin is the sidebar pages', which reach the Media window
-    // through its controller.
+    // through its controller, and the strips' output pickers offer the set-up's device menus.
     undoController.useSnapshots(mixerStateController);
     undoController.addListener(&projects);
     projects.useDeviceState(hardwareController);
@@ -75,6 +75,7 @@ MainComponent::MainComponent(AppSession& appSession)
     setupController.useMenuWindows({&keyCommandsController, &hardwareController, &webRemoteController});
     setupController.useMenuParts({&pluginsMenu, &jamRoomTab, &updates});
     setupController.useDeviceTries(hardwareController.deviceReopen());
+    mixer.useDeviceOutHost(&setupController);
     helpController.useFollowers({&tempoController, &updates});
     themeController.useFollowers({&tempoController, &helpController});
     keyCommandsController.useViews(
@@ -208,6 +209,7 @@ MainComponent::~MainComponent()
     // The owners' actions and answers reach into this window: they go with it, once no MIDI thread
     // writes into its activity record and no strip asks for its learn.
     mixer.useCommands(nullptr);
+    mixer.useDeviceOutHost(nullptr);
     keyRegistry.reset();
 }
 

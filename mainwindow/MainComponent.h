@@ -83,7 +83,6 @@
 #include "setup/MidiInputController.h"
 #include "projects/ProjectsController.h"
 #include "projects/ScenesController.h"
-#include "strip/DeviceOutHost.h"
 #include "strip/InstrumentOutputs.h"
 #include "strip/PresetComboBox.h"
 #include "strip/StripViewStore.h"
@@ -140,7 +139,6 @@ struct Host;
     owns with the strips and the toolbar, and carries out the start and the orderly stop of the mixer. */
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
-                      public DeviceOutHost,
                       public A11y::ContextMenuKey::Claim,
                       public MixerUndo::Target,
                       public FaderMidi::ParamLearn,
@@ -552,9 +550,6 @@ public:
     juce::PopupMenu showFileMenu() { return projects.fileMenu(showSceneMenu({})); }
     /** A File menu item: the project's own, else the scene menu's. */
     void handleFileMenuResult(int id) { projects.handleFileMenuResult(id); }
-    /** The project's key commands ("file.*", "scene.*", "edit.undo", "edit.redo"); false for any other
-        id. */
-    bool runProjectCommand(const juce::String& commandId) { return projects.runProjectCommand(commandId); }
     /** "channel." commands on the selected strips, "master." commands on every master strip in the
         mixer's order; false for any other id and for a command no strip carried out. */
     bool runStripCommand(const juce::String& commandId)
@@ -911,17 +906,17 @@ public:
     void saveDeviceOuts() { setupController.saveDeviceOuts(); }
     /** The menu of Output Router output n (1..4); usedByChannel below 0 builds it on its own, else the
         ids are those of a channel's output menu and 1 ticks "Use on this channel". */
-    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel) override
+    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel)
     {
         return setupController.buildDeviceOutMenu(n, usedByChannel);
     }
     /** Shows output n's menu at the mouse; done runs once the choice is finished or dismissed. */
-    void showDeviceOutMenu(int n, std::function<void()> done) override
+    void showDeviceOutMenu(int n, std::function<void()> done)
     {
         setupController.showDeviceOutMenu(n, std::move(done));
     }
     /** Carries out an item of output n's menu (ids of the menu on its own). */
-    void chooseDeviceOut(int n, int item, std::function<void()> done) override
+    void chooseDeviceOut(int n, int item, std::function<void()> done)
     {
         setupController.chooseDeviceOut(n, item, std::move(done));
     }
@@ -1521,7 +1516,6 @@ private:
     void layOutChannelStrips() override { layoutStrips(); }
     void scrollStripToLeftEdge(const ChannelStrip& strip) override;
     void scrollStripIntoView(const ChannelStrip& strip) override;
-    void glideToStrip(ChannelStrip& strip) override;
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. The
@@ -1530,6 +1524,7 @@ private:
     ChannelsController channelsController{
         mixer,
         {organisation, newChannels, effectWindows, undoController, hardwareController, mixerStateController},
+        stripFocus,
         *this};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{

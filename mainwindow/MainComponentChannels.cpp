@@ -145,11 +145,6 @@ void MainComponent::scrollStripIntoView(const ChannelStrip& strip)
     stripViewport.scrollToShow(strip.getBounds());
 }
 
-void MainComponent::glideToStrip(ChannelStrip& strip)
-{
-    stripFocus.getScrollAnim().start(&strip);
-}
-
 void MainComponent::setupStripCallbacks(ChannelStrip& strip)
 {
     channelsController.wireStrip(strip);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "mainwindow/StripGlide.h"
 #include "mixer/MixerModel.h"
 #include "setup/ViewCommands.h"
 
@@ -17,7 +18,7 @@ class MixerStrips;
     strips, their view and their layout are the window's, reached through `Frame`; the selection goes
     through the mixer model.
     Thread: message */
-class StripFocusController : public ViewCommands, private MixerModel::Listener
+class StripFocusController : public ViewCommands, public StripGlide, private MixerModel::Listener
 {
 public:
     /** Only the window's own parts: its component, strips, strip view, layout and settings. */
@@ -71,6 +72,8 @@ public:
     ChannelStrip* getFocusedStrip() const noexcept;
     /** The strip that keyboard steps start from; the view glides to it when it is shown. */
     void focusStrip(ChannelStrip* strip);
+    /** Starts the glide to the strip (`ScrollAnim`). */
+    void glideToStrip(ChannelStrip& strip) override { scrollAnim.start(&strip); }
 
     /** Glides the strip view sideways until a strip stands in its middle: 260 ms, easing out. */
     struct ScrollAnim : juce::Timer

@@ -11,6 +11,7 @@
 #include "setup/AudioDiagnostics.h"
 #include "setup/PlayerOutputs.h"
 #include "setup/RetroFormat.h"
+#include "strip/DeviceOutHost.h"
 
 class AudioEngine;
 class HelpTexts;
@@ -41,7 +42,7 @@ struct Host;
     other parts that its items open and the groups of items other parts own are reached through their
     owners (`SetupMenuWindow`, `SetupMenuPart`), and what belongs to the window itself is asked of `Frame`.
     Thread: message */
-class SetupController : public RetroFormat, public PlayerOutputs
+class SetupController : public RetroFormat, public PlayerOutputs, public DeviceOutHost
 {
 public:
     /** Only the window's own parts: its component, settings, Alt key, file manager, reset file, buttons. */
@@ -174,11 +175,11 @@ public:
     void saveDeviceOuts();
     /** The menu of output n (1..4); usedByChannel below 0 builds it on its own, else the ids are those of
         a channel's output menu and 1 ticks "Use on this channel". */
-    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel);
+    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel) override;
     /** Shows output n's menu at the mouse; done runs once the choice is finished or dismissed. */
-    void showDeviceOutMenu(int n, std::function<void()> done);
+    void showDeviceOutMenu(int n, std::function<void()> done) override;
     /** Carries out an item of output n's menu (ids of the menu on its own). */
-    void chooseDeviceOut(int n, int item, std::function<void()> done);
+    void chooseDeviceOut(int n, int item, std::function<void()> done) override;
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* deviceOutEditor() const noexcept { return outEditor.getComponent(); }
 

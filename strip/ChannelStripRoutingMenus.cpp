@@ -562,7 +562,7 @@ void ChannelStrip::showOutputMenu()
         int n = 0;
         if (destinationKind(id, n) == DestinationKind::outputRouter)
         {
-            if (auto* devices = safe->findParentComponentOfClass<DeviceOutHost>())
+            if (auto* devices = safe->mixer.deviceOutHost())
                 devices->showDeviceOutMenu(n, std::move(done));
             return;
         }
@@ -571,12 +571,12 @@ void ChannelStrip::showOutputMenu()
     picker->hasSubMenu = [safe](int id)
     {
         return destinationKind(id) == DestinationKind::outputRouter && safe != nullptr &&
-               safe->findParentComponentOfClass<DeviceOutHost>() != nullptr;
+               safe->mixer.deviceOutHost() != nullptr;
     };
     picker->subMenuFor = [safe](int id) -> std::unique_ptr<juce::PopupMenu>
     {
         int n = 0;
-        auto* devices = safe != nullptr ? safe->findParentComponentOfClass<DeviceOutHost>() : nullptr;
+        auto* devices = safe != nullptr ? safe->mixer.deviceOutHost() : nullptr;
         if (devices == nullptr || destinationKind(id, n) != DestinationKind::outputRouter)
             return nullptr;
         const auto ids = safe->outputIds();
@@ -611,7 +611,7 @@ void ChannelStrip::showOutputMenu()
             done();
             return;
         }
-        auto* devices = safe->findParentComponentOfClass<DeviceOutHost>();
+        auto* devices = safe->mixer.deviceOutHost();
         if (devices == nullptr)
         {
             done();

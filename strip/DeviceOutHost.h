@@ -4,9 +4,9 @@
 
 #include <functional>
 
-/** What a strip's output picker asks of the window it sits in about the Output Router's devices: the
-    device menu of an output, the choice of its device and the actions of that menu. A strip finds it
-    among its parents; a strip outside such a window offers no device menus.
+/** What a strip's output picker asks about the Output Router's devices: the device menu of an output, the
+    choice of its device and the actions of that menu. The set-up answers it; a strip reaches it through
+    its mixer (`MixerStrips::deviceOutHost`), and a mixer that was handed none offers no device menus.
 
     Thread: message
 */

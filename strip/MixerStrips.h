@@ -17,6 +17,7 @@
 class AudioEngine;
 class ChannelStrip;
 class CommandRegistry;
+class DeviceOutHost;
 class IconFavourites;
 class IoNames;
 class PluginHost;
@@ -138,6 +139,10 @@ public:
         their own. */
     EffectWindow::Host* effectWindowsHost() const noexcept { return lentEffectWindows; }
     void useEffectWindowsHost(EffectWindow::Host* host) noexcept { lentEffectWindows = host; }
+    /** The Output Router's device menus the strips' output pickers offer; null while none was handed
+        over, and the pickers then offer none. */
+    DeviceOutHost* deviceOutHost() const noexcept { return lentDeviceOuts; }
+    void useDeviceOutHost(DeviceOutHost* host) noexcept { lentDeviceOuts = host; }
     /** The picker rebuilds of this mixer's strips, spread over ticks. */
     ListRebuildQueue& listRebuilds() noexcept { return rebuilds; }
     /** The parts last chosen in this mixer's Copy Channel and Save Channel Preset dialogs (a
@@ -187,6 +192,7 @@ private:
     CommandRegistry* lentCommands = nullptr;
     std::unique_ptr<CommandRegistry> ownCommands;
     EffectWindow::Host* lentEffectWindows = nullptr;
+    DeviceOutHost* lentDeviceOuts = nullptr;
     AudioEngine* lentEngine = nullptr;
     /** Whether these strips handed the model the engine, and so take it back as they go. */
     bool handedOver = false;

@@ -7,6 +7,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/ChannelsController.h"
 #include "mainwindow/OrganisationController.h"
+#include "mainwindow/StripFocusController.h"
 #include "mixer/MixerUndoController.h"
 #include "mixer/MixerUndoSteps.h"
 #include "plugins/HostedPluginEffect.h"
@@ -41,6 +42,7 @@ namespace
     the controllers that answer the strips' requests, which make and find channels through the channels
     controller as the main window has them do. */
 struct ListFrame : ChannelsController::Frame,
+                   StripFocusController::Frame,
                    ChannelMaking,
                    MixerUndoSteps,
                    HardwareController::Frame,
@@ -81,7 +83,6 @@ struct ListFrame : ChannelsController::Frame,
     }
     void scrollStripToLeftEdge(const ChannelStrip& strip) override { scrolledTo = &strip; }
     void scrollStripIntoView(const ChannelStrip& strip) override { scrolledTo = &strip; }
-    void glideToStrip(ChannelStrip& strip) override { scrolledTo = &strip; }
     bool applyingState() const noexcept override { return applying; }
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& going, std::function<void()> done) override
     {
@@ -90,6 +91,12 @@ struct ListFrame : ChannelsController::Frame,
         if (done)
             done();
     }
+    // The focus walk's view, which its glide moves; the strips stand in the area, not in it.
+    juce::Component& focusFrameComponent() override { return content; }
+    const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
+    juce::Viewport& focusStripViewport() override { return viewport; }
+    void relayOutFocusStrips() override { layOutChannelStrips(); }
+    juce::PropertiesFile* focusSettings() override { return nullptr; }
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Keeps the list as it stood when an undo step was asked for. */
@@ -270,8 +277,9 @@ protected:
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};
     EffectClipboard clipboard;
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
+    StripFocusController focus{mixer, frame};
     ChannelsController channels{
-        mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, frame};
+        mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
 };
 
 /** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
@@ -592,6 +600,19 @@ TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNo
     EXPECT_EQ(frame.scrolledTo, copy);
 }
 
+// The glide to a strip brought into view is the focus walk's, which owns the strip view's movement.
+TEST_F(ChannelsControllerTest, AStripSelectedAndRevealedIsTheOnlySelectedOneAndTheFocusWalkGlidesToIt)
+{
+    frame.layOutChannelStrips();
+    select({audio(1), audio(2)});
+    channels.selectStripAndReveal(*audio(3));
+    EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{audio(3)});
+    auto& glide = focus.getScrollAnim();
+    EXPECT_EQ(glide.target.getComponent(), audio(3));
+    EXPECT_TRUE(glide.isTimerRunning());
+    glide.stopTimer();
+}
+
 TEST_F(ChannelsControllerTest, TheSamplePadChannelIsFoundOrMadeAndNeverWhileAStateIsApplied)
 {
     frame.applying = true;
@@ -646,7 +667,7 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
 
     {
         const ChannelsController another{
-            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, frame};
+            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -669,7 +690,7 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
 
     {
         const ChannelsController another{
-            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, frame};
+            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -1129,7 +1150,7 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
     {
         EffectWindowsController other{clipboard, frame.settings, frame.keys};
         const ChannelsController another{
-            mixer, {organisation, newChannels, other, frame, frame, frame}, frame};
+            mixer, {organisation, newChannels, other, frame, frame, frame}, focus, frame};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }
     EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";

@@ -73,7 +73,7 @@ TEST(MainComponentUndo, UndoAndRedoBringWholeMixersBackStripsIncluded)
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 5), nullptr);
     EXPECT_EQ(r.main->mixerStateJson(), edited);
     // The key command and the undo the effect windows find reach the same history.
-    ASSERT_TRUE(r.main->runProjectCommand("edit.undo"));
+    ASSERT_TRUE(r.main->runKeyCommand("edit.undo"));
     EXPECT_EQ(r.main->mixerStateJson(), start);
     EXPECT_EQ(r.fader(ChannelType::audio, 1), 0.0);
     EXPECT_FALSE(r.main->canUndoMixer());
@@ -83,7 +83,7 @@ TEST(MainComponentUndo, UndoAndRedoBringWholeMixersBackStripsIncluded)
     ASSERT_TRUE(MixerUndo::step(WindowServices::find<MixerUndo::Target>(*r.main), true));
     EXPECT_EQ(r.main->mixerStateJson(), edited);
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->getName(), "Lead");
-    ASSERT_TRUE(r.main->runProjectCommand("edit.redo2"));
+    ASSERT_TRUE(r.main->runKeyCommand("edit.redo2"));
     EXPECT_EQ(r.main->mixerStateJson(), grown);
     ASSERT_NE(r.main->findStrip(ChannelType::audio, 5), nullptr);
     EXPECT_FALSE(r.main->canRedoMixer());

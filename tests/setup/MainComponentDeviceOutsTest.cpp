@@ -4,6 +4,7 @@
 
 #include "engine/CableOut.h"
 #include "engine/IoNames.h"
+#include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
@@ -13,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/SessionMain.h"
+#include "strip/OutputPickerHolder.h"
 
 namespace
 {
@@ -183,4 +185,36 @@ TEST_F(DeviceOuts, TheGainWindowReadsItsNumberAndCancelStillSaves)
         EXPECT_EQ(saved("deviceOut3Gain").getFloatValue(), c.gain);
         EXPECT_EQ(saved("deviceOut3Delay").getFloatValue(), c.delay);
     }
+}
+
+// A strip's output picker reaches the set-up's device menus through its mixer, which the window hands
+// the set-up as it is built, not by looking for the window above it.
+TEST_F(DeviceOuts, AStripsOutputPickerOffersTheSetUpsDeviceMenusThroughItsMixer)
+{
+    auto* strip = main().findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(main().mixerScreen().deviceOutHost(), &main().setupControl());
+    strip->showOutputMenu();
+    const auto picker = strip->openPicker.lock();
+    ASSERT_NE(picker, nullptr);
+    const int router = IoRouting::outputRouterId(2);
+    ASSERT_TRUE(picker->hasSubMenu != nullptr && picker->subMenuFor != nullptr);
+    EXPECT_TRUE(picker->hasSubMenu(router));
+    const auto menu = picker->subMenuFor(router);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuItems::ids(*menu), MenuItems::ids(main().buildDeviceOutMenu(2, 0)));
+    EXPECT_GT(MenuItems::ids(*menu).size(), 0);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpPostedMessages();
+
+    // Without the set-up handed over, the picker offers no device menus.
+    main().mixerScreen().useDeviceOutHost(nullptr);
+    strip->showOutputMenu();
+    const auto bare = strip->openPicker.lock();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->hasSubMenu(router));
+    EXPECT_EQ(bare->subMenuFor(router), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpPostedMessages();
+    main().mixerScreen().useDeviceOutHost(&main().setupControl());
 }
