@@ -1200,6 +1200,9 @@ private:
     struct RunningEntry;
     /** The entry of the channel with that key that the model holds alone, or null. */
     RunningEntry* heldEntry(int type, int number) const noexcept;
+    /** The values the model holds of the channel, shown (the defaults while its view wrote none) or held
+        alone; null when the mixer has no such channel. */
+    const ShownValues* channelValues(int type, int number) const noexcept;
     /** The view that shows the channel now: views on their way out do not count. */
     ChannelView* viewOf(int type, int number) const noexcept;
     bool leaving(const ChannelView* view) const noexcept

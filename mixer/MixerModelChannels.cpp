@@ -125,6 +125,15 @@ MixerModel::RunningEntry* MixerModel::heldEntry(int type, int number) const noex
     return freeEntry({type, number});
 }
 
+const MixerModel::ShownValues* MixerModel::channelValues(int type, int number) const noexcept
+{
+    if (const auto* view = viewOf(type, number))
+        return &shownValues(*view);
+    if (const auto* entry = heldEntry(type, number))
+        return &*entry->values;
+    return nullptr;
+}
+
 MixerModel::ShownValues MixerModel::heldValuesOf(const juce::var& record, const RunningEntry* before,
                                                  juce::NamedValueSet& unknown)
 {
@@ -347,10 +356,8 @@ MixerModel::ChannelBasics MixerModel::basicsFromRecord(const juce::var& record, 
 
 std::optional<ChannelLinks> MixerModel::channelLinks(int type, int number)
 {
-    if (auto* view = viewOf(type, number))
-        return shownValues(*view).links;
-    if (const auto* entry = heldEntry(type, number))
-        return entry->values->links;
+    if (const auto* values = channelValues(type, number))
+        return values->links;
     return std::nullopt;
 }
 
@@ -826,10 +833,8 @@ void MixerModel::addPathReadings(ChannelState& state, const ChannelSettings& hel
 
 std::optional<juce::String> MixerModel::channelName(int type, int number)
 {
-    if (auto* view = viewOf(type, number))
-        return shownValues(*view).basics.name;
-    if (const auto* entry = heldEntry(type, number))
-        return entry->values->basics.name;
+    if (const auto* values = channelValues(type, number))
+        return values->basics.name;
     return std::nullopt;
 }
 
@@ -958,16 +963,10 @@ bool MixerModel::setChannelSolo(int type, int number, bool on)
 
 std::optional<bool> MixerModel::heldSwitch(int type, int number, size_t which)
 {
-    if (auto* view = viewOf(type, number))
-    {
-        const auto& values = shownValues(*view);
-        return which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which);
-    }
-    const auto* entry = heldEntry(type, number);
-    if (entry == nullptr)
+    const auto* values = channelValues(type, number);
+    if (values == nullptr)
         return std::nullopt;
-    const auto& values = *entry->values;
-    return which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which);
+    return which == polaritySwitch ? values->settings.phase : values->basics.*switchOf(which);
 }
 
 bool MixerModel::setChannelSwitch(int type, int number, size_t which, bool on)

@@ -4,6 +4,7 @@
 
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/InsertRecordWatch.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/RunningInserts.h"
 
@@ -345,6 +346,11 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
             if (auto* running = findChannel(type, number))
             {
                 runHeldChoice(*running, slot, wanted, editHub());
+                // As on a shown channel: the record keeps the values of the effect that plays, a fresh
+                // one's defaults, so that a copy, a scene or a project brings back the effect as it was.
+                if (!wanted.carriesState() && builtIn(wanted.id))
+                    if (const auto* effect = running->insertEffects()[(size_t) slot].get())
+                        InsertRecordWatch::readInto(*effect, held, slot);
                 heldAlone = running;
             }
         });

@@ -176,19 +176,9 @@ std::vector<MixerModel::VcaFacts> MixerModel::vcaFacts()
 {
     std::vector<VcaFacts> all;
     for (const auto& key : channelKeys())
-    {
-        if (const auto* view = viewOf(key.first, key.second))
-        {
-            const auto& values = shownValues(*view);
-            all.push_back({key, values.links, values.settings.fader, values.basics.mute, values.basics.solo});
-            continue;
-        }
-        if (const auto* entry = heldEntry(key.first, key.second))
-        {
-            const auto& values = *entry->values;
-            all.push_back({key, values.links, values.settings.fader, values.basics.mute, values.basics.solo});
-        }
-    }
+        if (const auto* values = channelValues(key.first, key.second))
+            all.push_back(
+                {key, values->links, values->settings.fader, values->basics.mute, values->basics.solo});
     return all;
 }
 

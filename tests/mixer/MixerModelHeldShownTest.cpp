@@ -191,6 +191,8 @@ const std::vector<Case>& edits()
         {"a fader", [](MixerModel& m) { EXPECT_TRUE(m.setChannelFader(audio, 1, -7.5)); }},
         {"a pan", [](MixerModel& m) { EXPECT_TRUE(m.setChannelPan(audio, 1, -40.0)); }},
         {"a send's level", [](MixerModel& m) { EXPECT_TRUE(m.setChannelSendLevel(audio, 1, 0, -6.5)); }},
+        {"a new built-in effect chosen with no stored values",
+         [](MixerModel& m) { EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor)); }},
         {"an insert choice with its values",
          [](MixerModel& m) { EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor())); }},
         {"the same effect chosen again after an edit of it",

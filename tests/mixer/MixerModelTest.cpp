@@ -21,6 +21,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/InsertRecordWatch.h"
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
@@ -321,6 +322,16 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
                     m.setChannelInsertBypass(audio, 2, 3, true);
          }},
     };
+    /** A built-in effect chosen without values is stored with the values it plays with, a fresh one's
+        defaults, as on a channel that a strip shows. */
+    const auto storedFresh = [](ChannelSettings& s)
+    {
+        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+            if (const int id = s.insertId[(size_t) slot];
+                id > 1 && id < EffectRegistry::firstHostedTypeId && s.insertParams[(size_t) slot].empty())
+                if (const auto fresh = createEffect(id))
+                    InsertRecordWatch::readInto(*fresh, s, slot);
+    };
     for (const auto& edit : edits)
     {
         HeldMixer held;
@@ -329,6 +340,7 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
         const auto before = mixer.captureState();
         auto settings = *mixer.channelSettings(audio, 2);
         edit.change(settings);
+        storedFresh(settings);
         ASSERT_NE(settings, ChannelSettings{}) << edit.field << ": the edit changes something";
 
         MixerHistory history({.snapshot = [&mixer] { return mixer.captureState(); },
