@@ -13,23 +13,11 @@ std::vector<Channel> of(MixerModel& mixer)
     {
         if (type < (int) ChannelType::audio || type > (int) ChannelType::master)
             continue;
-        // A shown channel's basics and links are the model's values; a held one's are its record's.
-        MixerModel::ChannelBasics basics;
-        ChannelLinks links;
-        if (const auto* view = mixer.findView(type, number))
-        {
-            const auto& values = mixer.shownValues(*view);
-            basics = values.basics;
-            links = values.links;
-        }
-        else
-        {
-            const auto record = mixer.channelRecord(type, number);
-            basics = MixerModel::basicsFromRecord(record, {});
-            links = ChannelLinks::fromRecord(record);
-        }
-        if (basics.arm && !(links.vcaHead && links.vcaFolder))
-            armed.push_back({basics.name, IoRouting::recordingChannelId((ChannelType) type, number)});
+        // The model's values of the channel, shown or held alone: no record is made to read them.
+        const auto state = mixer.channelState(type, number);
+        const auto links = mixer.channelLinks(type, number);
+        if (state && links && state->arm && !(links->vcaHead && links->vcaFolder))
+            armed.push_back({state->name, IoRouting::recordingChannelId((ChannelType) type, number)});
     }
     return armed;
 }
