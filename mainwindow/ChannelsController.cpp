@@ -47,6 +47,13 @@ ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers st
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
     mixer.onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
     mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
+    // A new order from anywhere (an undo step, a remote, another view of the model) is laid out here;
+    // one the window made itself and laid out already changes nothing.
+    mixer.onModelOrderChanged = [this]
+    {
+        if (mixer.followModelOrder(frame.channelStripList()))
+            frame.layOutChannelStrips();
+    };
     frame.addChannelToolbarButton().onClick = [this] { answers.newChannels.showNewTrackWizard(); };
     frame.deleteChannelToolbarButton().onClick = [this] { deleteSelectedChannel(); };
     mixer.useEffectWindowsHost(&answers.effectWindows);
@@ -56,6 +63,7 @@ ChannelsController::~ChannelsController()
 {
     mixer.onStripDragStart = nullptr;
     mixer.onStripDragMove = nullptr;
+    mixer.onModelOrderChanged = nullptr;
     mixer.onStripDrop = nullptr;
     frame.addChannelToolbarButton().onClick = nullptr;
     frame.deleteChannelToolbarButton().onClick = nullptr;
@@ -106,9 +114,11 @@ ChannelStrip* ChannelsController::addChannel(ChannelType type)
 ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, int number)
 {
     auto& strips = frame.channelStripList();
-    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
-    auto* strip = owned.get();
-    strips.insert(strips.begin() + (std::ptrdiff_t) juce::jmin(index, strips.size()), std::move(owned));
+    const ChannelStrip* before = index < strips.size() ? strips[index].get() : nullptr;
+    strips.push_back(std::make_unique<ChannelStrip>(mixer, type, number));
+    auto* strip = strips.back().get();
+    // The new channel joins the model's order last; it is moved to its place there.
+    mixer.moveStrips(strips, {strip}, before);
     adoptStrip(*strip);
     return strip;
 }
@@ -530,8 +540,5 @@ int ChannelsController::indexOfStrip(const ChannelStrip* strip) const
 
 void ChannelsController::moveStrip(int from, int to)
 {
-    auto& strips = frame.channelStripList();
-    auto owned = std::move(strips[(size_t) from]);
-    strips.erase(strips.begin() + from);
-    strips.insert(strips.begin() + juce::jlimit(0, (int) strips.size(), to), std::move(owned));
+    mixer.moveStrip(frame.channelStripList(), from, to);
 }

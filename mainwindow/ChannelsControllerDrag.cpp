@@ -155,22 +155,13 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
     for (auto& s : strips)
         orderBefore.push_back(s.get());
 
-    std::vector<std::unique_ptr<ChannelStrip>> moving, staying;
+    // The dragged channels move in the model, in the window's order, before the strip that stays at
+    // the drop place; the window's list follows the model.
+    std::vector<ChannelStrip*> moving, staying;
     for (auto& s : strips)
-        (listHas(dragged, s.get()) ? moving : staying).push_back(std::move(s));
+        (listHas(dragged, s.get()) ? moving : staying).push_back(s.get());
     const int insertAt = juce::jlimit(0, (int) staying.size(), target - before);
-    strips.clear();
-    for (int i = 0; i < (int) staying.size(); ++i)
-    {
-        if (i == insertAt)
-            for (auto& m : moving)
-                strips.push_back(std::move(m));
-        strips.push_back(std::move(staying[(size_t) i]));
-    }
-    if (insertAt == (int) staying.size())
-        for (auto& m : moving)
-            if (m != nullptr)
-                strips.push_back(std::move(m));
+    mixer.moveStrips(strips, moving, insertAt < (int) staying.size() ? staying[(size_t) insertAt] : nullptr);
 
     drag = {};
     answers.organisation.updateFoldersAfterMove(dragged);

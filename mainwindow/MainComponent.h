@@ -250,8 +250,6 @@ public:
     /** Over the strips while a strip drag runs: the drop bar, the dragged strips' places shaded and their
         picture following the mouse. */
     void paintStripDragFeedback(juce::Graphics& g);
-    /** Gives the model the window's order of the strips. */
-    void syncStripOrder();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
@@ -1490,7 +1488,6 @@ private:
     // The mixer state's way into this window's strips, their layout and its Ducking button.
     juce::Component& mixerStateFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
-    void orderStateStrips() override { syncStripOrder(); }
     void layoutStateStrips() override { layoutStrips(); }
     void duckingChanged() override { updateDuckingButton(); }
     juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }

@@ -142,19 +142,10 @@ int minimumStripHeight(const MixerModel& mixer, bool anyStrips)
 }
 } // namespace
 
-void MainComponent::syncStripOrder()
-{
-    // The model lists the strips in the window's order, so whoever reads it meets the mixer's order.
-    std::vector<ChannelStrip*> order;
-    order.reserve(strips.size());
-    for (auto& strip : strips)
-        order.push_back(strip.get());
-    mixer.setStripOrder(order);
-}
-
 void MainComponent::layoutStrips(bool rebuild)
 {
-    syncStripOrder();
+    // The strips stand in the model's order of their channels, whoever changed it.
+    mixer.followModelOrder(strips);
     rebuildVcaLinks();
     if (rebuild)
         rebuildStacks();

@@ -47,9 +47,7 @@ int OrganisationController::indexOfStrip(const ChannelStrip* strip) const
 
 void OrganisationController::moveStrip(int from, int to)
 {
-    auto owned = std::move(strips[(size_t) from]);
-    strips.erase(strips.begin() + from);
-    strips.insert(strips.begin() + juce::jlimit(0, (int) strips.size(), to), std::move(owned));
+    mixer.moveStrip(strips, from, to);
 }
 
 void OrganisationController::relayout()

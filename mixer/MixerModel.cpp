@@ -81,12 +81,14 @@ void MixerModel::addView(ChannelView& view)
         running.erase(placeOf(*own));
         followHeldChannels();
     }
+    placeView(view);
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
 void MixerModel::removeView(ChannelView& view)
 {
     eraseValue(views, &view);
+    dropChannelPlace(view.viewedChannel());
     showRunningEntry(view, false);
     forgetSelectedKey(view.viewedChannel(), &view);
     endGesturesOf(view.viewedChannel(), &view);
@@ -112,26 +114,6 @@ void MixerModel::forgetSelectedKey(ChannelKey key, const ChannelView* going)
             return;
     eraseValue(selection, key);
     selectedKeys.erase(key);
-}
-
-void MixerModel::setViewOrder(const std::vector<ChannelView*>& wanted)
-{
-    // Sets, not searches: a mixer of thousands of strips is laid out often.
-    const std::unordered_set<ChannelView*> known(views.begin(), views.end());
-    std::unordered_set<ChannelView*> placed;
-    std::vector<ChannelView*> next;
-    next.reserve(views.size());
-    for (auto* view : wanted)
-        if (known.count(view) != 0 && placed.insert(view).second)
-            next.push_back(view);
-    for (auto* view : views)
-        if (placed.count(view) == 0)
-            next.push_back(view);
-    if (next == views)
-        return;
-    views = std::move(next);
-    orderRunningChannels();
-    notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
 // Selection

@@ -144,6 +144,9 @@ public:
             juce::ignoreUnused(view);
             return true;
         }
+        /** The mixer's channel order changed (a move, a state's order, a channel taking its place):
+            the views are to stand in the model's order (`channelKeys`). */
+        virtual void reorderViews() {}
     };
     /** Makes the presenter the model's, in place of any other. */
     void setPresenter(Presenter& shown) noexcept { screen = &shown; }
@@ -164,8 +167,6 @@ public:
         no other view shows it. A channel the model held alone is the view's from then on. */
     void addView(ChannelView& view);
     void removeView(ChannelView& view);
-    /** Puts the listed views first, in the listed order; the others follow as they were. */
-    void setViewOrder(const std::vector<ChannelView*>& order);
     /** The view showing the channel, or null. Views on their way out count too, as they still show their
         channel until they go. */
     ChannelView* findView(int type, int number) const noexcept;
@@ -469,6 +470,26 @@ public:
     bool setChannelRecord(const juce::var& record);
     /** The type and number of every channel, in the order of `channelRecords`. */
     std::vector<std::pair<int, int>> channelKeys() const;
+
+    // Channel order ------------------------------------------------------------------------------------
+    // The mixer's order of its channels is the model's, shown or held alone alike: a new channel comes
+    // last, a held channel that a view comes to show keeps its place, and a stored state brings its
+    // own. Every change of the order is one of these operations, which the listeners hear of
+    // (`mixerStripsChanged`, which is what makes it an undo step) and the presenter shows
+    // (`Presenter::reorderViews`).
+
+    /** Moves the channel to that place of the order (limited to it), the others closing up; false for
+        a missing channel or one that stands there already. */
+    bool moveChannel(ChannelKey key, int toIndex);
+    /** Takes the listed channels out of the order and puts them back together, in the listed order, at
+        that place of what is left (limited to it); missing ones and repeats are left out. False when
+        the order stays as it was. */
+    bool moveChannels(const std::vector<ChannelKey>& keys, int toIndex);
+    /** Puts the listed channels first, in the listed order; the others follow as they stood. False when
+        the order stays as it was. */
+    bool setChannelOrder(const std::vector<ChannelKey>& keys);
+    /** The channel's place in the order (`channelKeys`), or -1 when the mixer has no such channel. */
+    int channelIndex(ChannelKey key) const;
     /** The channel's settings record, or nothing when the mixer has no such channel. */
     std::optional<ChannelSettings> channelSettings(int type, int number);
     /** Makes the settings the channel's: its strip shows them, or its held values keep them. */
@@ -786,9 +807,9 @@ public:
     {
     public:
         virtual ~StateViews() = default;
-        /** The state's channels, in its order: each gets a view of its own (one on its way out is taken
-            back), the views of the other channels go, and the model's views take that order. Returns
-            the views made, whose records are then applied in full. */
+        /** The state's channels, in its order, which the model holds already: each gets a view of its
+            own (one on its way out is taken back), which stands in its place as it joins, and the views
+            of the other channels go. Returns the views made, whose records are then applied in full. */
         virtual std::unordered_set<const ChannelView*>
         showStateChannels(const std::vector<ChannelKey>& keys) = 0;
         /** The records that differ are about to be applied by `apply`, which is to be called once; the
@@ -1366,6 +1387,31 @@ private:
     std::unique_ptr<RunningEntry> heldEntryOf(ChannelKey key, ShownValues values);
     /** Puts the entries in the list's order (`runningChannels`). */
     void orderRunningChannels();
+    /** The keys of every channel the mixer has now, shown (not on its way out) or held alone: the views'
+        in their order, then the held ones'. */
+    std::vector<ChannelKey> presentKeys() const;
+    /** Each key's place in the order; a key the order lacks is not in it. */
+    std::map<ChannelKey, size_t> orderRanks() const;
+    /** The places of the list's keys, taken in the mixer's order: keys of one channel, and those the
+        order lacks (last), keep the list's order among themselves. */
+    std::vector<size_t> inChannelOrder(const std::vector<ChannelKey>& keys) const;
+    /** The order takes every channel it lacks (last, views before held ones), then the views (those on
+        their way out last) and the running channels stand in it; the presenter hears when the views
+        moved. */
+    void keepChannelOrder();
+    /** The new order of the channels the mixer has: the views, the running channels and the listeners
+        follow it. False when it is the order there was. */
+    bool takeChannelOrder(std::vector<ChannelKey> keys);
+    /** A new channel stands last in the order; one it names already keeps its place. */
+    void listChannel(ChannelKey key);
+    /** A view joined: a new channel stands last, one the order names already (held alone, or named by
+        a state) takes its place there. */
+    void placeView(const ChannelView& view);
+    /** The order lets go of the channel's place once no view shows it and it is not held. */
+    void dropChannelPlace(ChannelKey key);
+    /** A state's order, before its views are made: its channels first, the others after them, so that
+        each view made for it stands in its place as it joins. */
+    void leadChannelOrder(const std::vector<ChannelKey>& keys);
     /** The entry that no view holds with that key (the channel held alone), or null. */
     RunningEntry* freeEntry(ChannelKey key) const noexcept;
     /** The entry of the view, or null. */
@@ -1417,6 +1463,9 @@ private:
     StripCapture stripCapture;
     int masterOutDefault;
 
+    /** The mixer's order of its channels; it may still name a channel whose only view is on its way
+        out, or one a stored state names before its view is made. */
+    std::vector<ChannelKey> channelOrder;
     std::vector<int> order;
     int orderGeneration = 0;
     std::array<bool, numElements> shownElements{};

@@ -523,13 +523,24 @@ void MixerModel::deliverChannelChanges()
 
 juce::Array<juce::var> MixerModel::channelRecords()
 {
-    juce::Array<juce::var> records;
+    std::vector<Key> keys;
+    juce::Array<juce::var> found;
     for (auto* view : views)
         if (!leaving(view))
-            records.add(recordOf(*view));
+        {
+            keys.push_back(view->viewedChannel());
+            found.add(recordOf(*view));
+        }
     for (const auto& entry : running)
         if (entry->view == nullptr)
-            records.add(heldRecordOf(*entry));
+        {
+            keys.push_back(entry->key);
+            found.add(heldRecordOf(*entry));
+        }
+    // In the mixer's order, held channels standing among the shown ones.
+    juce::Array<juce::var> records;
+    for (const auto i : inChannelOrder(keys))
+        records.add(found[(int) i]);
     return records;
 }
 
@@ -554,18 +565,6 @@ bool MixerModel::setChannelRecord(const juce::var& record)
         return false;
     applyRecordChanges({{record, view}});
     return true;
-}
-
-std::vector<std::pair<int, int>> MixerModel::channelKeys() const
-{
-    std::vector<std::pair<int, int>> keys;
-    for (auto* view : views)
-        if (!leaving(view))
-            keys.push_back(view->viewedChannel());
-    for (const auto& entry : running)
-        if (entry->view == nullptr)
-            keys.push_back(entry->key);
-    return keys;
 }
 
 std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
@@ -609,6 +608,8 @@ bool MixerModel::removeChannel(int type, int number)
         return false;
     // The channel leaves the engine with its entry.
     running.erase(placeOf(*entry));
+    dropChannelPlace({type, number});
+    followHeldChannels();
     forgetSelectedKey({type, number}, nullptr);
     endGesturesOf({type, number}, nullptr);
     notify([](Listener& l) { l.mixerStripsChanged(); });
@@ -695,6 +696,7 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
         else
         {
             juce::NamedValueSet unknown;
+            listChannel(key);
             running.push_back(heldEntryOf(key, heldValuesOf(change.record, nullptr, unknown)));
             running.back()->unknownKeys = std::move(unknown);
             if (auto* channel = running.back()->channel.get())
@@ -1226,6 +1228,7 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
                                  }),
                   running.end());
     followHeldChannels();
+    leadChannelOrder(keys);
     std::unordered_set<const ChannelView*> made;
     if (shownBy != nullptr)
         made = shownBy->showStateChannels(keys);
@@ -1246,22 +1249,9 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
         else
             apply();
     }
-    // The held channels take the state's order, in the places the list gives them.
-    std::vector<std::unique_ptr<RunningEntry>*> places;
-    for (auto& entry : running)
-        if (entry->view == nullptr)
-            places.push_back(&entry);
-    std::vector<std::unique_ptr<RunningEntry>> ordered;
-    for (auto* place : places)
-        ordered.push_back(std::move(*place));
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&keys](const std::unique_ptr<RunningEntry>& a, const std::unique_ptr<RunningEntry>& b) {
-                         return std::find(keys.begin(), keys.end(), a->key) <
-                                std::find(keys.begin(), keys.end(), b->key);
-                     });
-    for (size_t i = 0; i < places.size(); ++i)
-        *places[i] = std::move(ordered[i]);
     followHeldChannels();
+    // The channels the state made (held alone, or shown by views made for it) stand in its order too.
+    leadChannelOrder(keys);
     if (heldCount() != before)
         notify([](Listener& l) { l.mixerStripsChanged(); });
 }

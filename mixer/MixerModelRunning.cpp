@@ -341,22 +341,19 @@ void MixerModel::followHeldChannels()
             loadRecordPlugins(*entry->channel, entry->values->settings);
         }
     }
-    orderRunningChannels();
+    keepChannelOrder();
 }
 
 void MixerModel::orderRunningChannels()
 {
-    std::unordered_map<const ChannelView*, size_t> viewRank;
-    for (size_t i = 0; i < views.size(); ++i)
-        viewRank.emplace(views[i], i);
-    const auto rank = [&](const RunningEntry& entry)
+    // The mixer's order, held channels among the shown ones; what is the model's no more goes last.
+    const auto ranks = orderRanks();
+    const auto rank = [&ranks](const RunningEntry& entry)
     {
-        // The held channels keep the order they have among themselves.
-        if (entry.view == nullptr)
-            return std::make_pair(1, size_t{0});
-        if (const auto found = viewRank.find(entry.view); entry.shown && found != viewRank.end())
-            return std::make_pair(0, found->second);
-        return std::make_pair(2, size_t{0});
+        if (entry.view != nullptr && !entry.shown)
+            return ranks.size() + 1;
+        const auto found = ranks.find(entry.key);
+        return found != ranks.end() ? found->second : ranks.size();
     };
     std::stable_sort(running.begin(), running.end(),
                      [&rank](const std::unique_ptr<RunningEntry>& a, const std::unique_ptr<RunningEntry>& b)

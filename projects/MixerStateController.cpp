@@ -110,7 +110,6 @@ MixerStateController::~MixerStateController() = default;
 juce::var MixerStateController::getMixerState(bool full)
 {
     const FullCaptureScope capture(mixer.model().capture(), full);
-    frame.orderStateStrips();
     // The channels and their groups come from the model; the window adds what only it knows.
     auto result = mixer.model().captureState();
     auto* state = result.getDynamicObject();
@@ -315,7 +314,7 @@ std::unordered_set<const MixerModel::ChannelView*>
 MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey>& keys)
 {
     std::unordered_set<const MixerModel::ChannelView*> made;
-    std::vector<ChannelStrip*> shown, leftover;
+    std::vector<ChannelStrip*> leftover;
     auto& strips = frame.mixerStateStrips();
     playedChains.clear();
     for (auto& strip : strips)
@@ -339,7 +338,6 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
                 fadeChannel(mixer.model(), *strip, 1.0f);
             }
             strip->setVisible(true);
-            shown.push_back(strip);
             continue;
         }
         // A channel the model played without a strip keeps playing through the new one.
@@ -352,27 +350,18 @@ MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey
         if (channelMaking != nullptr)
             channelMaking->adoptStrip(*strip);
         made.insert(strip);
-        shown.push_back(strip);
     }
     if (applyTiming != nullptr)
         applyTiming->mark(Lang::tr("2 create strips (") + juce::String((int) made.size()) +
                           Lang::tr(" new of ") + juce::String((int) keys.size()) + ")");
 
     fadeOutThenRemove(leftover, nullptr);
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        const auto it = std::find_if(strips.begin(), strips.end(),
-                                     [&](const auto& owned) { return owned.get() == shown[i]; });
-        const auto target = strips.begin() + (std::ptrdiff_t) juce::jmin(i, strips.size() - 1);
-        if (it > target)
-            std::rotate(target, it, it + 1);
-    }
+    // The model holds the state's order already: the layout puts the strips in it.
     if (applyTiming != nullptr)
         applyTiming->mark(Lang::tr("3 order + layout"));
     frame.layoutStateStrips();
     if (applyTiming != nullptr)
         applyTiming->mark(Lang::tr("4 layoutStrips"));
-    frame.orderStateStrips();
     return made;
 }
 

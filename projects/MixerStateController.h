@@ -47,11 +47,9 @@ public:
         virtual ~Frame() = default;
         /** The window the hardware notices belong to. */
         virtual juce::Component& mixerStateFrameComponent() = 0;
-        /** The window's strips in its order: a state keeps, adds to, orders and removes them. */
+        /** The window's strips: a state keeps, adds to and removes them. */
         virtual std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() = 0;
-        /** The model takes the list's order. */
-        virtual void orderStateStrips() = 0;
-        /** The strips laid out again, stacks and folders rebuilt. */
+        /** The strips put in the model's order and laid out again, stacks and folders rebuilt. */
         virtual void layoutStateStrips() = 0;
         /** The ducking switch changed: its button shows it. */
         virtual void duckingChanged() = 0;

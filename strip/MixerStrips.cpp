@@ -2,6 +2,7 @@
 #include "strip/MixerStrips.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "app/A11y.h"
@@ -142,16 +143,98 @@ void MixerStrips::removeStrip(ChannelStrip& strip)
     mixer.removeView(strip);
 }
 
-void MixerStrips::setStripOrder(const std::vector<ChannelStrip*>& order)
+template <typename List, typename StripOf> void MixerStrips::sortToModel(List& list, StripOf stripOf) const
 {
-    std::vector<MixerModel::ChannelView*> wanted;
-    wanted.reserve(order.size());
-    for (auto* strip : order)
-        wanted.push_back(strip);
-    mixer.setViewOrder(wanted);
+    std::map<MixerModel::ChannelKey, size_t> ranks;
+    const auto keys = mixer.channelKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        ranks.emplace(keys[i], i);
+    const auto rank = [this, &ranks](const ChannelStrip* strip)
+    {
+        if (isLeaving(strip))
+            return ranks.size() + 1;
+        const auto found = ranks.find({(int) strip->getType(), strip->getNumber()});
+        return found != ranks.end() ? found->second : ranks.size();
+    };
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const auto& a, const auto& b) { return rank(stripOf(a)) < rank(stripOf(b)); });
+}
+
+bool MixerStrips::followModelOrder(std::vector<std::unique_ptr<ChannelStrip>>& owned)
+{
+    std::vector<ChannelStrip*> before;
+    before.reserve(owned.size());
+    for (const auto& strip : owned)
+        before.push_back(strip.get());
+    sortToModel(owned, [](const std::unique_ptr<ChannelStrip>& strip) { return strip.get(); });
+    sortToModel(strips, [](ChannelStrip* strip) { return strip; });
+    for (size_t i = 0; i < owned.size(); ++i)
+        if (owned[i].get() != before[i])
+            return true;
+    return false;
+}
+
+bool MixerStrips::moveStrips(std::vector<std::unique_ptr<ChannelStrip>>& owned,
+                             const std::vector<ChannelStrip*>& moving, const ChannelStrip* before)
+{
+    std::vector<MixerModel::ChannelKey> keys;
+    keys.reserve(moving.size());
+    for (const auto* strip : moving)
+        keys.push_back({(int) strip->getType(), strip->getNumber()});
+    // The place among the channels that stay: where the channel of `before` stands once the moving
+    // ones are out.
+    int place = std::numeric_limits<int>::max();
+    if (before != nullptr && !isLeaving(before))
+    {
+        const MixerModel::ChannelKey anchor{(int) before->getType(), before->getNumber()};
+        int index = 0;
+        for (const auto& key : mixer.channelKeys())
+        {
+            if (key == anchor)
+            {
+                place = index;
+                break;
+            }
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                ++index;
+        }
+    }
+    const bool moved = mixer.moveChannels(keys, place);
+    followModelOrder(owned);
+    return moved;
+}
+
+bool MixerStrips::moveStrip(std::vector<std::unique_ptr<ChannelStrip>>& owned, int from, int to)
+{
+    if (from < 0 || from >= (int) owned.size())
+        return false;
+    auto* moving = owned[(size_t) from].get();
+    const ChannelStrip* before = nullptr;
+    int index = 0;
+    for (const auto& strip : owned)
+        if (strip.get() != moving && index++ == to)
+            before = strip.get();
+    return moveStrips(owned, {moving}, before);
+}
+
+void MixerStrips::reorderViews()
+{
     strips.clear();
     for (auto* view : mixer.channelViews())
         strips.push_back(stripOf(view));
+    if (orderNoticePosted)
+        return;
+    orderNoticePosted = true;
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<MixerStrips>(this)]
+        {
+            if (auto* self = weak.get())
+            {
+                self->orderNoticePosted = false;
+                if (self->onModelOrderChanged)
+                    self->onModelOrderChanged();
+            }
+        });
 }
 
 ChannelStrip* MixerStrips::findStrip(int type, int number) const noexcept

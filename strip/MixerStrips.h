@@ -42,13 +42,23 @@ public:
 
     // Strips -------------------------------------------------------------------------------------------
 
-    /** The live strips of this mixer, in construction order unless `setStripOrder` gave another. */
+    /** The live strips of this mixer, in the model's order of their channels (`MixerModel::channelKeys`);
+        a strip joins last until the model gives its channel a place. */
     const std::vector<ChannelStrip*>& allStrips() const noexcept { return strips; }
     /** Called by a strip as it is built and as it goes; removal also drops it from the selection. */
     void addStrip(ChannelStrip& strip);
     void removeStrip(ChannelStrip& strip);
-    /** Puts the listed strips of this mixer first, in the listed order; the others follow as they were. */
-    void setStripOrder(const std::vector<ChannelStrip*>& order);
+    /** Puts a window's list of these strips in the model's order of their channels, strips on their way
+        out last; strips of one channel keep the list's order. True when the list changed. */
+    bool followModelOrder(std::vector<std::unique_ptr<ChannelStrip>>& owned);
+    /** Moves the channels of the listed strips, in the listed order, before the channel of `before`
+        (null, or a strip on its way out: to the end) in the model (`MixerModel::moveChannels`), and the
+        list follows. True when the order changed. */
+    bool moveStrips(std::vector<std::unique_ptr<ChannelStrip>>& owned,
+                    const std::vector<ChannelStrip*>& moving, const ChannelStrip* before);
+    /** Moves the list's strip at `from` so that it stands at `to` of the list without it, through the
+        model as `moveStrips` does; nothing for a place outside the list. */
+    bool moveStrip(std::vector<std::unique_ptr<ChannelStrip>>& owned, int from, int to);
     /** The live strip showing the channel with that type (0 audio .. 4 master) and number, or null. Strips
         on their way out count too, as they still show their channel until they go. */
     ChannelStrip* findStrip(int type, int number) const noexcept;
@@ -122,6 +132,9 @@ public:
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
     /** Told the strip that went into preset mode, or null when the mode ended. */
     std::function<void(ChannelStrip*)> onPresetModeChanged;
+    /** Told, once the message loop turns, that the model put its channels in another order: the window
+        puts its strips in it (`followModelOrder`) and lays them out. */
+    std::function<void()> onModelOrderChanged;
 
     // What the session lends the strips ----------------------------------------------------------------
 
@@ -174,6 +187,11 @@ private:
     /** The layout shows a strip or folds it away (a collapsed stack, VCA folder or instrument, a hidden
         channel, a strip on its way out): the strip's own visibility is that layout's result. */
     bool isShownView(const MixerModel::ChannelView& view) const noexcept override;
+    /** The strips take the model's order of its views at once, and the window is told when the
+        message loop turns. */
+    void reorderViews() override;
+    /** The strips in the model's order, strips on their way out last. */
+    template <typename List, typename StripOf> void sortToModel(List& list, StripOf stripOf) const;
 
     /** Lets the model ask the strips' plug-in host which plug-ins it lists. */
     void listPluginsToModel();
@@ -186,6 +204,7 @@ private:
     InsertDrag insertDragState;
     SendDragSource sendDrag;
     bool spreadingInsert = false;
+    bool orderNoticePosted = false;
     juce::String signature;
     PluginHost* lentPlugins = nullptr;
     std::unique_ptr<PluginHost> ownPlugins;

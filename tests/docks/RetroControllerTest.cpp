@@ -317,7 +317,7 @@ TEST(RetroController, TheSourcesAreTheMixerModelsChannelsWithNoWindow)
               "Vocals=2, Reverb=203, Held guitar=4, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
 
     ASSERT_TRUE(rig.mixer.setChannelName((int) ChannelType::audio, 1, "Lead"));
-    rig.mixer.setViewOrder({rig.shown[2].get(), rig.shown[1].get(), rig.shown[0].get()});
+    rig.mixer.setChannelOrder({rig.shown[2]->key, rig.shown[1]->key, rig.shown[0]->key});
     EXPECT_EQ(listed(), "Reverb=203, Lead=2, Held guitar=4, Bus 1=5001, Bus 2=5002, Bus 3=5003, Bus 4=5004");
     rig.retro.chooseRetroSource(RetroController::masterSourceItem + 2);
     EXPECT_EQ(rig.recorder.source.load(), IoRouting::recordingChannelId(ChannelType::audio, 1));

@@ -415,3 +415,53 @@ TEST(MainComponentUndo, AFaderOrPanDraggedByTheMouseWithAPauseIsOneStepThatOneUn
         EXPECT_EQ(main.mixerStateJson(), start);
     }
 }
+
+TEST(MainComponentUndo, AnOrderSetInTheModelAloneIsLaidOutAndUndoAndRedoLayItOutAgain)
+{
+    UndoRig r;
+    auto& model = r.main->mixerModel();
+    // The strips as they stand on screen, left to right, and in the window's list: they must agree.
+    const auto laidOut = [&r]
+    {
+        juce::StringArray keys;
+        int x = 0;
+        for (auto& s : r.main->getStrips())
+            if (s->isVisible())
+            {
+                if (s->getX() != x)
+                    return juce::String("not side by side at ") + s->idKey();
+                x += s->getWidth();
+                keys.add(s->idKey());
+            }
+        return keys.joinIntoString(" ");
+    };
+    const auto modelOrder = [&model]
+    {
+        juce::StringArray keys;
+        for (const auto& [type, number] : model.channelKeys())
+            keys.add(juce::String(type) + ":" + juce::String(number));
+        return keys.joinIntoString(" ");
+    };
+    const auto before = laidOut();
+    ASSERT_EQ(before, modelOrder());
+    // Past the quiet time after the reset, so that the moves are not folded into the first entry.
+    r.checkFor(MixerHistory::settleWindowMs + 100);
+
+    // As a remote or any other reader of the model would move it: no call reaches the window.
+    ASSERT_TRUE(model.moveChannel({(int) ChannelType::audio, 1}, 3));
+    ASSERT_TRUE(model.moveChannel({(int) ChannelType::master, 1}, 0));
+    const auto moved = modelOrder();
+    ASSERT_NE(moved, before);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return laidOut() == moved; })) << laidOut() << " not " << moved;
+    EXPECT_TRUE(juce::String(moved).startsWith("4:1 0:2 0:3 0:4 0:1")) << moved;
+
+    r.checkFor(5000);
+    ASSERT_TRUE(r.main->canUndoMixer()) << "the moves are an undo step";
+    r.main->undoMixer();
+    EXPECT_EQ(modelOrder(), before);
+    EXPECT_EQ(laidOut(), before) << "laid out as undo applies";
+    r.main->redoMixer();
+    EXPECT_EQ(modelOrder(), moved);
+    EXPECT_EQ(laidOut(), moved);
+    r.main.reset();
+}

@@ -60,9 +60,9 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
     }
     ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override
     {
-        auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
-        auto* strip = owned.get();
-        strips.insert(strips.begin() + (std::ptrdiff_t) index, std::move(owned));
+        const ChannelStrip* before = index < strips.size() ? strips[index].get() : nullptr;
+        auto* strip = strips.emplace_back(std::make_unique<ChannelStrip>(mixer, type, number)).get();
+        mixer.moveStrips(strips, {strip}, before);
         ChannelStrip::Settings settings;
         settings.inputId = IoRouting::inputPairId(1);
         settings.outputId = type == ChannelType::master ? IoRouting::outputPairId(1) : IoRouting::masterId(1);
@@ -73,10 +73,7 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
     }
     void layOutChannels() override
     {
-        std::vector<ChannelStrip*> order;
-        for (auto& s : strips)
-            order.push_back(s.get());
-        mixer.setStripOrder(order);
+        mixer.followModelOrder(strips);
         organisation.rebuildVcaLinks();
         organisation.rebuildStacks();
         ++layouts;

@@ -64,10 +64,10 @@ TEST(ArmedChannels, AreThoseWhoseRecordKeyIsOnInMixerOrderMastersAmongThemButNoV
     folder.vcaFolder = true;
     ASSERT_TRUE(mixer.setChannelLinks(aux, 1, folder));
     mixer.editShownValues(shown).basics.arm = true;
-    // The shown channel comes first, as the mixer orders its shown channels before those it holds alone.
-    EXPECT_EQ(listed(mixer), entry("Keys", ChannelType::audio, 3) + ", " +
-                                 entry("Guitar", ChannelType::audio, 2) + ", " +
-                                 entry("Main", ChannelType::master, 1))
+    // The shown channel comes last, where it joined the mixer's order after the held ones.
+    EXPECT_EQ(listed(mixer), entry("Guitar", ChannelType::audio, 2) + ", " +
+                                 entry("Main", ChannelType::master, 1) + ", " +
+                                 entry("Keys", ChannelType::audio, 3))
         << "a VCA folder records nothing of its own";
 
     folder.vcaFolder = false;

@@ -90,7 +90,7 @@ TEST(MixerChannel, EveryHeldChannelHasARunningChannelNamedAfterItInTheMixersOrde
     EXPECT_EQ(model.findChannel(audio, 3), nullptr);
 }
 
-TEST(MixerChannel, AViewOfAHeldChannelPlaysThatChannelsRunningChannelAndTheListFollowsTheViewsOrder)
+TEST(MixerChannel, AViewOfAHeldChannelPlaysThatChannelsRunningChannelAndTheListFollowsTheMixersOrder)
 {
     EngineRig rig;
     MixerModel model;
@@ -104,10 +104,11 @@ TEST(MixerChannel, AViewOfAHeldChannelPlaysThatChannelsRunningChannelAndTheListF
     EXPECT_EQ(model.channelOf(second), heldTwo);
     EXPECT_TRUE(plays(rig.engine, *heldTwo));
     PlayingView third(model, {audio, 3}, &rig.engine);
-    EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 2}, {audio, 3}, {audio, 1}}));
+    EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 1}, {audio, 2}, {audio, 3}}))
+        << "a channel that a view comes to show keeps its place";
     EXPECT_EQ(runningKeys(model), model.channelKeys());
 
-    model.setViewOrder({&third, &second});
+    ASSERT_TRUE(model.setChannelOrder({{audio, 3}, {audio, 2}}));
     EXPECT_EQ(runningKeys(model), (std::vector<Key>{{audio, 3}, {audio, 2}, {audio, 1}}));
     EXPECT_EQ(runningKeys(model), model.channelKeys());
 }

@@ -58,6 +58,8 @@ struct RoutingDesk
             EXPECT_TRUE(model.setChannelRecord(channelRecord(key.first, key.second, "held")));
         for (const Key key : shown)
             views[key] = std::make_unique<RoutingView>(model, key, &rig.engine);
+        // The mixer's order: the shown channels first, then those held alone.
+        model.setChannelOrder(shown);
         auto all = model.channelKeys();
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             model.setSelected(it->first, it->second, true);

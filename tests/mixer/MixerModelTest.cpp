@@ -1190,8 +1190,8 @@ TEST(MixerModel, AShownChannelsRecordIsTheModelsAndItsViewShowsWhatIsSetUntilItG
     MixerEvents events(mixer);
     {
         PlainView view(mixer, audio, 2);
-        EXPECT_EQ(mixer.channelKeys(), (std::vector<std::pair<int, int>>{{audio, 2}, {audio, 1}, {aux, 1}}))
-            << "the view is the channel: its held record went";
+        EXPECT_EQ(mixer.channelKeys(), (std::vector<std::pair<int, int>>{{audio, 1}, {audio, 2}, {aux, 1}}))
+            << "the view is the channel, in its place: its held record went";
         EXPECT_EQ(mixer.channelRecord(audio, 2)["name"].toString(), "Shown");
         EXPECT_EQ(mixer.channelSettings(audio, 2)->fader, -4.0);
         const int reads = mixer.viewRecordReads();

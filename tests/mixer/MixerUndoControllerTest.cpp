@@ -96,6 +96,10 @@ TEST(MixerUndoController, EveryKindOfEditIsOneStepThatUndoAndRedoTakeBackAndFort
         {"a mute", [](UndoRig& r) { r.mixer.setChannelMute(audio, 1, true); }},
         {"a name", [](UndoRig& r) { r.mixer.setChannelName(audio, 3, "Keys"); }},
         {"a removed channel", [](UndoRig& r) { r.mixer.removeChannel(audio, 3); }},
+        {"a moved channel",
+         [](UndoRig& r) {
+             r.mixer.moveChannel({audio, 3}, 0);
+         }},
         // Beside the model, which tells nothing of them.
         {"the tempo", [](UndoRig& r) { r.tempo = 96.0; }},
         {"the pad kit", [](UndoRig& r) { r.pads.setMasterGainDb(-6.0f); }},

@@ -51,7 +51,7 @@ TEST(RecordableChannels, AreTheModelsChannelsInTheMixersOrderUnderTheirNames)
                               {&main, "Main"},
                               {&wide, "Wide"}})
         ASSERT_TRUE(mixer.setChannelName(view->key.first, view->key.second, name));
-    mixer.setViewOrder({&reverb, &wide, &drums, &main, &vocal});
+    mixer.setChannelOrder({reverb.key, wide.key, drums.key, main.key, vocal.key});
 
     // Groups and masters sum the others; the pads' ids name no channel numbered 100 or more.
     EXPECT_EQ(listed(RecordableChannels::forPads(mixer)), "Reverb 203, Vocal 2, Keys 102, Held guitar 4");

@@ -69,15 +69,12 @@ struct ImportFrame : ChannelMaking, MixerUndoSteps, ProjectChanges, SceneList
         for (auto& s : strips)
             if (s->getType() == type)
                 number = juce::jmax(number, s->getNumber() + 1);
-        auto place = strips.end();
+        const ChannelStrip* before = nullptr;
         for (auto it = strips.begin(); it != strips.end(); ++it)
             if ((*it)->isSelected())
-                place = it + 1;
-        auto* strip = strips.insert(place, std::make_unique<ChannelStrip>(mixer, type, number))->get();
-        std::vector<ChannelStrip*> order;
-        for (auto& s : strips)
-            order.push_back(s.get());
-        mixer.setStripOrder(order);
+                before = it + 1 != strips.end() ? (it + 1)->get() : nullptr;
+        auto* strip = strips.emplace_back(std::make_unique<ChannelStrip>(mixer, type, number)).get();
+        mixer.moveStrips(strips, {strip}, before);
         mixer.model().deselectAll();
         strip->setSelected(true);
         return strip;

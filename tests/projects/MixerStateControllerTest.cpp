@@ -46,14 +46,7 @@ struct StateFrame : MixerStateController::Frame,
         adoptedWhileApplying = adoptedWhileApplying && states != nullptr && states->applyingState();
         ++adopted;
     }
-    void orderStateStrips() override
-    {
-        std::vector<ChannelStrip*> order;
-        for (auto& s : strips)
-            order.push_back(s.get());
-        mixer.setStripOrder(order);
-    }
-    void layoutStateStrips() override { orderStateStrips(); }
+    void layoutStateStrips() override { mixer.followModelOrder(strips); }
     void duckingChanged() override { ++duckingShown; }
     juce::PropertiesFile* mixerStateSettings() override { return nullptr; }
 

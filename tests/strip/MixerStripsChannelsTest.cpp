@@ -251,5 +251,6 @@ TEST(MixerStripsChannels, TheSettingsRecordOfAChannelIsReadAndSetWithOrWithoutIt
     EXPECT_TRUE(mixer.model().setChannelSettings(audio, 3, *shown));
     EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -30.0) << "shown by the strip";
     EXPECT_DOUBLE_EQ(strip.captureSettings().panValue, 25.0);
-    EXPECT_EQ(mixer.model().channelKeys(), (std::vector<std::pair<int, int>>{{audio, 3}, {aux, 1}}));
+    EXPECT_EQ(mixer.model().channelKeys(), (std::vector<std::pair<int, int>>{{aux, 1}, {audio, 3}}))
+        << "a strip made after a held channel stands after it";
 }

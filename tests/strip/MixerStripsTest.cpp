@@ -55,11 +55,13 @@ TEST(MixerStrips, StripsJoinInConstructionOrderTakeANewOrderAndLeaveTheSelection
     EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{a.get(), b.get(), &master}));
     EXPECT_EQ(events.stripChanges, 3);
 
-    mixer.setStripOrder({&master, a.get()});
+    const MixerModel::ChannelKey masterKey{(int) ChannelType::master, 1},
+        audioKey{(int) ChannelType::audio, 1}, auxKey{(int) ChannelType::aux, 1};
+    ASSERT_TRUE(mixer.model().setChannelOrder({masterKey, audioKey}));
     EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{&master, a.get(), b.get()}))
-        << "the strips the order leaves out follow in their old order";
+        << "the strips follow the model's order; those the order leaves out follow in their old order";
     EXPECT_EQ(events.stripChanges, 4);
-    mixer.setStripOrder({&master, a.get(), b.get()});
+    EXPECT_FALSE(mixer.model().setChannelOrder({masterKey, audioKey, auxKey}));
     EXPECT_EQ(events.stripChanges, 4) << "the same order tells nobody";
 
     b->setSelected(true);

@@ -39,7 +39,11 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
         for (auto& s : strips)
             order.push_back(s.get());
         std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
-        mixer.setStripOrder(order);
+        std::vector<MixerModel::ChannelKey> keys;
+        for (auto* s : order)
+            keys.push_back({(int) s->getType(), s->getNumber()});
+        mixer.model().setChannelOrder(keys);
+        mixer.followModelOrder(strips);
         return strip;
     }
     /** The value as the file on disk holds it now. */
