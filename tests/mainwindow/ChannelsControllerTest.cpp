@@ -64,14 +64,9 @@ struct ListFrame : ChannelsController::Frame,
     juce::Component& channelStripArea() override { return area; }
     void layOutChannelStrips() override
     {
-        // The model lists the strips in the list's order, as the main window's layout has it.
+        // The strips stand in the model's order, as the main window's layout puts them.
         if (mixer != nullptr)
-        {
-            std::vector<ChannelStrip*> order;
-            for (auto& s : strips)
-                order.push_back(s.get());
-            mixer->setStripOrder(order);
-        }
+            mixer->followModelOrder(strips);
         int x = 0;
         for (auto& s : strips)
             if (s->isVisible())

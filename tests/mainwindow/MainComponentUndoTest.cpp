@@ -444,15 +444,19 @@ TEST(MainComponentUndo, AnOrderSetInTheModelAloneIsLaidOutAndUndoAndRedoLayItOut
     };
     const auto before = laidOut();
     ASSERT_EQ(before, modelOrder());
-    // Past the quiet time after the reset, so that the moves are not folded into the first entry.
+    // Past the quiet time after the reset, so that the moves are not folded into the first entry; and
+    // with nothing of the window's making left to deliver.
     r.checkFor(MixerHistory::settleWindowMs + 100);
+    ASSERT_TRUE(pumpPostedMessages());
 
     // As a remote or any other reader of the model would move it: no call reaches the window.
     ASSERT_TRUE(model.moveChannel({(int) ChannelType::audio, 1}, 3));
     ASSERT_TRUE(model.moveChannel({(int) ChannelType::master, 1}, 0));
     const auto moved = modelOrder();
     ASSERT_NE(moved, before);
-    EXPECT_TRUE(pumpMessagesUntil([&] { return laidOut() == moved; })) << laidOut() << " not " << moved;
+    // The window lays the new order out once the message loop turns.
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(laidOut(), moved);
     EXPECT_TRUE(juce::String(moved).startsWith("4:1 0:2 0:3 0:4 0:1")) << moved;
 
     r.checkFor(5000);
