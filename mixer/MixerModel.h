@@ -1269,6 +1269,8 @@ private:
     ChannelState valuesState(const ChannelView& view) const;
     /** The plain state the values give the channel with that key. */
     static ChannelState stateOf(ChannelKey key, const ShownValues& values);
+    /** The name, colour, icon and switches of a plain state, as the channel's own. */
+    static void takeBasics(ChannelBasics& basics, const ChannelState& state);
     static bool samePlainState(const ChannelState& a, const ChannelState& b) noexcept;
     /** Changes one plain value of a channel: in the model's state of a view's channel, which the view
         then shows, or in the values it holds for the channel alone. The fader and the pan are written

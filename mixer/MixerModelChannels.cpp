@@ -715,6 +715,17 @@ MixerModel::ChannelState MixerModel::valuesState(const ChannelView& view) const
     return stateOf(view.viewedChannel(), shownValues(view));
 }
 
+void MixerModel::takeBasics(ChannelBasics& basics, const ChannelState& state)
+{
+    basics.name = state.name;
+    basics.mute = state.mute;
+    basics.solo = state.solo;
+    basics.safe = state.safe;
+    basics.arm = state.arm;
+    basics.colour = state.colour;
+    basics.icon = state.icon;
+}
+
 MixerModel::ChannelState MixerModel::stateOf(ChannelKey key, const ShownValues& values)
 {
     const auto& basics = values.basics;
@@ -880,14 +891,7 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
         auto state = before;
         onState(state);
         auto& values = editShownValues(*view);
-        auto& basics = values.basics;
-        basics.name = state.name;
-        basics.mute = state.mute;
-        basics.solo = state.solo;
-        basics.safe = state.safe;
-        basics.arm = state.arm;
-        basics.colour = state.colour;
-        basics.icon = state.icon;
+        takeBasics(values.basics, state);
         const bool faderMoved = state.faderDb != before.faderDb && takeFaderLevel(values, state.faderDb);
         const bool panMoved = state.pan != before.pan;
         if (panMoved)
@@ -915,14 +919,7 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
             const auto before = stateOf({type, number}, held);
             auto state = before;
             onState(state);
-            auto& basics = held.basics;
-            basics.name = state.name;
-            basics.mute = state.mute;
-            basics.solo = state.solo;
-            basics.safe = state.safe;
-            basics.arm = state.arm;
-            basics.colour = state.colour;
-            basics.icon = state.icon;
+            takeBasics(held.basics, state);
             // A VCA folder head's fader is drawn from its members, not set.
             if (state.faderDb != before.faderDb && !(held.links.vcaHead && held.links.vcaFolder))
                 held.settings.fader = state.faderDb;

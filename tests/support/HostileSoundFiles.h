@@ -1,9 +1,10 @@
 #pragma once
 
+#include "support/TestAudio.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 /** Sound files made by hand whose headers claim more than they hold, as a careless download or an
@@ -77,20 +78,8 @@ inline juce::MemoryBlock wavClaimingEndlessData(juce::uint32 rate)
 inline bool flacClaiming(const juce::File& file, const juce::AudioBuffer<float>& audio, juce::uint32 rate,
                          juce::uint64 frames)
 {
-    file.deleteFile();
-    {
-        auto out = file.createOutputStream();
-        if (out == nullptr)
-            return false;
-        juce::FlacAudioFormat flac;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            flac.createWriterFor(out.get(), 48000.0, (unsigned int) audio.getNumChannels(), 16, {}, 0));
-        if (writer == nullptr)
-            return false;
-        out.release();
-        if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
-            return false;
-    }
+    if (!writeFlac(file, audio, 48000.0, 16))
+        return false;
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes) || bytes.getSize() < 26 || std::memcmp(bytes.getData(), "fLaC", 4) != 0)
         return false;
