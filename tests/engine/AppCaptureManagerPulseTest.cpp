@@ -19,7 +19,11 @@ constexpr double heldUpFrames = 2048.0;
 
 /** Plays the engine's part: reads every slot at the engine's rate in real time, and the main window's:
     reconciles every 100 ms and delivers posted messages. Like a sound device, it skips the time it was
-    held up for (a sanitizer's pause, a busy machine) instead of reading it all at once. */
+    held up for (a sanitizer's pause, a busy machine) instead of reading it all at once. What a slot
+    gives while it waits for frames (the capture held up on a busy machine delivers later than the slot's
+    short buffer lasts, and the slot then fills the block with silence and buffers afresh) is not kept:
+    under heavy load that happens every few tens of milliseconds, more often than the level's median of
+    50 ms blocks can leave out, and it says nothing about which sound the slot carries. */
 struct EngineSide
 {
     std::array<ResamplingFifo, 8>& slots;
@@ -55,6 +59,9 @@ struct EngineSide
                     if (tag == 0)
                         continue;
                     slot.read(left.data(), right.data(), 256, engineRate);
+                    // Still playing after the read: the whole block came from the capture.
+                    if (!slot.isPrimed())
+                        continue;
                     auto& h = heard[tag];
                     h.insert(h.end(), left.begin(), left.end());
                 }
@@ -66,7 +73,8 @@ struct EngineSide
         return true;
     }
 
-    /** Waits for a second of sound from the application after its slot has started playing. */
+    /** Waits for a second of sound from the application after its slot has started playing (the
+        bound leaves room for a busy machine, on which a part of the time is spent buffering). */
     std::vector<float> lastSecondOf(int code, int timeoutMs)
     {
         const auto playing = [&]
@@ -113,8 +121,8 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     EXPECT_TRUE(names.appInputs[firstCode].running);
     EXPECT_EQ(names.appInputs[secondCode].key, "otherplay");
 
-    const auto heardFirst = engine.lastSecondOf(firstCode, 8000);
-    const auto heardSecond = engine.lastSecondOf(secondCode, 8000);
+    const auto heardFirst = engine.lastSecondOf(firstCode, 12000);
+    const auto heardSecond = engine.lastSecondOf(secondCode, 12000);
     ASSERT_FALSE(heardFirst.empty());
     ASSERT_FALSE(heardSecond.empty());
     // The slot's drift correction may pull the pitch by up to 0.4 % while the reader settles.
