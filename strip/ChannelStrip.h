@@ -587,7 +587,7 @@ public:
     juce::String learnKeyOf(const juce::Component& control) const;
     bool groupOrMasterType() const noexcept;
     juce::String getName() const { return name.get(); }
-    void setName(const juce::String& newName);
+    void setName(const juce::String& newName) override;
     juce::Colour getColour() const noexcept { return juce::Colour(colour.get()); }
     void setColour(juce::Colour c);
     int getIcon() const noexcept { return icon.get(); }
