@@ -27,8 +27,10 @@ std::function<void(bool)> postDocked(Weak weak)
 
 ChannelListController::ChannelListController(DocksController& docksToUse,
                                              DocksController::ListedStrips& stripsToList,
-                                             MixerModel* sectionsToRead, Frame& frameToUse)
-    : docks(docksToUse), strips(stripsToList), sections(sectionsToRead), frame(frameToUse)
+                                             ListedStripSelection& selectionToUse, MixerModel* sectionsToRead,
+                                             Frame& frameToUse)
+    : docks(docksToUse), strips(stripsToList), selection(selectionToUse), sections(sectionsToRead),
+      frame(frameToUse)
 {
     frame.channelListButton().onClick = [this] { toggleSidebar(); };
     docks.panels().channelList = this;
@@ -63,7 +65,7 @@ void ChannelListController::toggleSidebar()
 
 void ChannelListController::openDocked()
 {
-    docked = std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips), sections);
+    docked = std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips, selection), sections);
     docked->setPinned(true);
     docked->onPinChanged = postDocked(Weak(this));
     frame.docksFrameComponent().addAndMakeVisible(*docked);
@@ -81,7 +83,7 @@ void ChannelListController::openWindow()
             controller->frame.saveSetting("channelsWindowBounds", WindowPlace::toText(bounds));
     };
     auto opened = std::make_unique<ChannelSidebarUi::Window>(
-        std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips), sections));
+        std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips, selection), sections));
     A11y::announceThrough(*opened, frame.docksFrameComponent());
     // Stored bounds on a screen that is gone open the window centred instead.
     WindowPlace::restore(*opened, stored);

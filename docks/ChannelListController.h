@@ -50,11 +50,11 @@ public:
         virtual juce::Button& channelListButton() = 0;
     };
 
-    /** The list shows, selects and hides `strips`, which outlive the controller; `sections` is the model
-        the list's section bar reads, may be null. The Channels button opens and closes the list from here
-        on, until the controller goes. */
-    ChannelListController(DocksController& docks, DocksController::ListedStrips& strips, MixerModel* sections,
-                          Frame& frame);
+    /** The list shows and hides `strips` and chooses among them through `selection`, both of which outlive
+        the controller; `sections` is the model the list's section bar reads, may be null. The Channels
+        button opens and closes the list from here on, until the controller goes. */
+    ChannelListController(DocksController& docks, DocksController::ListedStrips& strips,
+                          ListedStripSelection& selection, MixerModel* sections, Frame& frame);
     ~ChannelListController() override;
 
     /** Opens the list where it lives ("channelsDocked") when it is closed, else closes it; then lays out,
@@ -83,6 +83,7 @@ private:
 
     DocksController& docks;
     DocksController::ListedStrips& strips;
+    ListedStripSelection& selection;
     MixerModel* sections;
     Frame& frame;
     std::unique_ptr<ChannelSidebarUi::Panel> docked;

@@ -261,7 +261,7 @@ void DocksController::saveChannelDockWidth()
     frame.saveSetting("channelDockWidth", dockSizes.channelDockWidth);
 }
 
-ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips)
+ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips, ListedStripSelection& selection)
 {
     ChannelSidebarUi::Host host;
     const auto weak = juce::WeakReference<DocksController>(this);
@@ -283,7 +283,8 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips)
         if (changed)
             listed->listedStripsShownChanged();
     };
-    auto select = [weak, listed](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
+    auto* choose = &selection;
+    auto select = [weak, listed, choose](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
     {
         if (weak.get() == nullptr)
             return false;
@@ -292,7 +293,7 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips)
             if (listed->holdsListedStrip(strip))
                 live.push_back(strip);
         const bool focused = listed->holdsListedStrip(focus);
-        listed->selectListedStrips(live, focused ? focus : nullptr);
+        choose->selectListedStrips(live, focused ? focus : nullptr);
         return focused;
     };
     host.selectStrip = [select](ChannelStrip* strip)

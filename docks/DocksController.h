@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "docks/HSplitter.h"
+#include "docks/ListedStripSelection.h"
 #include "docks/PadDockDivider.h"
 #include "docks/PadPin.h"
 #include "docks/SidebarFold.h"
@@ -68,9 +69,6 @@ public:
         virtual bool holdsListedStrip(const ChannelStrip* strip) = 0;
         /** Strips were shown or hidden: they are laid out again, the view keeping its place. */
         virtual void listedStripsShownChanged() = 0;
-        /** Selects exactly those strips; a focus becomes the anchor of range selections and the focused
-            strip, scrolled to when it shows. */
-        virtual void selectListedStrips(const std::vector<ChannelStrip*>& strips, ChannelStrip* focus) = 0;
     };
 
     /** The sizes and folds of the three docks. */
@@ -160,8 +158,9 @@ public:
 
     /** The channels list's way to the strips and to its own settings ("channelsCollapsed" and
         "channelsSizes"). A strip the list still names may have gone since, with a scene change or a
-        delete: it is passed over. Each call holds only a weak reference to the controller. */
-    ChannelSidebarUi::Host makeSidebarHost(ListedStrips& strips);
+        delete: it is passed over. Choosing strips goes to `selection`, which outlives the host as `strips`
+        does. Each call holds only a weak reference to the controller. */
+    ChannelSidebarUi::Host makeSidebarHost(ListedStrips& strips, ListedStripSelection& selection);
 
     Sizes& sizes() noexcept { return dockSizes; }
     const Sizes& sizes() const noexcept { return dockSizes; }

@@ -314,7 +314,7 @@ public:
     DocksController& docksControl() noexcept { return docks; }
     /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
         them, and the list's own settings. Each call holds only a weak reference to this window. */
-    ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(*this); }
+    ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(*this, stripFocus); }
     /** Opens the channels list where it lives (docked or the Channels window) when neither is open,
         else closes whichever is; keeps "channelSidebar" and announces. */
     void toggleSidebar() { channelList.toggleSidebar(); }
@@ -1359,7 +1359,7 @@ private:
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
     ThemeController themeController{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, *this, &mixer.model(), *this};
+    ChannelListController channelList{docks, *this, stripFocus, &mixer.model(), *this};
     // The channels list's way into this window.
     juce::Button& channelListButton() override { return channelsButton; }
     void layoutForChannelList() override { resized(); }
@@ -1373,7 +1373,6 @@ private:
     std::vector<ChannelStrip*> listedStrips() override;
     bool holdsListedStrip(const ChannelStrip* strip) override;
     void listedStripsShownChanged() override;
-    void selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus) override;
     // The window sets' way into this window's own layout (MainComponentWindowSets.cpp); the floating
     // windows, the panels and the view state are their owners', handed to the window sets controller.
     /** Registers each floating window a set saves and recalls, as its owner offers it, and hands over

@@ -90,15 +90,3 @@ void MainComponent::listedStripsShownChanged()
     stripViewport.setViewPosition(keptX, stripViewport.getViewPositionY());
     repaint();
 }
-
-void MainComponent::selectListedStrips(const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
-{
-    mixer.model().deselectAll();
-    for (auto* strip : targets)
-        strip->setSelected(true);
-    if (focus == nullptr)
-        return;
-    // Keyboard channel steps and range selections start from it.
-    mixer.selectionAnchor() = focus;
-    stripFocus.focusStrip(focus);
-}

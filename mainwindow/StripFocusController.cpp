@@ -172,6 +172,18 @@ void StripFocusController::focusStrip(ChannelStrip* strip)
         scrollAnim.start(strip);
 }
 
+void StripFocusController::selectListedStrips(const std::vector<ChannelStrip*>& strips, ChannelStrip* focus)
+{
+    mixer.model().deselectAll();
+    for (auto* strip : strips)
+        strip->setSelected(true);
+    if (focus == nullptr)
+        return;
+    // Keyboard channel steps and range selections start from it.
+    mixer.selectionAnchor() = focus;
+    focusStrip(focus);
+}
+
 int StripFocusController::derivedFocusWidth(int stripWidth) noexcept
 {
     return juce::jmax(180, juce::jmin(stripWidth + 80, 260));

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "docks/ListedStripSelection.h"
 #include "mainwindow/StripGlide.h"
 #include "mixer/MixerModel.h"
 #include "setup/ViewCommands.h"
@@ -18,7 +19,10 @@ class MixerStrips;
     strips, their view and their layout are the window's, reached through `Frame`; the selection goes
     through the mixer model.
     Thread: message */
-class StripFocusController : public ViewCommands, public StripGlide, private MixerModel::Listener
+class StripFocusController : public ViewCommands,
+                             public StripGlide,
+                             public ListedStripSelection,
+                             private MixerModel::Listener
 {
 public:
     /** Only the window's own parts: its component, strips, strip view, layout and settings. */
@@ -74,6 +78,9 @@ public:
     void focusStrip(ChannelStrip* strip);
     /** Starts the glide to the strip (`ScrollAnim`). */
     void glideToStrip(ChannelStrip& strip) override { scrollAnim.start(&strip); }
+    /** What choosing in the channels list does: exactly those strips selected, and a focus the anchor of
+        range selections and the focused strip. */
+    void selectListedStrips(const std::vector<ChannelStrip*>& strips, ChannelStrip* focus) override;
 
     /** Glides the strip view sideways until a strip stands in its middle: 260 ms, easing out. */
     struct ScrollAnim : juce::Timer

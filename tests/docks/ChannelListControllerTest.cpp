@@ -47,7 +47,7 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
 };
 
 /** The strips the list is handed: none, with a count of each time the list asked for them or chose. */
-struct CountedStrips : DocksController::ListedStrips
+struct CountedStrips : DocksController::ListedStrips, ListedStripSelection
 {
     std::vector<ChannelStrip*> listedStrips() override
     {
@@ -76,7 +76,7 @@ struct ListRig
     DocksController docks{frame};
     CountedStrips strips;
     std::unique_ptr<ChannelListController> list =
-        std::make_unique<ChannelListController>(docks, strips, nullptr, frame);
+        std::make_unique<ChannelListController>(docks, strips, strips, nullptr, frame);
 };
 
 /** Clicks a toggle of the panel as the user does: the framework runs the click on the message loop. */

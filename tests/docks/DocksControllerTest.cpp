@@ -328,7 +328,7 @@ TEST(DocksController, KeepsThePinsInTheSettingsAndTakesAWindowSetsWithoutWriting
 namespace
 {
 /** The strips of a window that the test holds: the listed ones, of which `held` are still the window's. */
-struct TestStrips : DocksController::ListedStrips
+struct TestStrips : DocksController::ListedStrips, ListedStripSelection
 {
     std::vector<ChannelStrip*> listedStrips() override { return listed; }
     bool holdsListedStrip(const ChannelStrip* strip) override
@@ -358,7 +358,7 @@ TEST(DocksController, TheChannelsListReachesOnlyTheStripsTheWindowStillHoldsAndK
     TestStrips strips;
     strips.listed = {&kept, &gone};
     strips.held = {&kept};
-    const auto host = rig.controller->makeSidebarHost(strips);
+    const auto host = rig.controller->makeSidebarHost(strips, strips);
     EXPECT_EQ(host.getStrips(), strips.listed);
 
     host.setShown({&gone}, false);
