@@ -222,19 +222,14 @@ void MixerStrips::reorderViews()
     strips.clear();
     for (auto* view : mixer.channelViews())
         strips.push_back(stripOf(view));
-    if (orderNoticePosted)
-        return;
-    orderNoticePosted = true;
-    juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<MixerStrips>(this)]
-        {
-            if (auto* self = weak.get())
-            {
-                self->orderNoticePosted = false;
-                if (self->onModelOrderChanged)
-                    self->onModelOrderChanged();
-            }
-        });
+    // Once the message loop turns, however many moves came in one go.
+    triggerAsyncUpdate();
+}
+
+void MixerStrips::handleAsyncUpdate()
+{
+    if (onModelOrderChanged)
+        onModelOrderChanged();
 }
 
 ChannelStrip* MixerStrips::findStrip(int type, int number) const noexcept

@@ -27,7 +27,7 @@ class PluginHost;
     window's hooks. What the model keeps by channel key it keeps there (`model`); this adds what only a
     screen has, and presents the model's changes on its strips while it lives. One per main window, on the
     session's model; every strip is built with a reference to it. Thread: message. */
-class MixerStrips : private MixerModel::Presenter
+class MixerStrips : private MixerModel::Presenter, private juce::AsyncUpdater
 {
 public:
     /** Strips on a model of their own, as a test or a tool makes them. */
@@ -190,6 +190,7 @@ private:
     /** The strips take the model's order of its views at once, and the window is told when the
         message loop turns. */
     void reorderViews() override;
+    void handleAsyncUpdate() override;
     /** The strips in the model's order, strips on their way out last. */
     template <typename List, typename StripOf> void sortToModel(List& list, StripOf stripOf) const;
 
@@ -204,7 +205,6 @@ private:
     InsertDrag insertDragState;
     SendDragSource sendDrag;
     bool spreadingInsert = false;
-    bool orderNoticePosted = false;
     juce::String signature;
     PluginHost* lentPlugins = nullptr;
     std::unique_ptr<PluginHost> ownPlugins;
