@@ -208,18 +208,12 @@ void Panel::refresh(bool force)
 
 void Panel::queueRefresh()
 {
-    if (refreshPending)
-        return;
-    refreshPending = true;
-    juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<Panel>(this)]
-        {
-            if (auto* panel = weak.get())
-            {
-                panel->refreshPending = false;
-                panel->refresh(true);
-            }
-        });
+    triggerAsyncUpdate();
+}
+
+void Panel::handleAsyncUpdate()
+{
+    refresh(true);
 }
 
 void Panel::setPolling(bool on)

@@ -33,6 +33,7 @@ struct Host
 /** The list panel. It changes the mixer only through its host.
     Thread: message */
 class Panel : public juce::Component,
+              private juce::AsyncUpdater,
               private juce::Timer,
               private juce::TextEditor::Listener,
               private juce::ListBoxModel
@@ -131,6 +132,8 @@ public:
 
 private:
     void timerCallback() override;
+    /** Changes that come together refresh the list once, after them. */
+    void handleAsyncUpdate() override;
     void textEditorTextChanged(juce::TextEditor&) override;
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;
@@ -171,7 +174,6 @@ private:
     juce::Rectangle<int> sectionsBlock;
     int dragRow = -1, dragCount = 0;
     bool dragShows = true;
-    bool refreshPending = false;
     std::set<juce::String> folds;
     Host host;
     std::vector<Row> rows;

@@ -54,20 +54,15 @@ int StripFocusController::indexOf(const ChannelStrip* strip)
                   strips.begin());
 }
 
+void StripFocusController::handleAsyncUpdate()
+{
+    applyFocusedZoom(true);
+}
+
 void StripFocusController::mixerSelectionChanged()
 {
-    if (!focusZoomOn || focusReapplyPending)
-        return;
-    focusReapplyPending = true;
-    juce::MessageManager::callAsync(
-        [weak = juce::WeakReference<StripFocusController>(this)]
-        {
-            if (auto* c = weak.get())
-            {
-                c->focusReapplyPending = false;
-                c->applyFocusedZoom(true);
-            }
-        });
+    if (focusZoomOn)
+        triggerAsyncUpdate();
 }
 
 // Find channel ---------------------------------------------------------------------------------------------

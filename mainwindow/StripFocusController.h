@@ -22,7 +22,8 @@ class MixerStrips;
 class StripFocusController : public ViewCommands,
                              public StripGlide,
                              public ListedStripSelection,
-                             private MixerModel::Listener
+                             private MixerModel::Listener,
+                             private juce::AsyncUpdater
 {
 public:
     /** Only the window's own parts: its component, strips, strip view, layout and settings. */
@@ -106,6 +107,8 @@ public:
 private:
     /** Several selection changes in a row (deselect all, then select) re-apply focused zoom once. */
     void mixerSelectionChanged() override;
+    /** Many selection changes in one go apply the focused zoom once, after them. */
+    void handleAsyncUpdate() override;
     /** The strip's index in the window's list; the list's size when it is not there. */
     int indexOf(const ChannelStrip* strip);
     void storeFocusZoomWidth();
@@ -115,7 +118,7 @@ private:
     juce::Component::SafePointer<ChannelStrip> focusedStrip;
     bool focusZoomOn = false;
     int focusZoomWidth = 0;
-    bool focusReapplyPending = false, scrollToFocusedPending = false;
+    bool scrollToFocusedPending = false;
     ScrollAnim scrollAnim{frame};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(StripFocusController)
