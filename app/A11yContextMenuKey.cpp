@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/DelayedCalls.h"
 #include "app/Lang.h"
+#include "app/WindowServices.h"
 #include "platform/ApplicationsKey.h"
 
 namespace
@@ -238,7 +239,7 @@ A11y::ContextMenuKey::Claim* A11y::ContextMenuKey::claimFor(juce::Component* win
     if (start == nullptr || (window != nullptr && start != window && !window->isParentOf(start)))
         start = window;
     for (auto* c = start; c != nullptr; c = c->getParentComponent())
-        if (auto* claim = dynamic_cast<Claim*>(c))
+        if (auto* claim = WindowServices::answerOf<Claim>(*c))
             return claim;
     return nullptr;
 }

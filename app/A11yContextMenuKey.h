@@ -34,7 +34,7 @@ public:
 
     /** A window that needs some key presses itself (a key learn waiting for its key, a key bound to a
         command or learned action): the listener asks the first one among the focused control's parents,
-        and a key it claims passes on. */
+        each itself or through the registry it holds (WindowServices), and a key it claims passes on. */
     class Claim
     {
     public:
@@ -43,7 +43,8 @@ public:
     };
 
     /** The claim that answers for a key press in this window: the first among the parents of the
-        focused control inside it, else of the window itself; null when none is there. */
+        focused control inside it, else of the window itself, that answers it itself or through the
+        registry it holds; null when none is there. */
     static Claim* claimFor(juce::Component* window);
 
     /** The component property that marks a top-level window this listener has attached to. */

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "docks/MediaPin.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 
 class DocksController;
 class MediaChannel;
@@ -17,11 +18,11 @@ class RightBar;
 
 /** The right sidebar's Media page: the media player pinned into it or left to the Media window, its
     hooks (open the Media window, unpin, name an effect's channel), the pin restored as it was left, and
-    the sidebar unfolded for a Meter Suite pinned into it. The pin itself is kept by the docks controller;
-    the Media window is reached through the media player's `MediaPage`, the window the sidebar sits in
-    only through `Frame`.
+    the sidebar unfolded for a Meter Suite pinned into it (its editor's `PinListener`). The pin itself is
+    kept by the docks controller; the Media window is reached through the media player's `MediaPage`, the
+    window the sidebar sits in only through `Frame`.
     Thread: message */
-class SidebarPagesController : public MediaPin
+class SidebarPagesController : public MediaPin, public MeterSuiteEffect::PinListener
 {
 public:
     /** Only the window's own parts: its age since the start and its screen-reader voice. */
@@ -59,7 +60,7 @@ public:
         set. */
     void pinMediaForSet();
     /** A Meter Suite was pinned into the right sidebar: a folded sidebar opens to show it. */
-    void meterSuitePinned();
+    void meterSuitePinned() override;
 
 private:
     DocksController& docks;

@@ -9,6 +9,7 @@
 #include "app/Lang.h"
 #include "app/ProgramQuit.h"
 #include "app/UserPreferences.h"
+#include "app/WindowServices.h"
 #include "effects/framework/EffectClipboard.h"
 #include "engine/AudioEngine.h"
 #include "engine/EngineStartSettings.h"
@@ -30,8 +31,9 @@
     windows share, the media library and player (with or without a Media window open), the mixer's
     model (which the main window's strips show), the web remote's host, the song
     clipboard of its Media window and compact player, the colour their waveforms draw with, the speech output
-   its windows announce through, the way it shows the download web page, and the end of the program's run
-   with the restart asked for with it (`ProgramQuit`). The application makes one and
+   its windows announce through, the way it shows the download web page, the registry in which the owners
+   of the services its windows' controls find offer themselves, and the end of the program's run with the
+   restart asked for with it (`ProgramQuit`). The application makes one and
    hands it to the main window; each part is given what it needs when it is made, so two sessions in one
    process share none of them. The mixer plays in the session's engine from the session's start to its end,
    with a window or without, and the session's own tick hands the engine every channel of the mixer.
@@ -131,6 +133,10 @@ public:
     }
     /** Stops the message loop as the application's quit does; tests replace it. */
     std::function<void()> quitHook = [] { juce::JUCEApplicationBase::quit(); };
+    /** The services their owners offer the controls of the session's windows (the undo controller, the
+        project's file-dialog gate ...), which the main window holds for the controls inside it and in
+        the windows opened from it. */
+    WindowServices::Registry& windowServices() noexcept { return services; }
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
     {
@@ -178,6 +184,7 @@ private:
     // Stopped and joined when the session goes, with whatever it had still to say.
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;
+    WindowServices::Registry services;
     bool restartAsked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AppSession)

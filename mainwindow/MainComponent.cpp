@@ -9,7 +9,7 @@
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/FxChainLayout.h"
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "mainwindow/AppSession.h"
@@ -49,6 +49,11 @@ MainComponent::MainComponent(AppSession& appSession)
       mixer(appSession.mixerModel()), rightBar(appSession.engine().meterSuites()), session(appSession),
       engine(appSession.engine())
 {
+    serviceOffers.add<MixerUndo::Target>(undoController)
+        .add<WindowServices::FileDialogs>(projects)
+        .add<MeterSuiteEffect::PinListener>(sidebarPages)
+        .add<MidiRouter::PortsListener>(hardwareController)
+        .add<A11y::ContextMenuKey::Claim>(keyCommandsController);
     mixer.useCommands(keyRegistry.get());
     keyRegistry->setSpeaker(this);
     setLookAndFeel(&lookAndFeel);

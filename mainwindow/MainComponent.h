@@ -11,7 +11,7 @@
 #include "app/SettingsFile.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "app/HelpController.h"
 #include "app/MenuStyleController.h"
 #include "app/Theme.h"
@@ -139,16 +139,12 @@ struct Host;
     owns with the strips and the toolbar, and carries out the start and the orderly stop of the mixer. */
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
-                      public A11y::ContextMenuKey::Claim,
-                      public MixerUndo::Target,
                       public FaderMidi::ParamLearn,
                       public CommandRegistry::Owner,
                       public FxChainLayout::Store,
                       public UserPreferences::Source,
                       public A11y::Announcer,
-                      public WindowServices::FileDialogs,
-                      public MeterSuiteEffect::PinListener,
-                      public MidiRouter::PortsListener,
+                      public WindowServices::RegistryHolder,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
                       private HelpController::Frame,
@@ -567,8 +563,6 @@ public:
     bool canRedoMixer();
     void undoMixer();
     void redoMixer();
-    /** The pads and the FX Chain's slots undo through the window they belong to. */
-    void mixerUndoStep(bool redo) override { redo ? redoMixer() : undoMixer(); }
     /** An effect editor's learn menu, through this window's registry. */
     void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
                             const juce::String& parameterName) override;
@@ -577,10 +571,10 @@ public:
     /** The controls of this window and of the windows opened from it follow the session's choices. */
     UserPreferences& userPreferences() override { return session.preferences(); }
     void announce(const juce::String& text, bool urgent) override { session.speech().speak(text, urgent); }
-    /** A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it. */
-    void meterSuitePinned() override { sidebarPages.meterSuitePinned(); }
-    /** Stores the switched-off MIDI ports ("midiDisabledPorts"). */
-    void midiPortsSwitched() override { hardwareController.saveSwitchedOffPorts(); }
+    /** The controls of this window and of the windows opened from it find the undo controller, the
+        project's file-dialog gate, the sidebar's pages, the hardware and the key commands in the
+        session's registry, where each offers itself: the window answers none of them. */
+    WindowServices::Registry& windowServices() override { return session.windowServices(); }
     /** The timer's change check, on every third tick. */
     void checkMixerChanges();
     MixerHistory& getMixerHistory() noexcept { return undoController.getHistory(); }
@@ -619,8 +613,6 @@ public:
     {
         scenesController.insertImportedScenes(std::move(chosen), position);
     }
-    /** A file dialog may open: not while a remote helper controls the program. */
-    bool mayOpenFileDialog() override { return projects.mayOpenFileDialog(); }
 
     // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
     /** The pop-up of the other scenes to import channels from; says so when there is none. */
@@ -918,9 +910,6 @@ public:
     {
         setupController.chooseDeviceOut(n, item, std::move(done));
     }
-    /** Keeps Shift+F10 from the context-menu key while a key learn waits for its key, or when it is a
-        command's key or a learned control's. */
-    bool claimsKey(const juce::KeyPress& key) override { return keyCommandsController.claimsKey(key); }
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* getDeviceOutEditor() const noexcept { return setupController.deviceOutEditor(); }
 
@@ -1565,7 +1554,7 @@ private:
                                     session.waveColour(),
                                     {retro, engine.armRecorder(), mixer.model()},
                                     {docks, rightBar},
-                                    {*keyRegistry, *this},
+                                    {*keyRegistry, projects},
                                     setupController,
                                     channelsController,
                                     *this};
@@ -1582,14 +1571,8 @@ private:
     }
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
-    RetroController retro{engine.retroRecorder(),
-                          engine.retroPlayer(),
-                          engine.ioNames(),
-                          mixer.model(),
-                          mediaController,
-                          setupController,
-                          *this,
-                          *this};
+    RetroController retro{engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), mixer.model(),
+                          mediaController,        setupController,      projects,         *this};
     /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group; after the
         retrospective recorder, whose keys among the bars it keeps hidden. */
     ToolbarGroupsController toolbarGroupsController{*this, retro};
@@ -1630,6 +1613,9 @@ private:
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
     /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */
     SidebarPagesController sidebarPages{docks, rightBar, mixer, channelsController, mediaController, *this};
+    /** What the owners above offer this window's controls in the session's registry (given in the
+        constructor); after them, so the offers are taken back before any of them goes. */
+    WindowServices::Offers serviceOffers{session.windowServices()};
     bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
     AccountUi::Button accountButton;
     // The jam-room tab's way into this window's layout (MainComponentSidebar.cpp).

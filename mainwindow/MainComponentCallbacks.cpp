@@ -1,7 +1,7 @@
 // The hooks through which other parts of the program reach the main window.
 #include "mainwindow/MainComponent.h"
 
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 
 #include "app/A11yContextMenuKey.h"
 #include "app/Lang.h"

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/MixerUndo.h"
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerModel.h"
 #include "mixer/MixerSnapshots.h"
@@ -16,9 +17,10 @@
     order starts a check at once. The snapshot itself and what applying a step does are the mixer
     state's (`MixerSnapshots`); what undo and redo offer is the controller's own, which the buttons and
     the web remote's phones show, and a recorded change or an applied step is told to the listeners (the
-    project then holds a change to save).
+    project then holds a change to save). The pads' and the FX Chain's undo buttons and keys reach it as
+    their `MixerUndo::Target`.
     Thread: message */
-class MixerUndoController : private MixerModel::Listener, public MixerUndoSteps
+class MixerUndoController : private MixerModel::Listener, public MixerUndoSteps, public MixerUndo::Target
 {
 public:
     /** Told when what undo or redo offers changed, when a change of the mixer became a step and when a
@@ -61,6 +63,8 @@ public:
     void undoMixer();
     /** Forward one step, when no unrecorded change cancelled redo. */
     void redoMixer();
+    /** `redoMixer` when asked to redo, else `undoMixer`. */
+    void mixerUndoStep(bool redo) override { redo ? redoMixer() : undoMixer(); }
     /** The undo key commands: "edit.undo", and "edit.redo" or its second key "edit.redo2"; false for
         any other id. */
     bool runEditCommand(const juce::String& commandId) override;

@@ -10,6 +10,7 @@
 #include "projects/ProjectScenes.h"
 #include "projects/ProgramEnd.h"
 #include "app/ProgramQuit.h"
+#include "app/WindowServices.h"
 
 #include <functional>
 #include <memory>
@@ -26,11 +27,13 @@ class SamplePads;
     state kept before a quit through the hardware (`DeviceStateStore`); a mixer change recorded or
     undone leaves the project changed (it hears the undo history as a listener). The program's quit and
     restart are the session's (`ProgramQuit`); the window is what the dialogs belong to, its title and its
-    File button (`Frame`). Thread: message */
+    File button (`Frame`). The controls of its windows ask it before they open a file chooser
+    (`WindowServices::FileDialogs`). Thread: message */
 class ProjectsController : public ProjectChanges,
                            public ProjectCommands,
                            public ProgramEnd,
-                           public MixerUndoController::Listener
+                           public MixerUndoController::Listener,
+                           public WindowServices::FileDialogs
 {
 public:
     /** Only the window's own parts: its component, settings file and File button. */
@@ -136,7 +139,7 @@ public:
 
     // File dialogs ------------------------------------------------------------------------------------------
     /** A file dialog may open: not while a remote helper controls the program. */
-    bool mayOpenFileDialog();
+    bool mayOpenFileDialog() override;
     /** The one chooser the project's dialogs share: a new one replaces the one shown before. */
     juce::FileChooser& replaceChooser(std::unique_ptr<juce::FileChooser> chooser);
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */

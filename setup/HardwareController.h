@@ -16,11 +16,11 @@
 #include "setup/DeviceLoad.h"
 #include "setup/DeviceStateStore.h"
 #include "setup/HardwareFacts.h"
+#include "setup/MidiRouter.h"
 #include "setup/SetupMenuWindow.h"
 
 class HardwareSetupWindow;
 struct WindowSetMember;
-class MidiRouter;
 class MixerStrips;
 class MixerUndoSteps;
 class ProjectChanges;
@@ -30,12 +30,14 @@ class ProjectChanges;
     computer and the notice of those not connected, the Hardware window, the stored device state, and
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
-    given; what belongs to other parts of the window is asked of `Frame`. Thread: message */
+    given; what belongs to other parts of the window is asked of `Frame`. The MIDI page's switches tell
+    it of a port switched on or off (`MidiRouter::PortsListener`). Thread: message */
 class HardwareController : private juce::MouseListener,
                            public HardwareFacts,
                            public DeviceLoad,
                            public DeviceStateStore,
-                           public SetupMenuWindow
+                           public SetupMenuWindow,
+                           public MidiRouter::PortsListener
 {
 public:
     /** What the controller asks of the window it sits in. */
@@ -112,6 +114,8 @@ public:
     void loadSwitchedOffPorts();
     /** Writes the router's switched-off MIDI ports to the settings at once. */
     void saveSwitchedOffPorts();
+    /** A port was switched on or off: the set is saved at once. */
+    void midiPortsSwitched() override { saveSwitchedOffPorts(); }
     /** Device names used on this computer, first use first ("knownHwDevices"). */
     juce::StringArray knownHardwareDevices();
     void rememberHardwareDevices(const HardwareSetup& setup);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/A11yContextMenuKey.h"
 #include "setup/KeyCommands.h"
 #include "setup/SetupMenuWindow.h"
 
@@ -39,8 +40,9 @@ class Window;
     learned keys, who holds a key) and the end of a strip's keyboard preset mode on a press elsewhere.
     The mixer's strips, the pads and the effect switches it acts on itself, the scenes, Retrospective
     Record, the strips' commands and the undo history through the narrow interfaces it is given
-    (`Owners`); whatever else is the window's it reaches through `Frame`. Thread: message */
-class KeyCommandsController : public SetupMenuWindow
+    (`Owners`); whatever else is the window's it reaches through `Frame`. It keeps the keys it wants from
+    the context-menu key in its window (`A11y::ContextMenuKey::Claim`). Thread: message */
+class KeyCommandsController : public SetupMenuWindow, public A11y::ContextMenuKey::Claim
 {
 public:
     /** Only the window's own parts: its Ducking button and its learn indicator. */
@@ -144,7 +146,7 @@ public:
     /** The keys went to another window: the held pad keys are forgotten. */
     void keysLeftWindow() { heldPadKeys.clear(); }
     /** True when a waiting learn, a learned control or a command wants the key (pad keys excluded). */
-    bool claimsKey(const juce::KeyPress& key);
+    bool claimsKey(const juce::KeyPress& key) override;
 
     // The user's keys and the Key Commands window -----------------------------------------------------------
     /** Reads the user's keys ("keyCommands") once per run. */

@@ -92,8 +92,8 @@ public:
     bool isDisabled(const juce::MidiDeviceInfo& port, const juce::Array<juce::MidiDeviceInfo>& present) const;
     /** Switches a port off (its identifier and its name kept) or on (both removed). Thread: message. */
     void setDisabled(const juce::MidiDeviceInfo& port, bool disabled);
-    /** Told after a port was switched on or off: the mixer window, which saves the set; the ports panel
-        finds it above itself (WindowServices). Thread: message. */
+    /** Told after a port was switched on or off: the hardware, which saves the set; the ports panel
+        finds it above itself through its window's registry (WindowServices). Thread: message. */
     class PortsListener
     {
     public:

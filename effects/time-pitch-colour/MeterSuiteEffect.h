@@ -39,7 +39,8 @@ public:
     /** The registry it is listed in; null while none. Thread: any. */
     MeterSuiteRegistry* registry() const noexcept { return listedIn.load(std::memory_order_acquire); }
     /** Told by the editor when its "Pin to sidebar" toggle is switched on: the mixer window, which the
-        editor finds above it (its sidebar shows the pinned suite). Thread: message. */
+        editor finds above it through its window's registry (its sidebar shows the pinned suite).
+        Thread: message. */
     class PinListener
     {
     public:

@@ -5,7 +5,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "app/WindowServices.h"
 #include "pads/PadImport.h"
 #include "pads/SamplePads.h"

@@ -92,6 +92,8 @@ public:
     juce::TextButton& resetWindowButton() noexcept { return resetButton; }
     PadIconButton& listingIconButton() noexcept { return listingButton; }
     PadIconButton& pinIconButton() noexcept { return pinButton; }
+    PadIconButton& undoIconButton() noexcept { return undoButton; }
+    PadIconButton& redoIconButton() noexcept { return redoButton; }
     /** One tick of the 33 ms refresh; the timer calls it, tests may too. */
     void tick();
 

@@ -4,7 +4,7 @@
 #include "app/DesktopWhileShown.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "app/WindowServices.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadDock.h"

@@ -3,12 +3,16 @@
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
 #include "docks/SidebarPagesController.h"
+#include "effects/editors/MeterSuiteEditor.h"
+#include "effects/time-pitch-colour/MeterSuite.h"
 #include "player/ui/MediaChannel.h"
 #include "player/ui/MediaPage.h"
 #include "strip/MixerStrips.h"
 #include "support/DocksSettingsFrame.h"
+#include "support/EditSession.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/ServicesWindow.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +170,25 @@ TEST(SidebarPagesController, TheMediaPagesButtonsOpenTheWindowAndUnpinAndAPinned
     rig.docks.setRightBarCollapsed(true);
     rig.pages->meterSuitePinned();
     EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed);
+}
+
+// Guards against a Meter Suite pinned from its editor that leaves the sidebar folded: the editor reaches
+// the sidebar's pages through its window's registry, with no main window between.
+TEST(SidebarPagesController, AMeterSuitePinnedInItsEditorUnfoldsTheSidebarOfItsWindow)
+{
+    PagesRig rig;
+    ServicesWindow window;
+    WindowServices::Offers offers(window.registry);
+    offers.add<MeterSuiteEffect::PinListener>(*rig.pages);
+    EditSession session;
+    auto suite = std::make_unique<MeterSuite>();
+    MeterSuiteEditor editor{session.place(*suite)};
+    window.addChildComponent(editor);
+    rig.docks.setRightBarCollapsed(true);
+    editor.pinToggle.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return suite->getParam(MeterSuite::pinToSidebar) == 1.0f; }));
+    EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed);
+    window.removeChildComponent(&editor);
 }
 
 // Guards against a sidebar whose page or bottom tab the next start does not find where it was left, and

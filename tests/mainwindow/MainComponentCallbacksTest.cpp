@@ -138,7 +138,8 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
 TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
 {
     auto* claim = A11y::ContextMenuKey::claimFor(main.get());
-    ASSERT_EQ(claim, static_cast<A11y::ContextMenuKey::Claim*>(main.get()));
+    ASSERT_NE(claim, nullptr) << "the key commands claim keys in the window";
+    EXPECT_EQ(claim, main->windowServices().get<A11y::ContextMenuKey::Claim>());
     const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
     EXPECT_FALSE(claim->claimsKey(shiftF10));
     FaderMidi::startLearn(main->commandRegistry(), "0:1/fader", {});
@@ -149,7 +150,9 @@ TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
 TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
 {
     main->getMidiRouter().disabledPorts() = {"port-b", "port-a"};
-    main->midiPortsSwitched();
+    auto* ports = WindowServices::find<MidiRouter::PortsListener>(*main);
+    ASSERT_NE(ports, nullptr);
+    ports->midiPortsSwitched();
     EXPECT_EQ(MixerSettingsFile::saved(home, "midiDisabledPorts"), "port-a\nport-b");
 
     main->mixerModel().setFadersAsKnobs(true);

@@ -405,10 +405,15 @@ TEST(MainComponent, TwoSessionsSideBySideAnswerTheWindowsOpenedFromTheirOwnStrip
               static_cast<FaderMidi::ParamLearn*>(first.get()));
     EXPECT_EQ(WindowServices::find<FxChainLayout::Store>(control),
               static_cast<FxChainLayout::Store*>(first.get()));
-    EXPECT_EQ(WindowServices::find<MeterSuiteEffect::PinListener>(control),
-              static_cast<MeterSuiteEffect::PinListener*>(first.get()));
-    EXPECT_EQ(WindowServices::find<MidiRouter::PortsListener>(control),
-              static_cast<MidiRouter::PortsListener*>(first.get()));
+    // These the first session's owners answer, found through its window's registry.
+    auto* pin = WindowServices::find<MeterSuiteEffect::PinListener>(control);
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin, first->windowServices().get<MeterSuiteEffect::PinListener>());
+    EXPECT_NE(pin, second->windowServices().get<MeterSuiteEffect::PinListener>());
+    auto* ports = WindowServices::find<MidiRouter::PortsListener>(control);
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports, first->windowServices().get<MidiRouter::PortsListener>());
+    EXPECT_NE(ports, second->windowServices().get<MidiRouter::PortsListener>());
     EXPECT_EQ(WindowServices::find<UserPreferences::Source>(control),
               static_cast<UserPreferences::Source*>(first.get()));
 

@@ -2,7 +2,7 @@
 
 #include "engine/IoNames.h"
 #include "mainwindow/MainComponent.h"
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "app/WindowServices.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"

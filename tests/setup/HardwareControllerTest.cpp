@@ -11,6 +11,7 @@
 #include "setup/AudioSettingsPanel.h"
 #include "setup/HardwareController.h"
 #include "setup/HardwareSetupWindow.h"
+#include "setup/MidiPanel.h"
 #include "setup/MidiRouter.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
@@ -22,10 +23,12 @@
 #include "support/MenuItems.h"
 #include "support/OpenMenus.h"
 #include "support/MessagePump.h"
+#include "support/MidiPorts.h"
 #include "support/MixerSettingsFile.h"
 #include "support/PeerMouse.h"
 #include "support/ProjectNotes.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ServicesWindow.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -491,6 +494,27 @@ TEST(HardwareController, RenamedPortsAndSwitchedOffMidiPortsAreWrittenAtOnceAndR
     rig.midi.disabledPorts() = {"port-c"};
     rig.controller.loadSwitchedOffPorts();
     EXPECT_EQ(rig.midi.disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
+}
+
+// Guards against a port switched in the MIDI page that the next start finds on again: the page reaches the
+// hardware through its window's registry, with no main window between.
+TEST(HardwareController, APortSwitchedOffInTheMidiPanelOfItsWindowIsWrittenAtOnce)
+{
+    ControllerRig rig;
+    ServicesWindow window;
+    WindowServices::Offers offers(window.registry);
+    offers.add<MidiRouter::PortsListener>(rig.controller);
+    MidiPanel panel(rig.midi,
+                    midiPorts({{"Keystation 49 MIDI 1", "28-0"}, {"Launchpad Mini MIDI 1", "20-0"}}), {});
+    window.addChildComponent(panel);
+    panel.getSwitch(1)->triggerClick();
+    pumpPostedMessages();
+    const auto off = MixerSettingsFile::saved(rig.frame.home, "midiDisabledPorts");
+    EXPECT_TRUE(off.contains("20-0")) << off;
+    EXPECT_FALSE(off.contains("28-0")) << off;
+    panel.getSwitch(1)->triggerClick();
+    pumpPostedMessages();
+    EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "midiDisabledPorts"), "") << "switched on again";
 }
 
 TEST(HardwareController, TheRoutingOfEveryChannelFollowsTheNumberingWithOrWithoutAStrip)

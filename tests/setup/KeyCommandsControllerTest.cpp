@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/A11yContextMenuKey.h"
 #include "app/SettingsFile.h"
 #include "docks/RetroTakes.h"
 #include "docks/WindowSetCommands.h"
@@ -13,6 +14,7 @@
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelSettingsEdit.h"
 #include "mixer/MixerChannel.h"
@@ -38,6 +40,7 @@
 #include "support/MixerEvents.h"
 #include "support/MessagePump.h"
 #include "support/SamplePadsProbe.h"
+#include "support/ServicesWindow.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
 
@@ -818,4 +821,26 @@ TEST_F(KeyCommandsControllerTest, TheDuckingButtonFlipsTheSwitchUntilTheControll
 
     controller.close();
     EXPECT_FALSE(frame.duckingButton.onClick) << "the button no longer reaches the controller";
+}
+
+// Guards against the context-menu key taking the key a learn waits for, in the controller's window or in an
+// effect window opened from it: both reach the controller through the window's registry.
+TEST_F(KeyCommandsControllerTest, TheContextMenuKeyLeavesAWaitingLearnItsKeyInItsWindowAndInAnEffectWindow)
+{
+    ServicesWindow window;
+    WindowServices::Offers offers(window.registry);
+    offers.add<A11y::ContextMenuKey::Claim>(controller);
+    juce::Component strip;
+    window.addChildComponent(strip);
+    EffectWindow opened("Gate", nullptr, {}, {}, {}, &strip, nullptr, nullptr);
+    const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
+    auto* claim = A11y::ContextMenuKey::claimFor(&window);
+    ASSERT_EQ(claim, static_cast<A11y::ContextMenuKey::Claim*>(&controller));
+    EXPECT_FALSE(claim->claimsKey(shiftF10));
+    EXPECT_FALSE(opened.claimsKey(shiftF10));
+    FaderMidi::startLearn(registry, "0:1/fader", {});
+    EXPECT_TRUE(claim->claimsKey(shiftF10));
+    EXPECT_TRUE(opened.claimsKey(shiftF10));
+    FaderMidi::endLearn(registry);
+    EXPECT_FALSE(opened.claimsKey(shiftF10));
 }

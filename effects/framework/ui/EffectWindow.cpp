@@ -230,7 +230,7 @@ EffectWindow::Host* EffectWindow::host() const
 bool EffectWindow::claimsKey(const juce::KeyPress& key)
 {
     for (auto* c = anchor.getComponent(); c != nullptr; c = c->getParentComponent())
-        if (auto* claim = dynamic_cast<A11y::ContextMenuKey::Claim*>(c))
+        if (auto* claim = WindowServices::answerOf<A11y::ContextMenuKey::Claim>(*c))
             return claim->claimsKey(key);
     return false;
 }

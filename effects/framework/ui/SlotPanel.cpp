@@ -2,7 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "app/WindowServices.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"

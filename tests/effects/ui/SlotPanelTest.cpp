@@ -12,6 +12,7 @@
 #include "effects/framework/ui/SearchPanel.h"
 #include "support/MessagePump.h"
 #include "support/X11Support.h"
+#include "support/ServicesWindow.h"
 #include "support/TempHome.h"
 
 #include <array>
@@ -241,4 +242,20 @@ TEST(SlotPanel, SearchPluginSearchesTheEffectsNotPlacedElsewhereAndPutsThePickIn
     search->list().selectRow(row);
     search->pickSelected();
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.model.slotType(1) == chorusKind; }, 5000));
+}
+
+TEST(SlotPanel, TheUndoAndRedoButtonsStepTheHistoryOfTheMixerWindowsUndoController)
+{
+    SlotRig rig;
+    UndoServicesWindow window;
+    auto& s = rig.slot(0);
+    window.addChildComponent(s);
+    window.moveFader(-12.0);
+    s.undoButton.onClick();
+    EXPECT_EQ(window.fader(), 0.0);
+    s.redoButton.onClick();
+    EXPECT_EQ(window.fader(), -12.0);
+    window.removeChildComponent(&s);
+    s.undoButton.onClick();
+    EXPECT_EQ(window.fader(), -12.0) << "outside a mixer window nothing undoes";
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "setup/KeyCommands.h"
 #include "pads/PadFolderImport.h"
 #include "pads/ui/PadPanel.h"
@@ -16,6 +16,7 @@
 #include "support/MidiPorts.h"
 #include "support/MouseEvents.h"
 #include "support/RecordingGraphics.h"
+#include "support/ServicesWindow.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/TextFit.h"
@@ -237,6 +238,23 @@ TEST_F(PadPanelTest, CtrlASelectsTheShownBankAndCtrlZAsksTheMixersUndo)
     EXPECT_EQ(calls, (std::vector<bool>{false, true}));
     window.removeChildComponent(panel.get());
     EXPECT_FALSE(panel->keyPressed(press('z', ctrl))) << "outside a mixer window nothing undoes";
+}
+
+TEST_F(PadPanelTest, CtrlZAndTheUndoButtonsStepTheHistoryOfTheMixerWindowsUndoController)
+{
+    UndoServicesWindow window;
+    window.addChildComponent(*panel);
+    window.moveFader(-12.0);
+    window.moveFader(-20.0);
+    EXPECT_TRUE(panel->keyPressed(press('z', ctrl)));
+    EXPECT_EQ(window.fader(), -12.0) << "Ctrl+Z undoes the mixer's last step";
+    panel->undoIconButton().onClick();
+    EXPECT_EQ(window.fader(), 0.0) << "so does the undo button";
+    EXPECT_TRUE(panel->keyPressed(press('Z', ctrl | shift)));
+    EXPECT_EQ(window.fader(), -12.0) << "Ctrl+Shift+Z redoes";
+    panel->redoIconButton().onClick();
+    EXPECT_EQ(window.fader(), -20.0) << "so does the redo button";
+    window.removeChildComponent(panel.get());
 }
 
 TEST_F(PadPanelTest, MasterLabelReadsMinusInfAtTheFloor)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MixerUndo.h"
+#include "engine/MixerUndo.h"
 #include "pads/ui/PadPanel.h"
 #include "pads/ui/PadWindow.h"
 #include "support/Artefacts.h"

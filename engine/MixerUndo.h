@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-/** The mixer's own undo and redo, for controls outside the main window. */
+/** The mixer's own undo and redo, for controls outside the mixer's code. It sits here, below both the
+    mixer's undo controller that answers it and the FX Chain's panels of the framework that ask it. */
 namespace MixerUndo
 {
 /** What undoes and redoes the mixer's changes for the controls outside the mixer's own code (an FX Chain
-    slot, the pads): the mixer window, which they find above them (WindowServices). Thread: message. */
+    slot, the pads): the undo controller, which they find above them through their window's registry
+    (WindowServices). Thread: message. */
 class Target
 {
 public:
