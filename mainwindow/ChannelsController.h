@@ -207,15 +207,17 @@ public:
     /** The Edit menu's and the keys' one path for "edit.copy" (the first selected channel, all its
         parts, into the channel clipboard), "edit.cut" (that, then `deleteSelectedChannel`),
         "edit.paste" (the clipboard onto every selected channel), "edit.delete" and "edit.deselect", on
-        the model's selection, channels without a strip too. Delete and deselect give false with
-        nothing selected, the others true; false for any other id. */
+        the model's selection, channels without a strip too, and "edit.group" and "edit.ungroup"
+        (`groupSelectedChannels`). Delete and deselect give false with nothing selected, the others
+        true; false for any other id. */
     bool runChannelEditCommand(const juce::String& commandId) override;
     /** Selects every channel of the mixer, those without a strip and hidden ones too; the first strip
         becomes the anchor of range selection. */
     void selectAllChannels();
     /** "edit.selectAll" selects every channel. */
     bool runViewCommand(const juce::String& id) override;
-    /** Puts the selected channels into a new channel group (a dialog names it), or out of theirs. */
+    /** Puts the selected channels into a new channel group (a dialog names it), or out of theirs: the
+        one path of the keys' "edit.group" and "edit.ungroup" too. Nothing with nothing selected. */
     void groupSelectedChannels(bool ungroup);
 
     // Key commands --------------------------------------------------------------------------------------

@@ -65,6 +65,11 @@ bool ChannelsController::runChannelEditCommand(const juce::String& commandId)
             deleteSelectedChannel();
         return true;
     }
+    if (commandId == "edit.group" || commandId == "edit.ungroup")
+    {
+        groupSelectedChannels(commandId == "edit.ungroup");
+        return true;
+    }
     if (commandId != "edit.delete" && commandId != "edit.deselect")
         return false;
     if (chosen.empty())

@@ -150,28 +150,12 @@ void KeyCommandsController::registerKeyCommands()
 
     add({"file.*", "scene.*", "edit.undo", "edit.redo", "edit.redo2"},
         [this](const juce::String& id) { return owners.project.runProjectCommand(id); });
-    add({"edit.copy", "edit.cut", "edit.paste", "edit.delete", "edit.deselect"},
+    add({"edit.copy", "edit.cut", "edit.paste", "edit.delete", "edit.deselect", "edit.group", "edit.ungroup"},
         [this](const juce::String& id) { return owners.strips.runChannelEditCommand(id); });
     add({"channel.*", "master.*"},
         [this](const juce::String& id) { return owners.strips.runStripCommand(id); });
     add({"channel.moveInserts", "channel.copyInserts", "channel.moveSends", "channel.copySends"},
         [this](const juce::String& id) { return ChannelStrip::runSlotTransferCommand(mixer, id, owner); });
-    add({"edit.group", "edit.ungroup"},
-        [this](const juce::String& id)
-        {
-            // The selected channels, those without a strip too; the dialog opens at the first selected
-            // strip, or over the window while none shows a selected channel.
-            const auto chosen = mixer.model().selectedChannels();
-            if (chosen.empty())
-                return true;
-            if (id == "edit.ungroup")
-                ChannelStrip::setTrackGroup(mixer, chosen, 0);
-            else if (const auto strips = mixer.selectedStrips(); !strips.empty())
-                ChannelStrip::promptNewTrackGroup(*strips.front(), chosen);
-            else
-                ChannelStrip::promptNewTrackGroup(mixer, owner, chosen);
-            return true;
-        });
     add({"edit.disableGroup"},
         done([this]
              { ChannelStrip::toggleTrackGroupsEnabled(mixer, mixer.model().selectedChannels(), owner); }));

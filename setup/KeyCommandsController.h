@@ -67,7 +67,7 @@ public:
         SceneRecall& scenes;
         /** Retrospective Record's choice and save. */
         RetroTakes& retro;
-        /** The "channel." and "master." commands, the shown strips and the deletion of the selection. */
+        /** The "channel." and "master." commands, the shown strips, the selection's deletion and grouping. */
         StripCommands& strips;
         /** The tap tempo and the toolbar key one note up or down. */
         TempoKeys& tempo;

@@ -17,6 +17,7 @@ public:
         no strip carried it out. */
     virtual bool runStripCommand(const juce::String& commandId) = 0;
     /** "edit.copy", "edit.cut", "edit.paste", "edit.delete" and "edit.deselect" on the selected
-        channels, as the Edit menu carries them out; false when the command did nothing it could. */
+        channels, as the Edit menu carries them out, and "edit.group" and "edit.ungroup" as the
+        selection's grouping does; false when the command did nothing it could. */
     virtual bool runChannelEditCommand(const juce::String& commandId) = 0;
 };

@@ -1101,6 +1101,65 @@ TEST_F(ChannelsControllerTest, TheEditMenuAndTheKeysReachASelectedChannelWithout
     EXPECT_EQ(Alerts::count(), 0);
 }
 
+// Guards against "edit.group" and "edit.ungroup" carried out twice over, by the keys and by the window's
+// grouping of the selection: one path, which reaches the selected channels held without a strip too (the
+// name dialog opened only at a selected strip, and ungrouping left such a channel in its group).
+TEST_F(ChannelsControllerTest, TheKeysAndTheWindowGroupTheSelectionOnOnePathHeldChannelsToo)
+{
+    constexpr int audioType = (int) ChannelType::audio;
+    // The name dialog sets window properties the virtual display may refuse.
+    X11Support::tolerateXErrors();
+    auto& model = mixer.model();
+    struct Path
+    {
+        const char* what;
+        std::function<void(bool ungroup)> run;
+    };
+    const Path paths[] = {
+        {"the keys", [this](bool ungroup)
+         { EXPECT_TRUE(channels.runChannelEditCommand(ungroup ? "edit.ungroup" : "edit.group")); }},
+        {"the window", [this](bool ungroup) { channels.groupSelectedChannels(ungroup); }},
+    };
+    const auto groupOf = [&model](int number) { return model.channelLinks(audioType, number)->group; };
+    for (const auto& path : paths)
+        for (const bool withStrip : {true, false})
+        {
+            SCOPED_TRACE(juce::String(path.what) +
+                         (withStrip ? ", a strip selected too" : ", held ones alone"));
+            ASSERT_TRUE(model.setChannelRecord(channelRecord(audioType, 8, "Held")));
+            ASSERT_TRUE(model.setChannelRecord(channelRecord(audioType, 9, "Held too")));
+            model.deselectAll();
+            if (withStrip)
+                mixer.setSelected(*audio(1), true);
+            model.setSelected(audioType, 8, true);
+            model.setSelected(audioType, 9, true);
+
+            path.run(false);
+            ASSERT_TRUE(Alerts::waitForCount(1, 2000));
+            EXPECT_EQ(Alerts::top()->getName(), "New Channel Group");
+            ASSERT_TRUE(Alerts::press(*Alerts::top(), "Create"));
+            ASSERT_EQ(model.trackGroups().size(), 1u);
+            const int id = model.trackGroups().front().id;
+            EXPECT_EQ(groupOf(8), id);
+            EXPECT_EQ(groupOf(9), id);
+            EXPECT_EQ(groupOf(1), withStrip ? id : 0);
+            EXPECT_EQ(groupOf(2), 0) << "not selected";
+
+            model.setSelected(audioType, 9, false);
+            path.run(true);
+            EXPECT_EQ(groupOf(8), 0);
+            EXPECT_EQ(groupOf(1), 0);
+            EXPECT_EQ(groupOf(9), id) << "not selected";
+            EXPECT_EQ(Alerts::count(), 0) << "ungrouping asks nothing";
+
+            // The next round starts with no group and without the held channels.
+            model.setChannelsGroup({{audioType, 9}}, 0);
+            ASSERT_TRUE(model.trackGroups().empty());
+            model.removeChannel(audioType, 8);
+            model.removeChannel(audioType, 9);
+        }
+}
+
 // Guards against Select All taking the strips alone: a channel without a strip is selected too.
 TEST_F(ChannelsControllerTest, SelectAllTakesEveryChannelOfTheMixerWithTheFirstStripAsTheAnchor)
 {

@@ -178,6 +178,8 @@ TEST_F(KeyCommandsControllerTest, EachCommandReachesItsOwnerAsAnEditWithoutAMous
         {"edit.paste", true, true, {"no mouse", "channel edit edit.paste"}},
         {"edit.delete", true, true, {"no mouse", "channel edit edit.delete"}},
         {"edit.deselect", false, true, {"no mouse", "channel edit edit.deselect"}},
+        {"edit.group", true, true, {"no mouse", "channel edit edit.group"}},
+        {"edit.ungroup", false, true, {"no mouse", "channel edit edit.ungroup"}},
         {"channel.moveInserts", true, false, {"no mouse"}}, // no strip is shown
         {"no.such.command", false, false, {"no mouse"}},
     };
@@ -268,22 +270,6 @@ TEST_F(KeyCommandsControllerTest, ApplicationTargetsActOnAPressOnly)
     EXPECT_TRUE(stop.load());
 }
 
-// Guards against ungrouping that leaves a selected channel without a strip in its group.
-TEST_F(KeyCommandsControllerTest, UngroupTakesEverySelectedChannelOutOfItsGroupShownOrHeld)
-{
-    constexpr int audio = (int) ChannelType::audio;
-    auto& model = mixer.model();
-    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
-    model.addTrackGroup(4, "Drums");
-    model.setChannelsGroup({{audio, 1}, {audio, 2}, {audio, 5}}, 4);
-    model.setSelected(audio, 1, true);
-    model.setSelected(audio, 5, true);
-    EXPECT_TRUE(controller.runKeyCommand("edit.ungroup"));
-    EXPECT_EQ(strips[0]->trackGroup, 0);
-    EXPECT_EQ(model.channelLinks(audio, 5)->group, 0) << "the selected channel without a strip";
-    EXPECT_EQ(strips[1]->trackGroup, 4) << "not selected";
-}
-
 // Guards against "edit.disableGroup" on the selected strips alone: the group of a selected channel without
 // a strip was left as it was.
 TEST_F(KeyCommandsControllerTest, DisableGroupSwitchesTheGroupsOfEverySelectedChannelShownOrHeld)
@@ -312,28 +298,6 @@ TEST_F(KeyCommandsControllerTest, DisableGroupSwitchesTheGroupsOfEverySelectedCh
     EXPECT_EQ(offs(), "off off") << "one of them on: both off";
     EXPECT_TRUE(controller.runKeyCommand("edit.disableGroup"));
     EXPECT_EQ(offs(), "on on");
-}
-
-// Guards against "edit.group" doing nothing while the selected channels have no strip: its name dialog
-// opened only at a selected strip.
-TEST_F(KeyCommandsControllerTest, GroupNamesANewGroupForSelectedChannelsWithoutAStrip)
-{
-    constexpr int audio = (int) ChannelType::audio;
-    // The name dialog sets window properties the virtual display may refuse.
-    X11Support::tolerateXErrors();
-    auto& model = mixer.model();
-    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 5, "held")));
-    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 6, "held too")));
-    model.setSelected(audio, 5, true);
-    model.setSelected(audio, 6, true);
-    EXPECT_TRUE(controller.runKeyCommand("edit.group"));
-    ASSERT_TRUE(Alerts::waitForCount(1, 2000));
-    EXPECT_EQ(Alerts::top()->getName(), "New Channel Group");
-    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Create"));
-    ASSERT_EQ(model.trackGroups().size(), 1u);
-    EXPECT_EQ(model.channelLinks(audio, 5)->group, model.trackGroups().front().id);
-    EXPECT_EQ(model.channelLinks(audio, 6)->group, model.trackGroups().front().id);
-    EXPECT_EQ(strips[0]->trackGroup, 0) << "not selected";
 }
 
 // Guards against a learned control of a channel without a strip that goes nowhere, and against one of a
