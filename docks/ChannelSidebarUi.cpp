@@ -464,29 +464,33 @@ void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
     {
         if (host.selectStrip)
             host.selectStrip(strip);
-        selectAnchor = row;
         return;
     }
+    // A Shift range is the mixer's, from its anchor wherever that was chosen, over the channels listed here.
+    const auto listed = [this](int type, int number)
+    {
+        return std::any_of(rows.begin(), rows.end(),
+                           [type, number](const Row& r)
+                           {
+                               const auto* s = r.strip.getComponent();
+                               return s != nullptr && (int) s->getType() == type && s->getNumber() == number;
+                           });
+    };
+    if (shift && host.selectRange)
+        if (const auto count = host.selectRange(*strip, listed))
+        {
+            A11y::announce(*this, channelsText(*count, " channel selected", " channels selected"), false);
+            return;
+        }
+    // Ctrl, or Shift without an anchor, toggles this strip, but the selection never becomes empty.
     std::vector<ChannelStrip*> targets;
-    if (shift && selectAnchor >= 0 && selectAnchor < (int) rows.size())
-    {
-        for (int i = juce::jmin(selectAnchor, row); i <= juce::jmax(selectAnchor, row); ++i)
-            if (auto* s = rows[(size_t) i].strip.getComponent())
-                targets.push_back(s);
-    }
-    else
-    {
-        // Ctrl toggles this strip, but the selection never becomes empty.
-        for (auto* s : liveStrips())
-            if (s != strip && s->isSelected())
-                targets.push_back(s);
-        if (!strip->isSelected() || targets.empty())
-            targets.push_back(strip);
-    }
+    for (auto* s : liveStrips())
+        if (s != strip && s->isSelected())
+            targets.push_back(s);
+    if (!strip->isSelected() || targets.empty())
+        targets.push_back(strip);
     host.selectStrips(targets, strip);
     A11y::announce(*this, channelsText(targets.size(), " channel selected", " channels selected"), false);
-    if (!shift)
-        selectAnchor = row;
 }
 
 void Panel::mouseDown(const juce::MouseEvent& e)

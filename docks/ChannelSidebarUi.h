@@ -8,6 +8,7 @@
 #include "docks/ChannelSidebarSections.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Host
     std::function<void(const std::vector<ChannelStrip*>&, bool shown)> setShown;
     std::function<void(ChannelStrip*)> selectStrip;
     std::function<void(const std::vector<ChannelStrip*>&, ChannelStrip* focus)> selectStrips;
+    /** The mixer's range from its selection anchor to the strip, taking between them the channels that
+        the predicate (type, number) names; the number selected, or nothing without an anchor. */
+    std::function<std::optional<size_t>(ChannelStrip& to, const std::function<bool(int, int)>& takes)>
+        selectRange;
     std::function<juce::String()> getFolds;
     std::function<void(const juce::String&)> setFolds;
     std::function<juce::String()> getSizes;
@@ -178,7 +183,7 @@ private:
     Host host;
     std::vector<Row> rows;
     juce::String signature;
-    int showAnchor = -1, selectAnchor = -1;
+    int showAnchor = -1;
     juce::Label heading, countLabel;
     juce::TextEditor search;
     juce::TextButton showAll, hideAll, onlySelected;

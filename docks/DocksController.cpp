@@ -303,6 +303,12 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips, Li
     };
     host.selectStrips = [select](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
     { select(targets, focus); };
+    host.selectRange = [weak, listed, choose](ChannelStrip& to, const std::function<bool(int, int)>& takes)
+    {
+        if (weak.get() == nullptr || !listed->holdsListedStrip(&to))
+            return std::optional<size_t>();
+        return choose->selectListedRange(to, takes);
+    };
     auto setting = [weak](const char* key)
     {
         return [weak, key]

@@ -141,12 +141,19 @@ void StripFocusController::selectAdjacentChannel(int direction, bool extend)
     }
     else
     {
-        auto* from = anchor.getComponent();
-        if (from == nullptr || indexOf(from) >= n)
-            from = strips[(size_t) juce::jlimit(0, n - 1, start)].get();
-        anchor = from;
-        mixer.model().deselectAll();
-        ChannelStrip::selectRange(from, target);
+        // The anchor's channel, held without a strip or not, unless it is no longer in the mixer or its
+        // strip is not one the walk steps over.
+        auto& model = mixer.model();
+        auto from = model.selectionAnchor();
+        auto* fromStrip = anchor.getComponent();
+        if (!from.has_value() || (fromStrip != nullptr && indexOf(fromStrip) >= n))
+        {
+            const auto* first = strips[(size_t) juce::jlimit(0, n - 1, start)].get();
+            from = MixerModel::ChannelKey{(int) first->getType(), first->getNumber()};
+        }
+        model.setSelectionAnchor(from);
+        model.deselectAll();
+        model.selectChannelRange(*from, {(int) target->getType(), target->getNumber()});
     }
     focusedStrip = target;
     scrollAnim.start(target);
@@ -177,6 +184,19 @@ void StripFocusController::selectListedStrips(const std::vector<ChannelStrip*>& 
     // Keyboard channel steps and range selections start from it.
     mixer.selectionAnchor() = focus;
     focusStrip(focus);
+}
+
+std::optional<size_t> StripFocusController::selectListedRange(ChannelStrip& to, const RangeTakes& takes)
+{
+    auto& model = mixer.model();
+    const auto from = model.selectionAnchor();
+    if (!from.has_value())
+        return std::nullopt;
+    model.deselectAll();
+    model.selectChannelRange(*from, {(int) to.getType(), to.getNumber()},
+                             [&takes](MixerModel::ChannelKey key) { return takes(key.first, key.second); });
+    focusStrip(&to);
+    return model.selectedChannels().size();
 }
 
 int StripFocusController::derivedFocusWidth(int stripWidth) noexcept

@@ -82,6 +82,8 @@ public:
     /** What choosing in the channels list does: exactly those strips selected, and a focus the anchor of
         range selections and the focused strip. */
     void selectListedStrips(const std::vector<ChannelStrip*>& strips, ChannelStrip* focus) override;
+    /** The channels list's Shift range: the model's (`MixerModel::selectChannelRange`) from its anchor. */
+    std::optional<size_t> selectListedRange(ChannelStrip& to, const RangeTakes& takes) override;
 
     /** Glides the strip view sideways until a strip stands in its middle: 260 ms, easing out. */
     struct ScrollAnim : juce::Timer

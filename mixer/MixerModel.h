@@ -843,6 +843,20 @@ public:
     bool setSelected(int type, int number, bool on);
     /** Deselects the last selected channel first, telling the listeners once per channel. */
     void deselectAll();
+    /** The channel a range selection starts from (a Shift+click, the channels list's Shift, an extended
+        channel step), a channel key so that it can be one held without a strip and outlives the strip
+        it was chosen on; nothing while none is set or its channel is no longer in the mixer. */
+    std::optional<ChannelKey> selectionAnchor() const;
+    /** The range selections start from that channel from now on (nothing: from none). */
+    void setSelectionAnchor(std::optional<ChannelKey> key) noexcept { anchor = key; }
+    /** Which channels between the two ends of a range it takes. */
+    using RangeTakes = std::function<bool(ChannelKey)>;
+    /** Selects the two channels and, of those between them in the mixer's order (`channelKeys`), the
+        ones `takes` names: by default those the mixer shows (`channelShown`), so a hidden channel or
+        one folded away inside the range stays out while either end comes in, shown or not, with a
+        strip or held without one. What is selected already stays; the anchor does not move. False,
+        nothing selected, when the mixer lacks either channel. */
+    bool selectChannelRange(ChannelKey from, ChannelKey to, const RangeTakes& takes = {});
 
     // Selection actions --------------------------------------------------------------------------------
     // What a channel's menus do to the selection is done to the selected channels, shown or held alone:
@@ -1455,6 +1469,7 @@ private:
     std::vector<ChannelKey> selection;
     /** The selection again, for quick lookups from every view on every change. */
     std::set<ChannelKey> selectedKeys;
+    std::optional<ChannelKey> anchor;
     /** The view that is showing a state the model set, while it does. */
     const ChannelView* showingState = nullptr;
     std::vector<TrackGroup> groups;

@@ -74,6 +74,28 @@ std::vector<MixerModel::ChannelKey> MixerModel::groupMembers(int groupId)
     return members;
 }
 
+std::optional<MixerModel::ChannelKey> MixerModel::selectionAnchor() const
+{
+    if (!anchor.has_value() || channelIndex(*anchor) < 0)
+        return std::nullopt;
+    return anchor;
+}
+
+bool MixerModel::selectChannelRange(ChannelKey from, ChannelKey to, const RangeTakes& takes)
+{
+    auto keys = channelKeys();
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const auto a = std::find(keys.begin(), keys.end(), from);
+    const auto b = std::find(keys.begin(), keys.end(), to);
+    if (a == keys.end() || b == keys.end())
+        return false;
+    const auto first = std::min(a, b), last = std::max(a, b);
+    for (auto it = first; it <= last; ++it)
+        if (it == first || it == last || (takes ? takes(*it) : channelShown(it->first, it->second)))
+            setSelected(it->first, it->second, true);
+    return true;
+}
+
 void MixerModel::selectAllChannels()
 {
     deselectAll();

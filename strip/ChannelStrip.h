@@ -1111,8 +1111,8 @@ public:
     /** A type's default settings, which Reset Channel and a missing "Default" preset apply. */
     static Settings defaultSettings(ChannelType type);
 
-    /** Selects every visible strip between the two (both ends even when hidden), by x position; both
-        must share a parent. */
+    /** Selects the two strips' channels and every channel the mixer shows between them in its order,
+        those held without a strip too (`MixerModel::selectChannelRange`); both must share a parent. */
     static void selectRange(ChannelStrip* anchor, ChannelStrip* clicked);
     /** Replaces the selection by the visible strips of the container that the span touches; the first
         becomes the anchor. */

@@ -6,6 +6,7 @@
 #include "strip/StripGestureState.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace
@@ -199,28 +200,32 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
         g.sweepArmed = true;
         g.pressParentX = getParentComponent() != nullptr ? e.getEventRelativeTo(getParentComponent()).x : p.x;
     }
-    auto& anchor = mixer.selectionAnchor();
+    auto& model = mixer.model();
+    const MixerModel::ChannelKey own{(int) type, getNumber()};
     if (m.isShiftDown())
     {
-        auto* a = anchor.getComponent();
-        if (a != nullptr && a != this && a->isSelected() && a->isVisible() &&
-            a->getParentComponent() == getParentComponent())
+        // The anchor is a channel: one held without a strip, or whose strip was remade, starts a range too.
+        const auto from = model.selectionAnchor();
+        auto* a = from.has_value() ? mixer.findStrip(from->first, from->second) : nullptr;
+        if (from.has_value() && *from != own && model.isSelected(from->first, from->second) &&
+            model.channelShown(from->first, from->second) &&
+            (a == nullptr || a->getParentComponent() == getParentComponent()))
         {
-            mixer.model().deselectAll();
-            selectRange(a, this);
+            model.deselectAll();
+            model.selectChannelRange(*from, own);
             return;
         }
-        mixer.model().deselectAll();
+        model.deselectAll();
     }
     else if (m.isCtrlDown())
     {
         if (selected)
         {
             setSelected(false);
-            if (anchor.getComponent() == this)
+            if (model.selectionAnchor() == own)
             {
-                const auto& list = mixer.selectedStrips();
-                anchor = list.empty() ? nullptr : list.back();
+                const auto& list = model.selectedChannels();
+                model.setSelectionAnchor(list.empty() ? std::nullopt : std::optional(list.back()));
             }
             return;
         }
@@ -235,7 +240,7 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
         mixer.model().deselectAll();
     }
     setSelected(true);
-    anchor = this;
+    model.setSelectionAnchor(own);
 }
 
 void ChannelStrip::mouseDrag(const juce::MouseEvent& e)
@@ -431,19 +436,10 @@ void ChannelStrip::selectRange(ChannelStrip* anchor, ChannelStrip* clicked)
     auto* parent = anchor->getParentComponent();
     if (parent == nullptr || parent != clicked->getParentComponent())
         return;
-    std::vector<ChannelStrip*> strips;
-    for (auto* child : parent->getChildren())
-        if (auto* strip = dynamic_cast<ChannelStrip*>(child);
-            strip != nullptr && (strip->isVisible() || strip == anchor || strip == clicked))
-            strips.push_back(strip);
-    std::stable_sort(strips.begin(), strips.end(),
-                     [](const ChannelStrip* a, const ChannelStrip* b) { return a->getX() < b->getX(); });
-    const auto a = std::find(strips.begin(), strips.end(), anchor);
-    const auto b = std::find(strips.begin(), strips.end(), clicked);
-    if (a == strips.end() || b == strips.end())
-        return;
-    for (auto it = std::min(a, b); it <= std::max(a, b); ++it)
-        (*it)->setSelected(true);
+    // The strips stand in the mixer's order, so the range is the model's, over the channels held without a
+    // strip between them too.
+    anchor->mixer.model().selectChannelRange({(int) anchor->getType(), anchor->getNumber()},
+                                             {(int) clicked->getType(), clicked->getNumber()});
 }
 
 void ChannelStrip::selectStripsInXRange(MixerStrips& mixer, juce::Component* container, int x1, int x2)
@@ -454,13 +450,14 @@ void ChannelStrip::selectStripsInXRange(MixerStrips& mixer, juce::Component* con
     mixer.model().deselectAll();
     auto& anchor = mixer.selectionAnchor();
     anchor = nullptr;
+    bool anchored = false;
     for (auto* child : container->getChildren())
     {
         auto* strip = dynamic_cast<ChannelStrip*>(child);
         if (strip == nullptr || !strip->isVisible() || strip->getRight() <= lo || strip->getX() > hi)
             continue;
         strip->setSelected(true);
-        if (anchor == nullptr)
+        if (!std::exchange(anchored, true))
             anchor = strip;
     }
 }

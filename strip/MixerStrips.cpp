@@ -238,6 +238,21 @@ ChannelStrip* MixerStrips::findStrip(int type, int number) const noexcept
     return view == nullptr ? nullptr : stripOf(view);
 }
 
+MixerStrips::AnchorStrip& MixerStrips::AnchorStrip::operator=(ChannelStrip* strip)
+{
+    if (strip == nullptr)
+        owner.model().setSelectionAnchor(std::nullopt);
+    else
+        owner.model().setSelectionAnchor(MixerModel::ChannelKey{(int) strip->getType(), strip->getNumber()});
+    return *this;
+}
+
+ChannelStrip* MixerStrips::AnchorStrip::getComponent() const
+{
+    const auto key = owner.model().selectionAnchor();
+    return key.has_value() ? owner.findStrip(key->first, key->second) : nullptr;
+}
+
 bool MixerStrips::isLeaving(const ChannelStrip* strip) const noexcept
 {
     return std::any_of(leaving.begin(), leaving.end(),

@@ -76,8 +76,23 @@ public:
     /** Adds the strip's channel at the end of the selection or takes it out; false when nothing changed.
         The strip's own flag follows (`ChannelStrip::setSelected`). */
     bool setSelected(ChannelStrip& strip, bool on);
-    /** The strip the next range selection starts from: the one last selected by a plain click. */
-    juce::Component::SafePointer<ChannelStrip>& selectionAnchor() noexcept { return anchor; }
+    /** The model's selection anchor (`MixerModel::selectionAnchor`) as the strips set and read it: a
+        strip given sets its channel, null none; read, the live strip of the anchor's channel, or null
+        while there is none or its channel is held without a strip here. */
+    class AnchorStrip
+    {
+    public:
+        explicit AnchorStrip(MixerStrips& mixer) noexcept : owner(mixer) {}
+        AnchorStrip(const AnchorStrip&) = delete;
+        AnchorStrip& operator=(const AnchorStrip&) = delete;
+        AnchorStrip& operator=(ChannelStrip* strip);
+        ChannelStrip* getComponent() const;
+
+    private:
+        MixerStrips& owner;
+    };
+    /** The channel the next range selection starts from: the one last selected by a plain click. */
+    AnchorStrip& selectionAnchor() noexcept { return anchor; }
     /** The strip a lasso sweep started on, while it lasts. */
     juce::Component::SafePointer<ChannelStrip>& sweepOrigin() noexcept { return sweepStart; }
 
@@ -201,7 +216,8 @@ private:
     MixerModel& mixer;
     std::vector<ChannelStrip*> strips;
     std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
-    juce::Component::SafePointer<ChannelStrip> anchor, sweepStart, iconTarget, presetMode;
+    AnchorStrip anchor{*this};
+    juce::Component::SafePointer<ChannelStrip> sweepStart, iconTarget, presetMode;
     InsertDrag insertDragState;
     SendDragSource sendDrag;
     bool spreadingInsert = false;

@@ -57,6 +57,11 @@ struct CountedStrips : DocksController::ListedStrips, ListedStripSelection
     bool holdsListedStrip(const ChannelStrip*) override { return false; }
     void listedStripsShownChanged() override { ++shownChanges; }
     void selectListedStrips(const std::vector<ChannelStrip*>&, ChannelStrip*) override { ++selections; }
+    std::optional<size_t> selectListedRange(ChannelStrip&, const RangeTakes&) override
+    {
+        ++selections;
+        return std::nullopt;
+    }
 
     int lists = 0, shownChanges = 0, selections = 0;
 };

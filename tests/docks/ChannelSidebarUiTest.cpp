@@ -195,6 +195,43 @@ TEST(ChannelSidebarUiPanel, ShiftSelectsARangeAndCtrlTogglesOneChannelWithoutEmp
     EXPECT_EQ(selectedNames(), "Audio 1,Audio 2,Audio 4,Inst 1");
 }
 
+// Guards against a Shift range of the list's own: it started only from a row clicked in the list, not from
+// the strip clicked in the mixer, and could not start from a channel held without a strip.
+TEST(ChannelSidebarUiPanel, AShiftRangeStartsFromTheMixersAnchorAStripClickedOrAChannelWithoutAStrip)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    ListRig rig;
+    auto& model = rig.main->mixerModel();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 20, "Held")));
+    ASSERT_EQ(model.findView(audio, 20), nullptr);
+    ASSERT_TRUE(model.moveChannel({audio, 20}, model.channelIndex({audio, 2}))) << "before Audio 2";
+    const auto selected = [&model]
+    {
+        juce::StringArray names;
+        for (const auto& [type, number] : model.selectedChannels())
+            names.add(*model.channelName(type, number));
+        names.sort(true);
+        return names.joinIntoString(",");
+    };
+
+    // A plain click on a strip in the mixer, then Shift on a row of the list.
+    auto* four = rig.strip("Audio 4");
+    const auto at = four->nameRowArea().getCentre().toFloat();
+    four->mouseDown(mouseEventOn(*four, at, juce::ModifierKeys::leftButtonModifier, 1, at));
+    four->mouseUp(mouseEventOn(*four, at, {}, 1, at));
+    ASSERT_EQ(selected(), "Audio 4");
+    rig.clickRow(rig.rowOf("Audio 2"), 30, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(selected(), "Audio 2,Audio 3,Audio 4");
+    EXPECT_EQ(rig.main->mixerScreen().selectionAnchor().getComponent(), four) << "the anchor stays";
+
+    // From the channel held without a strip: it comes in as the range's end.
+    model.deselectAll();
+    model.setSelected(audio, 20, true);
+    model.setSelectionAnchor(MixerModel::ChannelKey{audio, 20});
+    rig.clickRow(rig.rowOf("Audio 3"), 30, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(selected(), "Audio 2,Audio 3,Held");
+}
+
 namespace
 {
 /** The row's own component and a point on its eye, where a press lands. */

@@ -341,6 +341,10 @@ struct TestStrips : DocksController::ListedStrips, ListedStripSelection
         selected = strips;
         focused = focus;
     }
+    std::optional<size_t> selectListedRange(ChannelStrip&, const RangeTakes&) override
+    {
+        return std::nullopt;
+    }
     std::vector<ChannelStrip*> listed, held, selected;
     ChannelStrip* focused = nullptr;
     int layouts = 0;

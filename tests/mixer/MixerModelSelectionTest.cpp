@@ -310,3 +310,71 @@ TEST(MixerModelSelection, AMoveOfInsertsAndSendsIsOneUndoStepForBothChannels)
     undo.undoMixer();
     EXPECT_EQ(text(), before);
 }
+
+// Guards against a range that could only start, end or pass over channels with a strip: it is the model's,
+// over its order of the channels, and its anchor is a channel.
+TEST(MixerModelSelection, ARangeTakesTheShownChannelsBetweenItsEndsInTheMixersOrder)
+{
+    HeldMixer m;
+    for (int n : {4, 5})
+        ASSERT_TRUE(m.model.setChannelRecord(channelRecord(audio, n, "Audio " + juce::String(n))));
+    ASSERT_TRUE(m.model.moveChannel({group, 1}, 1));
+    auto links = *m.model.channelLinks(audio, 3);
+    links.hidden = true;
+    ASSERT_TRUE(m.model.setChannelLinks(audio, 3, links));
+    const MixerModel::RangeTakes every = [](MixerModel::ChannelKey) { return true; };
+    struct Case
+    {
+        const char* what;
+        MixerModel::ChannelKey from, to;
+        MixerModel::RangeTakes takes;
+        bool done;
+        Keys selected;
+    };
+    const Case cases[] = {
+        {"rightwards, the hidden one out",
+         {audio, 1},
+         {audio, 5},
+         {},
+         true,
+         {{audio, 1}, {group, 1}, {audio, 2}, {audio, 4}, {audio, 5}}},
+        {"leftwards", {audio, 4}, {group, 1}, {}, true, {{group, 1}, {audio, 2}, {audio, 4}}},
+        {"a hidden end comes in", {audio, 3}, {audio, 5}, {}, true, {{audio, 3}, {audio, 4}, {audio, 5}}},
+        {"one channel", {audio, 2}, {audio, 2}, {}, true, {{audio, 2}}},
+        {"the caller's choice between",
+         {audio, 2},
+         {audio, 4},
+         every,
+         true,
+         {{audio, 2}, {audio, 3}, {audio, 4}}},
+        {"an end the mixer lacks", {audio, 1}, {audio, 9}, {}, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m.model.deselectAll();
+        EXPECT_EQ(m.model.selectChannelRange(c.from, c.to, c.takes), c.done);
+        EXPECT_EQ(m.model.selectedChannels(), c.selected);
+    }
+
+    // What was selected before stays.
+    m.model.deselectAll();
+    m.model.setSelected(audio, 5, true);
+    m.model.selectChannelRange({audio, 1}, {group, 1});
+    EXPECT_EQ(m.model.selectedChannels(), (Keys{{audio, 5}, {audio, 1}, {group, 1}}));
+}
+
+TEST(MixerModelSelection, TheAnchorIsAChannelThatLastsWhileTheMixerHasIt)
+{
+    HeldMixer m;
+    EXPECT_FALSE(m.model.selectionAnchor().has_value()) << "none at the start";
+    m.model.setSelectionAnchor(MixerModel::ChannelKey{audio, 2});
+    m.model.selectAllChannels();
+    m.model.deselectAll();
+    ASSERT_TRUE(m.model.selectionAnchor().has_value()) << "the selection's changes leave it";
+    EXPECT_EQ(*m.model.selectionAnchor(), (MixerModel::ChannelKey{audio, 2}));
+    ASSERT_TRUE(m.model.removeChannel(audio, 2));
+    EXPECT_FALSE(m.model.selectionAnchor().has_value()) << "a channel that went is no anchor";
+    m.model.setSelectionAnchor(MixerModel::ChannelKey{audio, 7});
+    EXPECT_FALSE(m.model.selectionAnchor().has_value()) << "nor one the mixer lacks";
+}

@@ -8,7 +8,9 @@
 #include "support/ScreenReaderRunning.h"
 #include "support/StripLayoutGuard.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -140,6 +142,61 @@ TEST(StripGestures, ANameClickKeepsTheStripWhileAChannelWithoutAStripIsSelectedT
     mixer.model().setSelected((int) ChannelType::audio, 9, false);
     row.click(1, row.name(1));
     EXPECT_EQ(row.selection(), Numbers());
+}
+
+// Guards against a Shift range over the strips alone: a channel held without a strip between its ends was
+// left out, and a range could not start from one.
+TEST(StripGestures, AShiftRangeTakesAndStartsFromAChannelHeldWithoutAStrip)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    MixerStrips mixer;
+    StripRow row{mixer};
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 9, "Held")));
+    ASSERT_TRUE(model.moveChannel({audio, 9}, 2)) << "between Audio 2 and Audio 3";
+    using Keys = std::vector<MixerModel::ChannelKey>;
+    const auto selection = [&model]
+    {
+        auto keys = model.selectedChannels();
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+
+    row.click(0, row.painted(0));
+    row.click(3, row.painted(3), shiftLeft);
+    EXPECT_EQ(selection(), (Keys{{audio, 1}, {audio, 2}, {audio, 3}, {audio, 4}, {audio, 9}}));
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[0]) << "the anchor stays";
+
+    // From the held channel, as it is left the anchor when its strip goes and the model keeps it:
+    // rightwards, then back leftwards past it.
+    model.deselectAll();
+    model.setSelected(audio, 9, true);
+    model.setSelectionAnchor(MixerModel::ChannelKey{audio, 9});
+    row.click(4, row.painted(4), shiftLeft);
+    EXPECT_EQ(selection(), (Keys{{audio, 3}, {audio, 4}, {audio, 5}, {audio, 9}}));
+    row.click(0, row.painted(0), shiftLeft);
+    EXPECT_EQ(selection(), (Keys{{audio, 1}, {audio, 2}, {audio, 9}}));
+    EXPECT_EQ(model.selectionAnchor(), (std::optional<MixerModel::ChannelKey>{{audio, 9}}));
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), nullptr) << "held without a strip";
+}
+
+// Guards against an anchor that was the strip it was chosen on: once a new strip took the channel over (as
+// when a scene fades the old one out), a Shift+click selected the clicked strip alone.
+TEST(StripGestures, TheAnchorOutlivesTheStripItWasChosenOn)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    MixerStrips mixer;
+    StripRow row{mixer};
+    row.click(2, row.painted(2));
+    auto follower = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 3);
+    follower->setBounds(row[2].getBounds());
+    row.container.addAndMakeVisible(*follower);
+    row.strips[2] = std::move(follower);
+    ASSERT_TRUE(mixer.model().isSelected(audio, 3));
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[2]) << "the channel's strip now";
+
+    row.click(5, row.painted(5), shiftLeft);
+    EXPECT_EQ(row.selection(), Numbers({3, 4, 5, 6}));
 }
 
 TEST(StripGestures, AHorizontalSweepSelectsTheStripsItTouches)
