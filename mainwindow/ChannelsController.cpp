@@ -417,41 +417,13 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
     if (list.empty() && held.empty())
         return;
 
-    // Stacks open up from the innermost out, so members find their way past heads that go too.
-    std::vector<ChannelStrip*> heads;
-    for (auto* s : list)
-        if (s->stackHead)
-            heads.push_back(s);
-    const auto chainBefore = [this](const ChannelStrip* a, const ChannelStrip* b)
-    { return answers.organisation.busChainDepth(a) > answers.organisation.busChainDepth(b); };
-    std::stable_sort(heads.begin(), heads.end(), chainBefore);
-    for (auto* head : heads)
-        answers.organisation.releaseStackMembers(head, list);
-
-    // Folder members of a deleted folder head move up to that head's own folder.
-    for (int round = 0; round < 8; ++round)
-    {
-        bool moved = false;
-        for (auto& s : strips)
-        {
-            if (listHas(list, s.get()) || s->vcaOf == 0)
-                continue;
-            for (auto* head : list)
-                if (head->vcaHead && head->vcaFolder && head->vcaNum == s->vcaOf)
-                {
-                    s->vcaOf = head->vcaOf;
-                    moved = true;
-                    break;
-                }
-        }
-        if (!moved)
-            break;
-    }
-
-    // Channels that sent to a deleted group keep their other destinations, else go to master 1.
+    // What a going channel heads opens up, whether it has a strip or is held without one.
     std::vector<MixerModel::ChannelKey> going = held;
     for (auto* s : list)
         going.emplace_back((int) s->getType(), s->getNumber());
+    mixer.model().openWhatChannelsHead(going);
+
+    // Channels that sent to a deleted group keep their other destinations, else go to master 1.
     for (const auto& [groupType, groupNumber] : going)
     {
         if (groupType != (int) ChannelType::group)

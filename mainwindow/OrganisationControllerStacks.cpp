@@ -231,61 +231,15 @@ void OrganisationController::placeGroupAfterHead(ChannelStrip* head, const std::
 void OrganisationController::releaseStackMembers(ChannelStrip* head,
                                                  const std::vector<ChannelStrip*>& dissolving)
 {
-    if (head == nullptr || !head->stackHead || head->stackOf <= 0 || strips.empty())
+    if (head == nullptr)
         return;
-    auto dissolved = [&](const ChannelStrip* h)
-    { return h == head || std::find(dissolving.begin(), dissolving.end(), h) != dissolving.end(); };
-    for (auto& owned : strips)
-    {
-        auto& m = *owned;
-        if (&m == head || stackLink(m) != head->stackOf)
-            continue;
-        int out = m.stackPrevOut > 0 ? m.stackPrevOut : head->outputId();
-        for (int hops = 0;; ++hops)
-        {
-            const int bus = IoRouting::busOfDestination(out);
-            auto* h = bus >= firstSumBus ? findSumHead(bus) : nullptr;
-            if (h == nullptr || !dissolved(h))
-                break;
-            out = h->outputId();
-            if (hops >= maxLinks)
-            {
-                out = IoRouting::masterOneId;
-                break;
-            }
-        }
-        if (m.stackHead)
-            m.stackParent = 0;
-        else
-            m.stackOf = 0;
-        m.stackPrevOut = 0;
-        out = juce::jmax(1, out);
-
-        // Back into the stack it played into before, unless that one is going too.
-        const int bus = IoRouting::busOfDestination(out);
-        auto* other = bus > 0 ? findSumHead(bus) : nullptr;
-        bool rejoins = other != nullptr && !dissolved(other) && other != &m;
-        if (rejoins && m.stackHead)
-        {
-            auto* h = findSumHead(other->stackParent);
-            for (int hops = 0; h != nullptr && hops < maxLinks && rejoins;
-                 ++hops, h = findSumHead(h->stackParent))
-                rejoins = h != &m;
-        }
-        if (rejoins)
-        {
-            // Still in a stack: the extra outputs wait until it leaves that one too.
-            setOutputs(mixer.model(), m, out, {});
-            if (m.stackHead)
-                m.stackParent = bus;
-            else
-                m.stackOf = bus;
-            continue;
-        }
-        const auto extras = m.stackPrevExtra.get();
-        m.stackPrevExtra.fill(0);
-        setOutputs(mixer.model(), m, out, extras);
-    }
+    const auto keyOf = [](const ChannelStrip* s) {
+        return MixerModel::ChannelKey{(int) s->getType(), s->getNumber()};
+    };
+    std::vector<MixerModel::ChannelKey> going;
+    for (const auto* s : dissolving)
+        going.push_back(keyOf(s));
+    mixer.model().releaseStack(keyOf(head), going);
 }
 
 void OrganisationController::removeStack(ChannelStrip* head)

@@ -496,6 +496,15 @@ public:
     bool setChannelSettings(int type, int number, const ChannelSettings& settings);
     /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
     bool removeChannel(int type, int number);
+    /** Before the channels go, shown or held alone, opens what they head, over the channels' links: the
+        members of each stack one heads play where they played before they joined it (past stacks
+        that go too, the innermost opened first) or rejoin the stack they played into before, and the
+        members of each VCA folder one heads move up to that head's own folder. */
+    void openWhatChannelsHead(const std::vector<ChannelKey>& going);
+    /** The members of the head's stack, shown or held alone, play where they played before they joined
+        it, past the heads in `going`, or rejoin the stack they played into before unless it goes;
+        nothing for a channel that heads no stack. */
+    void releaseStack(ChannelKey head, const std::vector<ChannelKey>& going);
 
     /** A record of a list that differs from its channel's as the channel is now, with the view that
         shows that channel (null for a channel the model holds alone or does not have yet). */

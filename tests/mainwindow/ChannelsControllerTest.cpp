@@ -1160,6 +1160,60 @@ TEST_F(ChannelsControllerTest, TheKeysAndTheWindowGroupTheSelectionOnOnePathHeld
         }
 }
 
+// Guards against deleting a stack head held without a strip: the channel went, but its members, shown or
+// held, kept playing into the bus it summed, as the opening walked the strips alone.
+TEST_F(ChannelsControllerTest, DeletingAStacksHeadHeldWithoutAStripOpensItAndUndoBringsItBack)
+{
+    constexpr int auxType = (int) ChannelType::aux, audioType = (int) ChannelType::audio;
+    constexpr int bus = IoRouting::numUserBuses + 1;
+    auto& model = mixer.model();
+    ChannelSettings summing;
+    summing.inputId = IoRouting::busSourceId(bus);
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(auxType, 5, "Sum", summing)));
+    auto head = *model.channelLinks(auxType, 5);
+    head.stackHead = true;
+    head.stackOf = bus;
+    ASSERT_TRUE(model.setChannelLinks(auxType, 5, head));
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audioType, 8, "Held member")));
+    for (const int number : {2, 8})
+    {
+        auto settings = *model.channelSettings(audioType, number);
+        settings.outputId = IoRouting::busDestinationId(bus);
+        settings.outputExtra.fill(0);
+        ASSERT_TRUE(model.setChannelSettings(audioType, number, settings));
+        auto links = *model.channelLinks(audioType, number);
+        links.stackOf = bus;
+        links.stackPrevOut = number == 2 ? IoRouting::groupId(1) : IoRouting::masterOneId;
+        ASSERT_TRUE(model.setChannelLinks(audioType, number, links));
+    }
+    ASSERT_EQ(strip(ChannelType::aux, 5), nullptr);
+    const auto memberState = [&model](int number)
+    {
+        return juce::String(model.channelLinks(audioType, number)->stackOf) + " " +
+               juce::String(model.channelSettings(audioType, number)->outputId);
+    };
+    const auto inStack = juce::String(bus) + " " + juce::String(IoRouting::busDestinationId(bus));
+    ModelSnapshots snapshots{model};
+    MixerUndoController undo{model, snapshots};
+    undo.resetMixerHistory();
+
+    model.deselectAll();
+    model.setSelected(auxType, 5, true);
+    EXPECT_EQ(deleteMessage(), "Delete Channel: Delete channel \"Sum\"?");
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+    EXPECT_FALSE(model.channelName(auxType, 5).has_value());
+    EXPECT_EQ(memberState(2), "0 " + juce::String(IoRouting::groupId(1))) << "shown, back to its group";
+    EXPECT_EQ(memberState(8), "0 " + juce::String(IoRouting::masterOneId)) << "held, back to Master 1";
+    EXPECT_EQ(audio(2)->stackOf, 0) << "its strip shows the model's links";
+
+    undo.noteMixerChange();
+    undo.undoMixer();
+    ASSERT_TRUE(model.channelName(auxType, 5).has_value());
+    EXPECT_TRUE(model.channelLinks(auxType, 5)->stackHead);
+    EXPECT_EQ(memberState(2), inStack);
+    EXPECT_EQ(memberState(8), inStack);
+}
+
 // Guards against Select All taking the strips alone: a channel without a strip is selected too.
 TEST_F(ChannelsControllerTest, SelectAllTakesEveryChannelOfTheMixerWithTheFirstStripAsTheAnchor)
 {
