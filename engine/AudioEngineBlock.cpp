@@ -24,9 +24,10 @@ constexpr int inputsAhead = 3;
 
 /** Asks for this block's samples of the channel's main input ahead of its job: what every job reads
     first, and a silent one nothing else. A desk's worth of device inputs read one after the other would
-    wait on the memory for each of them. Returns what it looked up, for the job to take. */
-ChannelProcessing::InputAhead prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel,
-                                            int numSamples) noexcept
+    wait on the memory for each of them. Writes what it looked up into `into`, for the job to take: in
+    place, as a copy of a returned one would read it back before its stores reached the cache. */
+void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel, int numSamples,
+                   ChannelProcessing::InputAhead& into) noexcept
 {
     const auto ask = [numSamples](const float* samples)
     {
@@ -42,7 +43,8 @@ ChannelProcessing::InputAhead prefetchInput(const EngineRouting& routing, const 
     ask(in.left);
     if (in.right != in.left)
         ask(in.right);
-    return {id, in};
+    into.id = id;
+    into.pair = in;
 }
 
 double ticksToUs(juce::int64 ticks) noexcept
@@ -358,7 +360,7 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
     const auto aheadOf = [&ahead, &level](int i) -> ChannelProcessing::InputAhead&
     { return ahead[(i - level.begin) % (inputsAhead + 1)]; };
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + inputsAhead); ++i)
-        aheadOf(i) = prefetchInput(routing, *orderList[(size_t) i], blockSamples);
+        prefetchInput(routing, *orderList[(size_t) i], blockSamples, aheadOf(i));
     for (int first = level.begin; first < level.end; first += length)
     {
         const int last = juce::jmin(level.end, first + length);
@@ -380,8 +382,8 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             }
             // The input as soon as the line with its id has come in.
             if (i + inputsAhead < level.end)
-                aheadOf(i + inputsAhead) =
-                    prefetchInput(routing, *orderList[(size_t) (i + inputsAhead)], blockSamples);
+                prefetchInput(routing, *orderList[(size_t) (i + inputsAhead)], blockSamples,
+                              aheadOf(i + inputsAhead));
             // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
             if (i + 1 < level.end)
                 ChannelProcessing::prefetchInsertParams(*orderList[(size_t) (i + 1)]);

@@ -205,6 +205,14 @@ public:
     std::array<std::atomic<float>, 4> panMatrixA;
     std::array<std::atomic<float>, 4> panMatrixB;
     std::array<std::atomic<InsertEffect*>, numInserts> inserts;
+
+private:
+    /** The inserts the channel's last job ran, slot by slot (run state). Every job compares the slots
+        with them: on the line after the slots, which the lines asked for first take in, rather than
+        among the run state behind, where that compare waited on a line of its own. */
+    InsertEffect* previousInserts[numInserts] = {};
+
+public:
     std::array<std::atomic<bool>, numInserts> insertBypassed;
     /** Every job reads the targets; a send's other settings (behind the plan) only while it has one. */
     std::array<std::atomic<int>, numSends> sendTargets;
@@ -296,7 +304,6 @@ private:
     bool inputDelayCleared = false;
     float sendGainState[numSends] = {};
     int sendTargetState[numSends] = {};
-    InsertEffect* previousInserts[numInserts] = {};
 
 private:
     /** A send the serial part sums: its source pair (a delayed send's block, already delayed), and a bus

@@ -129,6 +129,14 @@ bool exactlySilent(const float* data, int n) noexcept
     return rest == 0;
 }
 
+/** Whether the first run of samples (as many as exactlySilent reads first) is all +0.0: false tells a
+    live signal from a read of one line. */
+bool leadsWithZeros(const float* data, int n) noexcept
+{
+    constexpr int run = 16;
+    return exactlySilent(data, juce::jmin(n, run));
+}
+
 /** The samples done of copyWithPeak's eight-wide form, a whole number of sixteens; peak holds their
     peak. */
 __attribute__((target("avx2"))) int copyWithPeakWide(float* destination, const float* source, int n,
@@ -746,6 +754,19 @@ bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& se
     if (channel.outputDelay.load(std::memory_order_relaxed) > 0)
         framesNeeded = juce::jmax(framesNeeded, Channel::outputDelayRingLength);
     return true;
+}
+
+bool ChannelProcessing::liveAhead(const Channel& channel, const InputAhead* ahead) const noexcept
+{
+    // A group or a master hears its bus, and a muted or leaving channel silence, whatever its id gives.
+    if (ahead == nullptr || ahead->pair.left == nullptr)
+        return false;
+    if (const auto type = channel.getType(); type == ChannelType::group || type == ChannelType::master)
+        return false;
+    if (channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed) ||
+        channel.inputId.load(std::memory_order_relaxed) != ahead->id)
+        return false;
+    return !leadsWithZeros(ahead->pair.left, engine.blockSamples);
 }
 
 bool ChannelProcessing::stillAtRest(const Channel& channel, const InputAhead* ahead) const noexcept

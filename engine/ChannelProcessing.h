@@ -147,6 +147,10 @@ private:
     /** The rest step before a channel's job: true when the channel is left out of this block, at rest or
         coming to rest now; else rest says what its job's input was found to be. */
     bool leftOutAtRest(Channel& channel, const InputAhead* ahead, RestCheck& rest) noexcept;
+    /** Whether the channel's input, as looked up ahead, is live by its first samples, so that the rest
+        step would find it not silent whatever else it read: a playing desk's channels mostly carry one,
+        and are told so from the line the ids lie on and the samples the job reads next anyway. */
+    bool liveAhead(const Channel& channel, const InputAhead* ahead) const noexcept;
     /** After the channel's job: its run of silent frames counted on, or ended. */
     void countSilence(Channel& channel, const RestCheck& rest) noexcept;
     /** The pair the source id gives: the one looked up ahead when it was for this id. */

@@ -407,12 +407,16 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
     }
 
     auto& matrix = channel.insertsActive ? channel.panMatrixB : channel.panMatrixA;
+    // Gathered in a register and stored in one piece: the pan state takes the four targets whole, and a
+    // read of four values stored one by one just before would wait for each store to reach the cache.
+    const __m128 targets =
+        _mm_setr_ps(matrix[0].load(std::memory_order_relaxed), matrix[1].load(std::memory_order_relaxed),
+                    matrix[2].load(std::memory_order_relaxed), matrix[3].load(std::memory_order_relaxed));
     float target[4];
-    for (int k = 0; k < 4; ++k)
-        target[k] = matrix[(size_t) k].load(std::memory_order_relaxed);
+    _mm_storeu_ps(target, targets);
     if (!channel.panStateValid)
     {
-        std::copy(target, target + 4, channel.panState);
+        _mm_storeu_ps(channel.panState, targets);
         channel.panStateValid = true;
     }
     float* outLeft = channel.faderLeft.data();
@@ -456,7 +460,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
     }
     else
     {
-        std::copy(target, target + 4, p);
+        _mm_storeu_ps(p, targets);
         if (gStep == 0.0f)
         {
             // Returns the output's peak where its pass measured it, else -1.
@@ -930,6 +934,8 @@ bool ChannelProcessing::leftOutAtRest(Channel& channel, const InputAhead* ahead,
         }
         channel.resting.store(false, std::memory_order_relaxed);
     }
+    if (liveAhead(channel, ahead))
+        return false;
     int framesNeeded = 0;
     bool settled = false;
     rest.silent = silentInput(channel, rest.effectiveId, settled, framesNeeded, ahead, rest.inserts);

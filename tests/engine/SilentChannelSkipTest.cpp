@@ -235,6 +235,51 @@ TEST(SilentChannelSkip, ALoneSampleAnywhereInABlockOfAnyLengthIsHeard)
     }
 }
 
+// A live input keeps a channel from resting only while the channel hears it: muted, or on its way out,
+// the channel hears silence in its place and comes to rest over the live input, then sounds again as one
+// never left out.
+TEST(SilentChannelSkip, AChannelSilencedOverALiveInputRestsAndSoundsAgainAsInFull)
+{
+    struct Case
+    {
+        const char* name;
+        std::atomic<bool> Channel::*silencer;
+    };
+    constexpr int total = 60, silencedAt = 10, backAt = 40;
+    for (const auto& c : {Case{"muted", &Channel::mute}, Case{"leaving", &Channel::removing}})
+    {
+        std::vector<Signal> outs[2];
+        juce::int64 skipped = 0;
+        for (const bool skip : {false, true})
+        {
+            EngineRig rig(block, rate, 2, 2);
+            rig.engine.setSkipSilentChannels(skip);
+            auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+            rig.order();
+            const auto tone = Signals::sine(440.0, rate, total * block, 0.5f);
+            for (int b = 0; b < total; ++b)
+            {
+                if (b == silencedAt || b == backAt)
+                {
+                    (voice.*c.silencer).store(b == silencedAt);
+                    voice.noteRecordChange();
+                }
+                rig.runBlock(block, {tone}, b * block, &outs[skip ? 1 : 0]);
+            }
+            if (skip)
+                skipped = voice.skippedBlocks.load();
+        }
+        EXPECT_GT(skipped, (backAt - silencedAt) / 2) << c.name;
+        EXPECT_EQ(Signals::peak(outs[0][0], (silencedAt + 3) * block, (backAt - silencedAt - 3) * block),
+                  0.0f)
+            << c.name;
+        EXPECT_GT(Signals::peak(outs[0][0], (backAt + 3) * block, 10 * block), 0.1f) << c.name;
+        for (int o = 0; o < 2; ++o)
+            EXPECT_TRUE(Signals::sameBits(outs[0][(size_t) o], outs[1][(size_t) o]))
+                << c.name << " output " << o + 1;
+    }
+}
+
 // Two mixers in one process (a test's engine beside the program's, say) each leave their silent channels
 // out or not as they were told, and a new engine starts with the skip on.
 TEST(SilentChannelSkip, EachEngineLeavesSilentChannelsOutAsItWasToldItself)
