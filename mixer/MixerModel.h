@@ -492,8 +492,12 @@ public:
     int channelIndex(ChannelKey key) const;
     /** The channel's settings record, or nothing when the mixer has no such channel. */
     std::optional<ChannelSettings> channelSettings(int type, int number);
-    /** Makes the settings the channel's: its strip shows them, or its held values keep them. */
+    /** Makes the settings the channel's, under the channel's rules (`ChannelSettingsRules`): its strip
+        shows them, or its held values keep them. */
     bool setChannelSettings(int type, int number, const ChannelSettings& settings);
+    /** The same for the channel the view shows, whichever view of it that is (a strip's own preset or
+        reset); the listeners hear of it as the message loop turns, when it changed the record. */
+    void setViewSettings(ChannelView& view, const ChannelSettings& settings);
     /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
     bool removeChannel(int type, int number);
     /** Before the channels go, shown or held alone, opens what they head, over the channels' links: the
@@ -517,8 +521,13 @@ public:
         a record whose view is among the fresh ones counts as changed in any case. */
     std::vector<RecordChange> changedRecords(const juce::Array<juce::var>& records,
                                              const std::unordered_set<const ChannelView*>& fresh = {});
-    /** Carries the changes out: each view shows its record, each other record is held. */
+    /** Carries the changes out: each view's channel takes its record, which the view then shows;
+        each other record is held. */
     void applyRecordChanges(const std::vector<RecordChange>& changes);
+    /** The record becomes the channel's that the view shows, whatever its "type" and "index" say, as
+        `applyRecordChanges` takes it (a partial record changes only what it carries); the listeners
+        hear of it as the message loop turns. A value that is not an object changes nothing. */
+    void setViewRecord(ChannelView& view, const juce::var& record);
 
     /** The plain state of the channel, or nothing when the mixer has no such channel. Its signal path
         (input gain, polarity, inserts, sends) is the model's record, the same for a shown channel and
@@ -719,11 +728,12 @@ public:
     /** Hands over the session's hub (null: the model's own again); the insert records listen there
         from now on. The hub outlives the model's time with it. */
     void useEditHub(EffectEdit::Hub* hub);
-    /** The inserts of the settings, as a record set on the view says them, become the model's, and the
-        view's running channel plays them: the built-in effects made with their stored values and
-        placed, the old ones let go of (the view told first), each slot bypassed as they say, and the
-        hosted plug-ins they name on their way (`loadRecordPlugins`). */
-    void takeShownInserts(const ChannelView& view, const ChannelSettings& settings);
+    /** The view's running channel plays the inserts its values name now, as a record set on the view
+        says them (`before`: the settings until then): the built-in effects made with their stored
+        values and placed, the old ones let go of (the view told first), each slot bypassed as they
+        say, the hosted plug-ins they name on their way (`loadRecordPlugins`), and each slot's record
+        following what runs there (`showInsert`). */
+    void takeShownInserts(const ChannelView& view, const ChannelSettings& before);
     /** What the model holds of the view's inserts changed (`showInsert`, `showPluginState`, an effect's
         edit): the record held for the view takes it where it is, without reading the view again, and
         the listeners hear of it when the message loop turns, or at `deliverChannelChanges`. */
@@ -1302,9 +1312,20 @@ private:
 
     /** The settings with what the model holds of the view's inserts laid over. */
     ChannelSettings withShownInserts(const ChannelView& view, ChannelSettings settings) const;
+    /** Every value of the record becomes the view's (a partial record laid over), then the view shows
+        it. */
+    void takeShownRecord(ChannelView& view, const juce::var& record);
     /** The settings of a channel record become the view's values, a partial one laid over what the
-        model holds. */
+        model holds, as `takeShownSettings` takes them. */
     void takeRecordSettings(const ChannelView& view, const juce::var& record);
+    /** The settings become the view's values under the channel's rules (`ChannelSettingsRules`), their
+        hosted plug-in states in the short form, and the channel plays them: its inserts as
+        `takeShownInserts` has them played, its meter point from the next block. */
+    void takeShownSettings(const ChannelView& view, const ChannelSettings& settings);
+    /** The settings under the rules of the channel with that key in this mixer; a channel `held` alone
+        keeps its extra outputs as they are (`ChannelSettingsRules::Mixer::keepExtraOutputs`). */
+    ChannelSettings completedSettings(ChannelKey key, const ChannelSettings& settings,
+                                      bool held = false) const;
     /** A view's record as the model holds it. */
     struct ShownRecord
     {

@@ -13,6 +13,7 @@
 #include "engine/IoRouting.h"
 #include "mixer/ChannelEngineRecord.h"
 #include "mixer/ChannelNumbers.h"
+#include "mixer/ChannelSettingsRules.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/InsertRecordWatch.h"
 #include "mixer/PluginMaker.h"
@@ -165,6 +166,7 @@ void MixerModel::takeHeldRecord(RunningEntry& entry, const juce::var& record)
 {
     juce::NamedValueSet unknown;
     auto values = heldValuesOf(record, &entry, unknown);
+    values.settings = completedSettings(entry.key, values.settings, true);
     values.changes = ++changeCounter;
     entry.values = std::move(values);
     entry.unknownKeys = std::move(unknown);
@@ -213,21 +215,40 @@ ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSet
     return settings;
 }
 
-void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& settings)
+void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& before)
 {
-    const auto before = shownValues(view).settings;
-    copyInserts(settings, editShownValues(view).settings);
+    const auto& settings = shownValues(view).settings;
     // The view's running channel plays what the slots name from now on: the model makes the built-in
     // effects, with their stored values, and the view only shows them. A view not registered yet has
     // nothing of an old effect to let go of.
     auto* running = channelOf(view);
     // A second view of the channel plays no effect of its own: it shows the model's running channel's.
     const auto [type, number] = view.viewedChannel();
-    if (running == nullptr || findChannel(type, number) != running)
+    auto* slots = findChannel(type, number);
+    if (running != nullptr && slots == running)
+    {
+        const auto shown = std::find(views.begin(), views.end(), &view);
+        RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());
+        loadRecordPlugins(*running, settings, &before);
+    }
+    // Each slot's record follows what runs there from now on: a made effect's values as it holds them,
+    // an empty slot nothing; a slot waiting for its plug-in, or keeping what could not be had, keeps
+    // what the record stored. A view still in the making is not the model's yet.
+    if (std::find(views.begin(), views.end(), &view) == views.end())
         return;
-    const auto shown = std::find(views.begin(), views.end(), &view);
-    RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());
-    loadRecordPlugins(*running, settings, &before);
+    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+    {
+        const auto s = (size_t) slot;
+        auto* effect = slots != nullptr ? slots->insertEffects()[s].get() : nullptr;
+        if (effect != nullptr)
+        {
+            showInsert(view, slot, effect);
+            if (pluginSource != nullptr && effect->typeId() >= EffectRegistry::firstHostedTypeId)
+                showPluginState(view, slot, effect->name(), pluginSource->stateKey(*effect));
+        }
+        else if (shownValues(view).settings.insertId[s] < 2)
+            showInsert(view, slot, nullptr);
+    }
 }
 
 void MixerModel::takeRecordSettings(const ChannelView& view, const juce::var& record)
@@ -239,14 +260,43 @@ void MixerModel::takeRecordSettings(const ChannelView& view, const juce::var& re
                          (given.isObject() && (bool) given.getProperty("partial", false));
     if (!partial)
     {
-        editShownValues(view).settings = ChannelSettings::fromVar(given);
+        takeShownSettings(view, ChannelSettings::fromVar(given));
         return;
     }
     if (given.getDynamicObject() == nullptr)
         return;
-    auto merged = ChannelSettings::toVar(*shownRecord(view).settings);
+    auto merged = ChannelSettings::toVar(shownValues(view).settings);
     ChannelSettings::layPartOver(*merged.getDynamicObject(), given);
-    editShownValues(view).settings = ChannelSettings::fromVar(merged);
+    takeShownSettings(view, ChannelSettings::fromVar(merged));
+}
+
+ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSettings& settings,
+                                              bool held) const
+{
+    ChannelSettingsRules::Mixer mixer;
+    mixer.masterOut = masterOutDefault;
+    mixer.keepExtraOutputs = held;
+    // A state names its channels before they are made: a channel may play to a Master that comes later.
+    for (const auto& keys : {presentKeys(), channelOrder})
+        for (const auto& present : keys)
+            if (present.first == (int) ChannelType::master)
+                mixer.highestMaster = juce::jmax(mixer.highestMaster, present.second);
+    return ChannelSettingsRules::complete((ChannelType) key.first, settings, mixer);
+}
+
+void MixerModel::takeShownSettings(const ChannelView& view, const ChannelSettings& settings)
+{
+    const auto before = shownValues(view).settings;
+    auto taken = completedSettings(view.viewedChannel(), settings);
+    // Records in memory keep a plug-in's state as its short key.
+    if (pluginSource != nullptr)
+        for (auto& state : taken.insertPluginState)
+            state = pluginSource->shortState(state);
+    editShownValues(view).settings = taken;
+    recordEntry(view).stale = true;
+    takeShownInserts(view, before);
+    if (shownValues(view).settings.meterSrc != before.meterSrc)
+        publishMeterSource(view);
 }
 
 void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
@@ -585,19 +635,29 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
         type, number,
         [this, &settings](ChannelView& view)
         {
-            takeShownInserts(view, settings);
-            view.showSettings(settings);
+            takeShownSettings(view, settings);
+            view.showSettings(shownValues(view).settings);
         },
         [this, type, number, &settings](ShownValues& held)
         {
             const auto before = held.settings;
-            held.settings = settings;
+            held.settings = completedSettings({type, number}, settings, true);
             if (const auto* entry = heldEntry(type, number); entry->channel != nullptr)
             {
-                RunningInserts::follow(*entry->channel, settings, nullptr, editHub());
-                loadRecordPlugins(*entry->channel, settings, &before);
+                RunningInserts::follow(*entry->channel, held.settings, nullptr, editHub());
+                loadRecordPlugins(*entry->channel, held.settings, &before);
             }
         });
+}
+
+void MixerModel::setViewSettings(ChannelView& view, const ChannelSettings& settings)
+{
+    ++changeCounter;
+    takeShownSettings(view, settings);
+    view.showSettings(shownValues(view).settings);
+    // The listeners hear of a changed plain state now and of a changed record as the loop turns.
+    viewStateEdited(view);
+    viewRecordEdited(view);
 }
 
 bool MixerModel::removeChannel(int type, int number)
@@ -645,6 +705,7 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
             RunningEntry given;
             given.key = key;
             given.values = heldValuesOf(record, own, given.unknownKeys);
+            given.values->settings = completedSettings(key, given.values->settings, true);
             // In the short form both keep: a stored record names its plug-in states by key.
             const juce::ScopedValueSetter<bool> shortForm(stripCapture.fullState, false);
             if (jsonOf(heldRecordOf(*own)) != jsonOf(heldRecordOf(given)))
@@ -667,17 +728,9 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue;
         if (change.view != nullptr)
         {
-            auto& values = editShownValues(*change.view);
-            values.links = ChannelLinks::fromRecord(change.record, values.links);
-            values.basics = basicsFromRecord(change.record, values.basics);
-            const auto before = values.settings;
-            takeRecordSettings(*change.view, change.record);
-            // Its plug-ins are on their way before the view shows the record.
-            if (auto* running = channelOf(*change.view);
-                running != nullptr && findChannel(key.first, key.second) == running)
-                loadRecordPlugins(*running, shownValues(*change.view).settings, &before);
-            change.view->showRecord(change.record);
-            // The listeners hear of it below: the edits it made are no news to them.
+            takeShownRecord(*change.view, change.record);
+            // The listeners hear of it below.
+            storeOf(*change.view).heard = valuesState(*change.view);
             markHeard(*change.view);
         }
         else if (findView(key.first, key.second) != nullptr)
@@ -697,7 +750,9 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
         {
             juce::NamedValueSet unknown;
             listChannel(key);
-            running.push_back(heldEntryOf(key, heldValuesOf(change.record, nullptr, unknown)));
+            auto values = heldValuesOf(change.record, nullptr, unknown);
+            values.settings = completedSettings(key, values.settings, true);
+            running.push_back(heldEntryOf(key, std::move(values)));
             running.back()->unknownKeys = std::move(unknown);
             if (auto* channel = running.back()->channel.get())
                 loadRecordPlugins(*channel, running.back()->values->settings);
@@ -705,6 +760,28 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
         }
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
     }
+}
+
+void MixerModel::takeShownRecord(ChannelView& view, const juce::var& record)
+{
+    // Every value of the record is the model's before the view shows it: its links, basics and
+    // settings, its inserts made and its plug-ins on their way.
+    auto& values = editShownValues(view);
+    values.links = ChannelLinks::fromRecord(record, values.links);
+    values.basics = basicsFromRecord(record, values.basics);
+    takeRecordSettings(view, record);
+    view.showRecord(record);
+}
+
+void MixerModel::setViewRecord(ChannelView& view, const juce::var& record)
+{
+    if (!record.isObject())
+        return;
+    ++changeCounter;
+    takeShownRecord(view, record);
+    // The listeners hear of a changed plain state now and of a changed record as the loop turns.
+    viewStateEdited(view);
+    viewRecordEdited(view);
 }
 
 // Plain channel state

@@ -40,6 +40,9 @@ public:
     /** The state of a plug-in this maker made as it is now, as the short key records in memory keep;
         empty for any other effect. */
     virtual juce::String stateKey(InsertEffect& effect) = 0;
+    /** A stored state (its text or the short key of one) in the short form that records in memory keep;
+        a maker that keeps no short forms gives it back as it is. */
+    virtual juce::String shortState(const juce::String& state) { return state; }
     /** Tells the user of a load that failed, with the text its answer gave. */
     virtual void reportFailure(const juce::String& error) = 0;
 };

@@ -111,6 +111,8 @@ public:
     bool stateReadEarly(const InsertEffect& effect) const override;
     /** `HostedPluginEffect::getStateKey` of a hosted plug-in this host made. */
     juce::String stateKey(InsertEffect& effect) override;
+    /** A state text kept in the host's state store under its short key; a key as it is. */
+    juce::String shortState(const juce::String& state) override;
     /** The alert "Plug-In" with the failure's text. */
     void reportFailure(const juce::String& error) override;
 

@@ -6,6 +6,7 @@
 #include "app/Lang.h"
 #include "effects/framework/InsertEffect.h"
 #include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginStateStore.h"
 
 void PluginHost::makePlugin(int pluginId, Made done)
 {
@@ -49,6 +50,11 @@ juce::String PluginHost::stateKey(InsertEffect& effect)
 {
     auto* hosted = dynamic_cast<HostedPluginEffect*>(&effect);
     return hosted != nullptr ? hosted->getStateKey() : juce::String();
+}
+
+juce::String PluginHost::shortState(const juce::String& state)
+{
+    return state.isNotEmpty() && !PluginStateStore::isKey(state) ? stateStore().intern(state) : state;
 }
 
 void PluginHost::reportFailure(const juce::String& error)

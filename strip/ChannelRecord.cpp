@@ -58,22 +58,16 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
 {
     if (!record.isObject())
         return;
-    noteRecordEdit();
-    applySettings(applySettingsVar(record["settings"]));
+    ensurePluginMaker(settingsFromVar(record["settings"]));
+    mixer.model().setViewRecord(*this, record);
+}
 
-    // The links are the model's: a record given to the strip directly reaches them there.
-    if (const auto links = ChannelLinks::fromRecord(record, mixer.model().shownValues(*this).links);
-        !(links == mixer.model().shownValues(*this).links))
-        mixer.model().editShownValues(*this).links = links;
-
-    // The record's name, colour, icon and switches become the model's; the strip then shows them.
-    const auto basics = MixerModel::basicsFromRecord(record, mixer.model().shownValues(*this).basics);
-    if (!(basics == mixer.model().shownValues(*this).basics))
-        mixer.model().editShownValues(*this).basics = basics;
+void ChannelStrip::showChannelRecord()
+{
+    // Every value is the model's already (`MixerModel::takeShownRecord`): the controls only show them.
+    showChannelSettings();
     refreshToggleTitles();
-    // Without notification: no click actions run; the next tick tells the engine.
     showSwitches();
-    reportChannelState();
     repaint();
 }
 

@@ -278,81 +278,50 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
 
 void ChannelStrip::applySettings(const Settings& s)
 {
-    noteRecordEdit();
-    // What the record's inserts hold is the model's at once, which makes their effects and starts
-    // their plug-ins' loads; the slots then show them, and what those take of it comes back from them.
-    {
-        // A mixer's own plug-in host is its model's plug-in maker once made.
-        if (std::any_of(s.insertId.begin(), s.insertId.end(), [](int id) { return id >= firstHostedId; }))
-            mixer.plugins();
-        auto inserts = s;
-        for (auto& state : inserts.insertPluginState)
-            if (state.isNotEmpty() && !PluginStateStore::isKey(state))
-                state = mixer.plugins().stateStore().intern(state);
-        mixer.model().takeShownInserts(*this, inserts);
-    }
-    const auto type = getType();
-    extraOutputs = s.outputExtra;
+    // The settings are set on the channel through the model, which then has the strip show them.
+    ensurePluginMaker(s);
+    mixer.model().setViewSettings(*this, s);
+}
 
+void ChannelStrip::ensurePluginMaker(const Settings& s)
+{
+    // A mixer's own plug-in host is its model's plug-in maker once made: made before the model loads.
+    if (std::any_of(s.insertId.begin(), s.insertId.end(), [](int id) { return id >= firstHostedId; }))
+        mixer.plugins();
+}
+
+void ChannelStrip::showChannelSettings()
+{
+    // Every value is the model's already, under the channel's rules (`MixerModel::takeShownSettings`),
+    // its inserts made and its plug-ins on their way: the controls show them quietly and write nothing.
+    const auto s = mixer.model().shownValues(*this).settings;
     const bool bulk = mixer.model().bulkChange().active();
-    if (type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master)
-    {
-        extraAppSources.fill(-1);
-        extraInputs.fill(0);
-        appMono = false;
-        rebuildIoLists(IoRouting::noInputId, juce::jmax(1, s.outputId), bulk);
-        inputGain->setValue(0.0f);
-    }
-    else
-    {
-        extraAppSources = s.extraAppHashes;
-        extraInputs = s.extraInputIds;
-        appMono = s.appMono;
-        rebuildIoLists(juce::jmax(1, s.inputId), juce::jmax(1, s.outputId), bulk);
-        inputGain->setValue((float) s.inputGain);
-    }
+    rebuildIoLists(s.inputId, juce::jmax(1, s.outputId), bulk);
+    inputGain->showValue((float) s.inputGain);
 
-    if (type == ChannelType::instrument)
+    if (getType() == ChannelType::instrument)
     {
-        midiPort = s.midiPort;
         rebuildMidiPortList();
-        takeChoice(&ChannelSettings::midiChannel, juce::jlimit(0, 16, s.midiChannel));
-        midiChannelPicker->setSelectedId(mixer.model().shownValues(*this).settings.midiChannel + 1,
-                                         juce::dontSendNotification);
+        midiChannelPicker->setSelectedId(s.midiChannel + 1, juce::dontSendNotification);
     }
+    phase->setToggleState(s.phase, juce::dontSendNotification);
 
-    const bool groupOrMasterOrInstrument =
-        type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master;
-    // The button only shows the polarity, so the record's state is the model's first.
-    takeChoice(&ChannelSettings::phase, s.phase && !groupOrMasterOrInstrument);
-    phase->setToggleState(mixer.model().shownValues(*this).settings.phase, juce::dontSendNotification);
-
-    // The knobs only show the cutoffs, so the record's are the model's first.
-    takeFilterChoice(0, s.hpf);
-    takeFilterChoice(1, juce::jmax(juce::jlimit(20.0, 20000.0, s.lpf), juce::jlimit(20.0, 20000.0, s.hpf)));
-    hpfKnob->setValue(mixer.model().shownValues(*this).settings.hpf, juce::dontSendNotification);
-    lpfKnob->setValue(mixer.model().shownValues(*this).settings.lpf, juce::dontSendNotification);
+    hpfKnob->setValue(s.hpf, juce::dontSendNotification);
+    lpfKnob->setValue(s.lpf, juce::dontSendNotification);
     applying = true;
     filterChanged(0);
     filterChanged(1);
     applying = false;
-    setFilterScSettings(0, s.hpfSc, false);
-    setFilterScSettings(1, s.lpfSc, false);
+    showFilterSc(0, s.hpfSc);
+    showFilterSc(1, s.lpfSc);
 
-    pan->setStereoPanMode(s.panMode > 0);
-    pan->setPan(s.panValue);
-    pan->setWidth(s.panWidth);
-
-    faderLevel = juce::jlimit(-96.0, 6.0, std::isnan(s.fader) ? 0.0 : s.fader);
-    fader->setValue(faderLevel, juce::dontSendNotification);
-
-    setMeterSource(s.meterSrc < 1 ? 0 : (s.meterSrc == 1 ? 1 : 2));
+    pan->showShape(s.panMode > 0, s.panWidth);
+    pan->showPan(s.panValue);
+    fader->setValue(s.fader, juce::dontSendNotification);
+    showMeterSource(s.meterSrc);
 
     for (int i = 0; i < numInsertSlots; ++i)
-    {
         showStoredInsert(i, s);
-        recordInsertSlot(i);
-    }
 
     rebuildSendLists(s.sendId);
     if (bulk)
@@ -360,12 +329,9 @@ void ChannelStrip::applySettings(const Settings& s)
     for (int i = 0; i < numSendSlots; ++i)
     {
         const auto slot = (size_t) i;
-        sendKnobs[slot]->setValue((float) s.sendLevel[slot]);
-        // The button only shows the send's position, so the record's is the model's first.
-        takeSendPre(slot, s.sendPre[slot]);
-        if (sendMuted[slot] != s.sendMuted[slot] || sendKnobs[slot]->dimmed != s.sendMuted[slot])
-            setSendMuted(slot, s.sendMuted[slot]);
-        sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
+        sendKnobs[slot]->showValue((float) s.sendLevel[slot]);
+        prePostButtons[slot]->setToggleState(s.sendPre[slot], juce::dontSendNotification);
+        showSendMute(i, s.sendMuted[slot]);
     }
 
     // During a bulk change each strip is refreshed once at its end, not once per record.
@@ -380,7 +346,6 @@ void ChannelStrip::applySettings(const Settings& s)
     }
 
     resetInsertSnapshots();
-    reportChannelState();
     repaint();
 }
 

@@ -202,8 +202,9 @@ public:
     /** The channel's settings record: the model's values of the channel with what its inserts hold;
         hosted plug-in states as "#ps:" keys unless the full-state capture flag is raised. */
     Settings captureSettings() const;
-    /** Makes the record the strip's state: pickers, knobs, filters, pan, fader, meter source, inserts
-        with their stored parameters, sends. Values are clamped or mapped, nothing is refused. */
+    /** Sets the settings on the strip's channel through the model (`MixerModel::setViewSettings`), which
+        has the strip show them: pickers, knobs, filters, pan, fader, meter source, inserts with their
+        stored parameters, sends. Values are clamped or mapped, nothing is refused. */
     void applySettings(const Settings& settings);
     /** Carries insert parameter edits made since the last look to the same slot of the action targets.
         The strip looks as each edit of one of its effects passes the effects' write path, and when an
@@ -823,8 +824,9 @@ public:
     juce::var toChannelVar() const;
     /** The same with the settings record already captured. */
     juce::var toChannelVar(const Settings& settings) const;
-    /** Applies a record to this strip whatever its "type" and "index"; a partial record changes only
-        what it carries. A value that is not an object changes nothing. */
+    /** Sets a record on the strip's channel through the model whatever its "type" and "index"
+        (`MixerModel::setViewRecord`); a partial record changes only what it carries. A value that is
+        not an object changes nothing. */
     void applyChannelVar(const juce::var& record);
     /** The record a strip of that type and number has when it was just made in a mixer whose default
         Master output is `masterOut`, built without making one (which would add a channel to the
@@ -1268,9 +1270,9 @@ private:
 
     // What the model reads and sets through the strip while it shows the channel.
     MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
-    void showRecord(const juce::var& record) override { applyChannelVar(record); }
+    void showRecord(const juce::var&) override { showChannelRecord(); }
     void showState(const MixerModel::ChannelState& held) override;
-    void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
+    void showSettings(const ChannelSettings&) override { showChannelSettings(); }
     void showPhase(bool inverted) override;
     void showSwitch(size_t which, bool on) override;
     void showMonoMonitor(bool on) override;
@@ -1382,6 +1384,13 @@ private:
     /** Whether the model shows the channel through this strip, rather than through another strip of
         the same channel: only then are the strip's insert edits the model's operations. */
     bool showsModelChannel() const;
+    /** Shows the model's values of the channel on every control, quietly: a shown record or settings
+        write nothing to the model. */
+    void showChannelRecord();
+    void showChannelSettings();
+    /** Makes the mixer's own plug-in host, the model's plug-in maker, before settings that name a
+        hosted plug-in are set. */
+    void ensurePluginMaker(const Settings& s);
     /** One slot made from stored settings: its chooser, bypass and effect, or the load of its plug-in. */
     void showStoredInsert(int slot, const Settings& s);
     /** Tells the model what the slot runs now, or what it keeps without an effect, and a hosted

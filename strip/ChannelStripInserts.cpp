@@ -209,7 +209,9 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
         if (!showsModelChannel())
         {
             // A strip the model does not show the channel through hands the model its own record.
-            mixer.model().takeShownInserts(*this, s);
+            const auto before = mixer.model().shownValues(*this).settings;
+            mixer.model().editShownValues(*this).settings = s;
+            mixer.model().takeShownInserts(*this, before);
             noteRecordEdit();
         }
         showStoredInsert(slot, s);

@@ -11,6 +11,7 @@
 #include "engine/EngineHost.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelSettingsRules.h"
 #include "strip/ListRebuildQueue.h"
 #include "strip/RoutingSnapshot.h"
 #include "strip/StripButtons.h"
@@ -220,9 +221,12 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     {
         if (vanishedMaster(output))
             output = IoRouting::masterOneId;
-        for (auto& extra : extraOutputs.edit())
+        // Written only where a Master went: lists rebuilt around the model's routing leave it at rest.
+        auto extras = extraOutputs.get();
+        for (auto& extra : extras)
             if (vanishedMaster(extra))
                 extra = 0;
+        extraOutputs = extras;
         if (type == ChannelType::group && destinationKind(output) == DestinationKind::group)
             output = IoRouting::masterOneId;
     }
@@ -499,39 +503,11 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
 
 void ChannelStrip::cleanExtraOutputs(int output)
 {
-    const auto type = getType();
-    auto allowed = [&](int id)
-    {
-        int n = 0;
-        switch (IoRouting::decodeDestination(id, n))
-        {
-            case DestinationKind::outputMono:
-            case DestinationKind::outputPair:
-            case DestinationKind::jamSend:
-            case DestinationKind::outputRouter:
-                return true;
-            case DestinationKind::group:
-                return type == ChannelType::audio || type == ChannelType::instrument ||
-                       type == ChannelType::aux;
-            case DestinationKind::bus:
-                return n < firstSumBus && (type == ChannelType::audio || type == ChannelType::instrument ||
-                                           type == ChannelType::aux);
-            case DestinationKind::none:
-                return false;
-            case DestinationKind::master:
-                break;
-        }
-        return type != ChannelType::master;
-    };
-    std::vector<int> kept;
-    for (int id : extraOutputs)
-        if (id > 0 && id != output && std::find(kept.begin(), kept.end(), id) == kept.end() &&
-            (int) kept.size() < numExtraOutputs && allowed(id))
-            kept.push_back(id);
-    std::array<int, numExtraOutputs> cleaned{};
-    std::copy(kept.begin(), kept.end(), cleaned.begin());
-    extraOutputs = cleaned;
-    outputPicker->getProperties().set("extraCount", (int) kept.size());
+    // The model's rule, which a record set on the channel has met already.
+    extraOutputs = ChannelSettingsRules::keptExtraOutputs(getType(), output, extraOutputs.get());
+    outputPicker->getProperties().set(
+        "extraCount",
+        (int) std::count_if(extraOutputs.begin(), extraOutputs.end(), [](int id) { return id != 0; }));
 }
 
 void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
