@@ -90,6 +90,36 @@ private:
     std::unique_ptr<juce::AlertWindow> window;
     Answer answer;
 };
+
+/** A channel without a strip takes the preset of that name from its own type's folder, as a strip of it
+    would: through the model's settings of the channel. */
+void loadPresetInto(MixerModel& model, MixerModel::ChannelKey channel, const juce::String& name)
+{
+    const auto type = (ChannelType) channel.first;
+    if (name.isEmpty())
+        return;
+    const auto file = UserFolders::presetsFolder(type == ChannelType::instrument)
+                          .getChildFile(juce::File::createLegalFileName(name) + ".plist");
+    if (!file.existsAsFile())
+    {
+        if (name == "Default")
+            model.setChannelSettings(channel.first, channel.second, ChannelStrip::defaultSettings(type));
+        return;
+    }
+    const auto value = PlistFile::read(file);
+    if (!value.isObject())
+        return;
+    auto settings = ChannelStrip::settingsFromVar(value);
+    if ((bool) value.getProperty("partial", false))
+        if (const auto held = model.channelSettings(channel.first, channel.second))
+        {
+            auto merged = ChannelStrip::settingsToVar(*held);
+            ChannelSettings::layPartOver(*merged.getDynamicObject(), value);
+            settings = ChannelStrip::settingsFromVar(merged);
+        }
+    model.setChannelSettings(channel.first, channel.second, settings);
+}
+
 } // namespace
 
 ChannelStrip::Settings ChannelStrip::defaultSettings(ChannelType type)
@@ -150,7 +180,9 @@ void ChannelStrip::createPresetPicker()
             return;
         const auto [type, number] = viewedChannel();
         for (const auto& [t, n] : mixer.model().selectionOrChannel(type, number))
-            if (auto* other = mixer.findStrip(t, n); other != nullptr && other != this)
+            if (auto* other = mixer.findStrip(t, n); other == nullptr)
+                loadPresetInto(mixer.model(), {t, n}, name);
+            else if (other != this)
             {
                 other->loadPreset(name);
                 other->presetPicker->setText(name, juce::dontSendNotification);

@@ -490,3 +490,48 @@ TEST(ChannelStripPresets, APresetChosenInOneOfSeveralSelectedStripsLoadsIntoEach
     EXPECT_DOUBLE_EQ(apart.captureSettings().fader, 0.0) << "a strip not selected keeps its own";
     EXPECT_NE(apart.presetBox().getText(), "Seven");
 }
+
+TEST(ChannelStripPresets, APresetChosenWithChannelsWithoutAStripSelectedReachesThemToo)
+{
+    MixerStrips mixer;
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ChannelStrip chosen(mixer, ChannelType::audio, 1), apart(mixer, ChannelType::audio, 2);
+    ChannelStrip::Settings level;
+    level.fader = -7.0;
+    level.sendId[0] = IoRouting::sendIdForBus(2);
+    level.sendLevel[0] = -10.0;
+    chosen.applySettings(level);
+    ASSERT_TRUE(chosen.savePresetFile("Seven").wasOk());
+    chosen.applySettings({});
+    chosen.rebuildPresetList({});
+
+    // Two channels the model holds without a strip (a hidden mixer's, or one not shown yet).
+    auto& model = mixer.model();
+    for (const int number : {3, 4})
+    {
+        auto record = ChannelStrip::freshChannelVar(ChannelType::audio, number, IoRouting::masterOneId);
+        ASSERT_TRUE(model.setChannelRecord(record));
+        ASSERT_EQ(model.findView((int) ChannelType::audio, number), nullptr);
+    }
+    chosen.setSelected(true);
+    model.setSelected((int) ChannelType::audio, 3, true);
+
+    auto& box = chosen.presetBox();
+    int seven = 0;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == "Seven")
+            seven = box.getItemId(i);
+    ASSERT_GT(seven, 0);
+    box.setSelectedId(seven, juce::sendNotificationSync);
+
+    const auto held = model.channelSettings((int) ChannelType::audio, 3);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_DOUBLE_EQ(held->fader, -7.0) << "a selected channel without a strip takes the preset";
+    EXPECT_EQ(held->sendId[0], IoRouting::sendIdForBus(2));
+    EXPECT_DOUBLE_EQ(held->sendLevel[0], -10.0);
+    EXPECT_DOUBLE_EQ(chosen.captureSettings().fader, -7.0);
+    EXPECT_DOUBLE_EQ(model.channelSettings((int) ChannelType::audio, 4)->fader, 0.0)
+        << "a channel not selected keeps its own";
+    EXPECT_DOUBLE_EQ(apart.captureSettings().fader, 0.0);
+}
