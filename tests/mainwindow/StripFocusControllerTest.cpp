@@ -3,10 +3,12 @@
 #include "mainwindow/StripFocusController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
+#include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -210,6 +212,31 @@ TEST_F(StripFocusControllerTest, SteppingPassesByHiddenStripsAndGlidesFromWhereT
     EXPECT_EQ(both, (std::vector<ChannelStrip*>{&strip(0), &strip(2)}));
     EXPECT_EQ(frame.mixer.selectionAnchor().getComponent(), &strip(2));
     EXPECT_EQ(focus.getFocusedStrip(), &strip(0));
+}
+
+// Guards against an extended channel step that started over from a strip while the anchor was a channel held
+// without one: the range runs from that channel, which stays the anchor.
+TEST_F(StripFocusControllerTest, AnExtendedStepRunsFromAnAnchorHeldWithoutAStrip)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    auto& model = frame.mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 20, "Held")));
+    ASSERT_TRUE(model.moveChannel({audio, 20}, model.channelIndex({audio, strip(2).getNumber()})));
+    strip(3).setSelected(true);
+    focus.focusStrip(&strip(3));
+    model.setSelected(audio, 20, true);
+    model.setSelectionAnchor(MixerModel::ChannelKey{audio, 20});
+
+    focus.selectAdjacentChannel(1, true);
+    auto keys = model.selectedChannels();
+    std::sort(keys.begin(), keys.end());
+    using Key = MixerModel::ChannelKey;
+    EXPECT_EQ(keys, (std::vector<Key>{{audio, strip(2).getNumber()},
+                                      {audio, strip(3).getNumber()},
+                                      {audio, strip(4).getNumber()},
+                                      {audio, 20}}));
+    EXPECT_EQ(model.selectionAnchor(), (std::optional<Key>{{audio, 20}}));
+    EXPECT_EQ(focus.getFocusedStrip(), &strip(4));
 }
 
 TEST_F(StripFocusControllerTest, PickingAFoundStripShowsItAndMakesItTheOnlySelectedOne)
