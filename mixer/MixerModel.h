@@ -553,8 +553,8 @@ public:
         block; its view shows it. False for a missing channel. */
     bool setChannelMeterSource(int type, int number, int source);
     /** The channel's fader at the nearest 0.1 dB, limited to -96..+6 dB (a VCA folder head's fader does
-        not move); false for a missing channel or a value that is not finite. A shown channel takes it
-        on the fader's steps, is heard at it from the next block and shows it. */
+        not move); false for a missing channel or a value that is not finite. A shown channel takes that
+        level as a held one does, is heard at it from the next block and shows it. */
     bool setChannelFader(int type, int number, double db);
     /** A switch set as the phone or a key sets it: the channel takes the state and, when that changed
         it, the selected and grouped channels take it too (`spreadSwitch`). */
@@ -1288,15 +1288,29 @@ private:
         if (screen != nullptr)
             screen->announceChange(prefix, text);
     }
-    /** Changes one plain value of a channel: on its view, or in the values the model holds for it
-        alone. */
+    /** The values the model holds of the channel, to be changed in place, whatever shows it: a shown
+        channel's (made for a view that wrote none yet, `shownBy` set to its view) or one held alone's;
+        null when the mixer has no such channel. */
+    ShownValues* valuesToEdit(int type, int number, ChannelView*& shownBy);
+    /** Changes values of a channel in the one place the model holds them, shown or held alone: `edit`
+        changes them once, the channel is stamped and, when anything changed, a shown channel's record
+        is to be made again; the listeners hear of it (of a held channel at once; of a shown one's new
+        plain state at once and of its record as the change is over, as of its strip's own edits);
+        last, a view that shows the channel is shown the result (`show`), quietly, so that nothing of
+        it comes back. False for a missing channel. */
+    bool changeChannel(int type, int number, const std::function<void(ShownValues&)>& edit,
+                       const std::function<void(ChannelView&, const ShownValues&)>& show = {});
+    /** The same for the channel's settings alone. */
+    bool changeSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
+                        const std::function<void(ChannelView&, const ChannelSettings&)>& show = {});
+    /** Changes a channel with one branch for a view's channel and one for a channel held alone: what a
+        set record and the insert operations still take, as they hand a view's inserts to its strip. */
     bool changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
                        const std::function<void(ShownValues& held)>& onHeld);
-    /** Changes a settings value of a channel: through its view, or in its held values' settings. */
     bool changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                         const std::function<void(ChannelSettings&)>& onSettings);
-    /** The values take the fader level on the fader's steps; false when the fader does not move (a VCA
-        folder head's, or one on that step already). */
+    /** The values take the fader level as it is given (`setChannelFader` has put it on its tenth);
+        false when the fader does not move (a VCA folder head's, or one at that level already). */
     static bool takeFaderLevel(ShownValues& values, double db);
     /** The plain state made from the values held for a view. */
     ChannelState valuesState(const ChannelView& view) const;
@@ -1379,8 +1393,8 @@ private:
     std::optional<bool> heldSwitch(int type, int number, size_t which);
     /** Sets the switch of that one channel, shown quietly, as a spread sets it. */
     void takeSpreadSwitch(int type, int number, size_t which, bool on);
-    /** Changes the settings of that one channel as a spread does: a view's values change in place and
-        the view is shown them (`show`), a channel without a view has its record changed. */
+    /** Changes the settings of that one channel as a spread does (`changeSettings`): its values change
+        in place, shown or held alone, and a view that shows it is shown them (`show`). */
     void takeSpreadSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
                             const std::function<void(ChannelView&, const ChannelSettings&)>& show);
 

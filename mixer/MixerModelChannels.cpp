@@ -413,21 +413,8 @@ std::optional<ChannelLinks> MixerModel::channelLinks(int type, int number)
 
 bool MixerModel::setChannelLinks(int type, int number, const ChannelLinks& links)
 {
-    ++changeCounter;
-    if (auto* view = viewOf(type, number))
-    {
-        // The view reads its links from here: it hears of the change with the other listeners.
-        editShownValues(*view).links = links;
-        viewRecordEdited(*view);
-        return true;
-    }
-    auto* entry = heldEntry(type, number);
-    if (entry == nullptr)
-        return false;
-    entry->values->links = links;
-    entry->values->changes = ++changeCounter;
-    notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
-    return true;
+    // A view reads its links from here: it hears of the change with the other listeners.
+    return changeChannel(type, number, [&links](ShownValues& values) { values.links = links; });
 }
 
 MixerModel::ShownRecord& MixerModel::recordEntry(const ChannelView& view)
@@ -937,6 +924,65 @@ bool MixerModel::channelShown(int type, int number)
     return false;
 }
 
+MixerModel::ShownValues* MixerModel::valuesToEdit(int type, int number, ChannelView*& shownBy)
+{
+    shownBy = viewOf(type, number);
+    if (shownBy != nullptr)
+    {
+        auto& own = storeOf(*shownBy);
+        if (!own.values)
+            own.values = ShownValues{};
+        return &*own.values;
+    }
+    if (auto* entry = heldEntry(type, number))
+        return &*entry->values;
+    return nullptr;
+}
+
+bool MixerModel::changeChannel(int type, int number, const std::function<void(ShownValues&)>& edit,
+                               const std::function<void(ChannelView&, const ShownValues&)>& show)
+{
+    ++changeCounter;
+    ChannelView* view = nullptr;
+    auto* values = valuesToEdit(type, number, view);
+    if (values == nullptr)
+        return false;
+    const auto before = *values;
+    edit(*values);
+    const bool changed = values->settings != before.settings || values->links != before.links ||
+                         values->basics != before.basics || values->monoMonitor != before.monoMonitor;
+    if (view != nullptr)
+    {
+        // A shown channel's listeners hear of a new plain state at once and of its record as the
+        // change is over, as they do of its strip's own edits.
+        if (changed)
+            viewRecordEdited(*view);
+        else
+            values->changes = ++changeCounter;
+        auto& heard = storeOf(*view).heard;
+        // Of a view never heard of so, the state before the edit is what they know.
+        if (!heard)
+            heard = stateOf({type, number}, before);
+        if (const auto state = valuesState(*view); !samePlainState(*heard, state))
+        {
+            heard = state;
+            notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
+        }
+    }
+    else
+    {
+        values->changes = ++changeCounter;
+        notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
+    }
+    // The view only shows what the model holds now: what it sets is no news to the model.
+    if (view != nullptr && show)
+    {
+        const juce::ScopedValueSetter<const ChannelView*> showing(showingState, view);
+        show(*view, *values);
+    }
+    return true;
+}
+
 bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
                                const std::function<void(ShownValues&)>& onHeld)
 {
@@ -960,62 +1006,40 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Ch
 
 bool MixerModel::changeState(int type, int number, const std::function<void(ChannelState&)>& onState)
 {
-    ++changeCounter;
-    // A view's channel: every value changes here and the view's controls follow, quietly.
-    if (auto* view = viewOf(type, number))
-    {
-        const auto before = valuesState(*view);
-        auto state = before;
-        onState(state);
-        auto& values = editShownValues(*view);
-        takeBasics(values.basics, state);
-        const bool faderMoved = state.faderDb != before.faderDb && takeFaderLevel(values, state.faderDb);
-        const bool panMoved = state.pan != before.pan;
-        if (panMoved)
-            values.settings.panValue = state.pan;
-        {
-            const juce::ScopedValueSetter<const ChannelView*> showing(showingState, view);
-            view->showState(valuesState(*view));
-            if (faderMoved)
-            {
-                publishFader(*view);
-                view->showFader(shownValues(*view).settings.fader);
-            }
-            if (panMoved)
-                view->showPan(state.pan);
-        }
-        viewRecordEdited(*view);
-        storeOf(*view).heard = valuesState(*view);
-        notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
-        return true;
-    }
+    bool faderMoved = false, panMoved = false;
     return changeChannel(
-        type, number, [](ChannelView&) {},
-        [&onState, type, number](ShownValues& held)
+        type, number,
+        [&](ShownValues& values)
         {
-            const auto before = stateOf({type, number}, held);
+            const auto before = stateOf({type, number}, values);
             auto state = before;
             onState(state);
-            takeBasics(held.basics, state);
-            // A VCA folder head's fader is drawn from its members, not set.
-            if (state.faderDb != before.faderDb && !(held.links.vcaHead && held.links.vcaFolder))
-                held.settings.fader = state.faderDb;
-            if (state.pan != before.pan)
-                held.settings.panValue = state.pan;
+            takeBasics(values.basics, state);
+            faderMoved = state.faderDb != before.faderDb && takeFaderLevel(values, state.faderDb);
+            panMoved = state.pan != before.pan;
+            if (panMoved)
+                values.settings.panValue = state.pan;
+        },
+        [&](ChannelView& view, const ShownValues& values)
+        {
+            view.showState(stateOf({type, number}, values));
+            if (faderMoved)
+            {
+                // A shown channel's fader is heard at once; a held one's at the model's next publish.
+                publishFader(view);
+                view.showFader(values.settings.fader);
+            }
+            if (panMoved)
+                view.showPan(values.settings.panValue);
         });
 }
 
 bool MixerModel::takeFaderLevel(ShownValues& values, double db)
 {
     // A VCA folder head's fader is drawn from its members, not set.
-    if (values.links.vcaHead && values.links.vcaFolder)
+    if ((values.links.vcaHead && values.links.vcaFolder) || values.settings.fader == db)
         return false;
-    // On the fader's own steps; a held level between them that shows on the same step stays as held.
-    const juce::NormalisableRange<double> steps(minFaderDb, maxFaderDb, faderStepDb);
-    const double level = steps.snapToLegalValue(db);
-    if (level == steps.snapToLegalValue(values.settings.fader))
-        return false;
-    values.settings.fader = level;
+    values.settings.fader = db;
     return true;
 }
 
@@ -1055,17 +1079,8 @@ bool MixerModel::setChannelSwitch(int type, int number, size_t which, bool on)
     bool taken = false;
     if (which == polaritySwitch)
         taken = changeSettings(
-            type, number,
-            [this, on](ChannelView& view)
-            {
-                // The model takes the switch, and the view follows its change.
-                if (shownValues(view).settings.phase == on)
-                    return;
-                editShownValues(view).settings.phase = on;
-                viewRecordEdited(view);
-                view.showPhase(on);
-            },
-            [on](ChannelSettings& settings) { settings.phase = on; });
+            type, number, [on](ChannelSettings& settings) { settings.phase = on; },
+            [on](ChannelView& view, const ChannelSettings&) { view.showPhase(on); });
     else
     {
         static constexpr bool ChannelState::*states[] = {&ChannelState::mute, &ChannelState::solo,
@@ -1098,6 +1113,15 @@ bool MixerModel::setChannelSafe(int type, int number, bool on)
     return setChannelSwitch(type, number, 2, on);
 }
 
+bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
+                                const std::function<void(ChannelView&, const ChannelSettings&)>& show)
+{
+    return changeChannel(
+        type, number, [&edit](ShownValues& values) { edit(values.settings); },
+        show ? [&show](ChannelView& view, const ShownValues& values) { show(view, values.settings); }
+             : std::function<void(ChannelView&, const ShownValues&)>{});
+}
+
 bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                                 const std::function<void(ChannelSettings&)>& onSettings)
 {
@@ -1116,16 +1140,8 @@ bool MixerModel::setChannelInputGain(int type, int number, double db)
         return false;
     const double level = juce::jlimit(minInputGainDb, maxInputGainDb, roundTenth(db));
     return changeSettings(
-        type, number,
-        [this, level](ChannelView& view)
-        {
-            if (shownValues(view).settings.inputGain == level)
-                return;
-            editShownValues(view).settings.inputGain = level;
-            viewRecordEdited(view);
-            view.showInputGain(level);
-        },
-        [level](ChannelSettings& settings) { settings.inputGain = level; });
+        type, number, [level](ChannelSettings& settings) { settings.inputGain = level; },
+        [level](ChannelView& view, const ChannelSettings&) { view.showInputGain(level); });
 }
 
 ChannelSettings::FilterSc MixerModel::limitedFilterSc(const ChannelSettings::FilterSc& settings) noexcept
@@ -1145,9 +1161,13 @@ bool MixerModel::setFilterScSettings(int type, int number, int filter,
     const auto sc = limitedFilterSc(settings);
     const bool high = (filter & 1) == 0;
     return changeSettings(
-        type, number,
-        [this, filter, &sc](ChannelView& view) { setViewFilterScSettings(view, filter, sc, true); },
-        [high, &sc](ChannelSettings& held) { (high ? held.hpfSc : held.lpfSc) = sc; });
+        type, number, [high, &sc](ChannelSettings& held) { (high ? held.hpfSc : held.lpfSc) = sc; },
+        [this, filter, &sc](ChannelView& view, const ChannelSettings&)
+        {
+            // A shown channel's engine record takes the drive at once, a held one's at the next publish.
+            publishFilterSc(view);
+            view.showFilterSc(filter & 1, sc);
+        });
 }
 
 void MixerModel::setViewFilterScSettings(ChannelView& view, int filter,
@@ -1221,16 +1241,8 @@ bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)
         return false;
     const double level = juce::jlimit(minSendDb, maxSendDb, roundTenth(db));
     return changeSettings(
-        type, number,
-        [this, slot, level](ChannelView& view)
-        {
-            if (shownValues(view).settings.sendLevel[(size_t) slot] == level)
-                return;
-            editShownValues(view).settings.sendLevel[(size_t) slot] = level;
-            viewRecordEdited(view);
-            view.showSendLevel(slot, level);
-        },
-        [slot, level](ChannelSettings& held) { held.sendLevel[(size_t) slot] = level; });
+        type, number, [slot, level](ChannelSettings& held) { held.sendLevel[(size_t) slot] = level; },
+        [slot, level](ChannelView& view, const ChannelSettings&) { view.showSendLevel(slot, level); });
 }
 
 InsertEffect* MixerModel::channelInsertEffect(int type, int number, int slot) const

@@ -51,13 +51,10 @@ std::vector<ChannelRouting::Node> MixerModel::routingGraph(ChannelKey channel, i
     {
         if (key.first == (int) ChannelType::master)
             continue;
-        std::optional<ChannelSettings> settings;
-        if (auto* view = viewOf(key.first, key.second))
-            settings = shownValues(*view).settings;
-        else
-            settings = channelSettings(key.first, key.second);
-        if (!settings)
+        const auto* values = channelValues(key.first, key.second);
+        if (values == nullptr)
             continue;
+        const auto* settings = &values->settings;
         std::vector<int> keys;
         if (const auto* running = findChannel(key.first, key.second))
             for (const auto& effect : running->insertEffects())
@@ -101,10 +98,8 @@ std::vector<int> MixerModel::spreadRouting(int type, int number, Part part, int 
     if (part == Part::send && (slot < 0 || slot >= ChannelSettings::numSendSlots))
         return buses;
     std::optional<ChannelSettings> own;
-    if (auto* view = viewOf(type, number))
-        own = shownValues(*view).settings;
-    else
-        own = channelSettings(type, number);
+    if (const auto* values = channelValues(type, number))
+        own = values->settings;
     auto targets = spreadTargets(type, number);
     if (!own || targets.empty())
         return buses;
@@ -233,10 +228,8 @@ void MixerModel::spreadMidiInput(int type, int number, const std::vector<juce::S
 {
     constexpr int firstDeviceRow = 3, firstChannelRow = 2, lastChannelRow = 17;
     std::optional<ChannelSettings> own;
-    if (auto* view = viewOf(type, number))
-        own = shownValues(*view).settings;
-    else
-        own = channelSettings(type, number);
+    if (const auto* values = channelValues(type, number))
+        own = values->settings;
     auto targets = spreadTargets(type, number);
     if (!own || targets.empty())
         return;

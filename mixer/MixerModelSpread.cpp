@@ -56,31 +56,11 @@ std::vector<MixerModel::ChannelKey> MixerModel::spreadTargets(int type, int numb
 
 void MixerModel::takeSpreadSwitch(int type, int number, size_t which, bool on)
 {
-    if (auto* view = viewOf(type, number))
-    {
-        const auto& values = shownValues(*view);
-        if ((which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which)) != on)
-        {
-            auto& edited = editShownValues(*view);
-            (which == polaritySwitch ? edited.settings.phase : edited.basics.*switchOf(which)) = on;
-            viewStateEdited(*view);
-            viewRecordEdited(*view);
-        }
-        view->showSwitch(which, on);
-        return;
-    }
-    auto settings = channelSettings(type, number);
-    if (!settings)
-        return;
-    if (which == polaritySwitch)
-    {
-        settings->phase = on;
-        setChannelSettings(type, number, *settings);
-        return;
-    }
     changeChannel(
-        type, number, [](ChannelView&) {},
-        [which, on](ShownValues& held) { held.basics.*switchOf(which) = on; });
+        type, number,
+        [which, on](ShownValues& values)
+        { (which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which)) = on; },
+        [which, on](ChannelView& view, const ShownValues&) { view.showSwitch(which, on); });
 }
 
 void MixerModel::spreadSwitch(int type, int number, size_t which, bool on)
@@ -111,24 +91,11 @@ void MixerModel::spreadSendMove(int type, int number, int slot, double deltaDb)
     const auto moved = [deltaDb](double held)
     { return (double) juce::jlimit((float) minSendDb, (float) maxSendDb, (float) held + (float) deltaDb); };
     for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
-    {
-        if (auto* view = viewOf(targetType, targetNumber))
-        {
-            const double level = moved(shownValues(*view).settings.sendLevel[s]);
-            if (shownValues(*view).settings.sendLevel[s] != level)
-            {
-                editShownValues(*view).settings.sendLevel[s] = level;
-                viewRecordEdited(*view);
-            }
-            view->showSendLevel(slot, level);
-            continue;
-        }
-        auto settings = channelSettings(targetType, targetNumber);
-        if (!settings)
-            continue;
-        settings->sendLevel[s] = moved(settings->sendLevel[s]);
-        setChannelSettings(targetType, targetNumber, *settings);
-    }
+        takeSpreadSettings(
+            targetType, targetNumber,
+            [s, &moved](ChannelSettings& held) { held.sendLevel[s] = moved(held.sendLevel[s]); },
+            [slot, s](ChannelView& view, const ChannelSettings& held)
+            { view.showSendLevel(slot, held.sendLevel[s]); });
 }
 
 void MixerModel::spreadFaderMove(int type, int number, double deltaDb)
@@ -136,52 +103,22 @@ void MixerModel::spreadFaderMove(int type, int number, double deltaDb)
     // The steps the fader itself takes: a spread level is one the fader can show.
     const juce::NormalisableRange<double> steps(minFaderDb, maxFaderDb, faderStepDb);
     for (const auto& [targetType, targetNumber] : spreadTargets(type, number))
-    {
-        if (auto* view = viewOf(targetType, targetNumber))
-        {
-            const double level = steps.snapToLegalValue(shownValues(*view).settings.fader + deltaDb);
-            if (shownValues(*view).settings.fader != level)
+        takeSpreadSettings(
+            targetType, targetNumber,
+            [&steps, deltaDb](ChannelSettings& held)
+            { held.fader = steps.snapToLegalValue(held.fader + deltaDb); },
+            [this](ChannelView& view, const ChannelSettings& held)
             {
-                editShownValues(*view).settings.fader = level;
-                viewRecordEdited(*view);
-            }
-            view->showFader(level);
-            publishFader(*view);
-            viewStateEdited(*view);
-            viewRecordEdited(*view);
-            continue;
-        }
-        const auto settings = channelSettings(targetType, targetNumber);
-        if (!settings)
-            continue;
-        auto moved = *settings;
-        moved.fader = steps.snapToLegalValue(moved.fader + deltaDb);
-        setChannelSettings(targetType, targetNumber, moved);
-    }
+                // A shown channel's fader is heard at once; a held one's at the model's next publish.
+                view.showFader(held.fader);
+                publishFader(view);
+            });
 }
 
 void MixerModel::takeSpreadSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
                                     const std::function<void(ChannelView&, const ChannelSettings&)>& show)
 {
-    if (auto* view = viewOf(type, number))
-    {
-        auto settings = shownValues(*view).settings;
-        edit(settings);
-        if (settings != shownValues(*view).settings)
-        {
-            editShownValues(*view).settings = settings;
-            viewRecordEdited(*view);
-        }
-        show(*view, settings);
-        return;
-    }
-    auto settings = channelSettings(type, number);
-    if (!settings)
-        return;
-    const auto before = *settings;
-    edit(*settings);
-    if (*settings != before)
-        setChannelSettings(type, number, *settings);
+    changeSettings(type, number, edit, show);
 }
 
 void MixerModel::spreadFaderLevel(int type, int number, double db)
@@ -271,17 +208,14 @@ void MixerModel::spreadSendPre(int type, int number, int slot, bool pre)
 
 bool MixerModel::setChannelMeterSource(int type, int number, int source)
 {
-    if (viewOf(type, number) == nullptr && heldEntry(type, number) == nullptr)
-        return false;
     const int point = juce::jlimit(0, 2, source);
-    takeSpreadSettings(
+    return changeSettings(
         type, number, [point](ChannelSettings& held) { held.meterSrc = point; },
         [this, point](ChannelView& view, const ChannelSettings&)
         {
             publishMeterSource(view);
             view.showMeterSource(point);
         });
-    return true;
 }
 
 void MixerModel::spreadMeterSource(int type, int number, int source)

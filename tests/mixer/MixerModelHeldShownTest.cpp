@@ -14,6 +14,7 @@
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "support/EngineRig.h"
+#include "support/MixerEvents.h"
 #include "support/RunningChannelView.h"
 
 namespace
@@ -34,11 +35,12 @@ juce::var storedRecord(Key key, const juce::String& name, const ChannelSettings&
     return MixerModel::shownRecordOf(key, values, settings);
 }
 
-/** The mixer of every case: the edited channel, playing its input to the first Master and sending to
-    a bus, and a VCA head down 4 dB. */
-juce::var startingState()
+/** The mixer of every case: the edited channel at that fader level, playing its input to the first
+    Master and sending to a bus, and a VCA head down 4 dB. */
+juce::var startingState(double faderDb)
 {
     ChannelSettings own;
+    own.fader = faderDb;
     own.inputId = IoRouting::inputPairId(1);
     own.outputId = IoRouting::masterId(1);
     own.sendId[0] = IoRouting::sendIdForBus(2);
@@ -133,10 +135,10 @@ struct TestViews : MixerModel::StateViews
 /** A mixer on an engine with the starting state, its channels held alone or shown by views. */
 struct Mixer
 {
-    explicit Mixer(bool shown)
+    explicit Mixer(bool shown, double faderDb = 0.0)
     {
         model.useEngine(&rig.engine);
-        model.applyState(startingState(), shown ? &views : nullptr);
+        model.applyState(startingState(faderDb), shown ? &views : nullptr);
     }
     ~Mixer()
     {
@@ -183,18 +185,33 @@ struct Case
     Edit edit;
     /** Whether the engine plays the channel otherwise after the edit. */
     bool heard = true;
+    /** Whether a shown channel takes it in the one place a held one does; the insert operations hand
+        a shown channel's slots to its view on a way of their own. */
+    bool onePath = true;
+    /** The edited channel's fader level as the mixer starts. */
+    double startingFader = 0.0;
 };
 
 const std::vector<Case>& edits()
 {
     static const std::vector<Case> cases = {
         {"a fader", [](MixerModel& m) { EXPECT_TRUE(m.setChannelFader(audio, 1, -7.5)); }},
+        {"a fader set to its tenth from a level between the fader's tenths",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.setChannelFader(audio, 1, -7.5));
+             EXPECT_EQ(m.channelSettings(audio, 1)->fader, -7.5) << "the remote's level to the nearest tenth";
+         },
+         // A stored level need not be on the fader's steps: a typed one is only limited.
+         true, true, -7.53},
         {"a pan", [](MixerModel& m) { EXPECT_TRUE(m.setChannelPan(audio, 1, -40.0)); }},
         {"a send's level", [](MixerModel& m) { EXPECT_TRUE(m.setChannelSendLevel(audio, 1, 0, -6.5)); }},
         {"a new built-in effect chosen with no stored values",
-         [](MixerModel& m) { EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor)); }},
+         [](MixerModel& m) { EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor)); },
+         true, false},
         {"an insert choice with its values",
-         [](MixerModel& m) { EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor())); }},
+         [](MixerModel& m) { EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor())); }, true,
+         false},
         {"the same effect chosen again after an edit of it",
          [](MixerModel& m)
          {
@@ -203,7 +220,8 @@ const std::vector<Case>& edits()
              EXPECT_TRUE(m.setChannelInsertParam(audio, 1, 0, 0, -30.0));
              m.deliverChannelChanges();
              EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor));
-         }},
+         },
+         true, false},
         {"a group link",
          [](MixerModel& m)
          {
@@ -230,7 +248,8 @@ const std::vector<Case>& edits()
              EXPECT_TRUE(m.setChannelInsert(audio, 1, 1, storedCompressor()));
              m.deliverChannelChanges();
              EXPECT_TRUE(m.setChannelInsertBypass(audio, 1, 1, true));
-         }},
+         },
+         true, false},
     };
     return cases;
 }
@@ -240,7 +259,7 @@ TEST(MixerModelHeldShown, EachEditOfAHeldChannelGivesTheRecordAndEngineStateOfTh
 {
     for (const auto& c : edits())
     {
-        Mixer held(false), shown(true);
+        Mixer held(false, c.startingFader), shown(true, c.startingFader);
         ASSERT_EQ(held.model.channelViews().size(), 0u);
         ASSERT_EQ(shown.model.channelViews().size(), 2u);
         ASSERT_EQ(held.record(), shown.record()) << "before " << c.what;
@@ -262,6 +281,31 @@ TEST(MixerModelHeldShown, EachEditOfAHeldChannelGivesTheRecordAndEngineStateOfTh
         ASSERT_EQ(held.model.channelViews().size(), 2u);
         EXPECT_EQ(held.storedText(), shown.storedText()) << c.what << ", then shown";
         EXPECT_EQ(held.engineState(), shown.engineState()) << c.what << ", then shown";
+    }
+}
+
+TEST(MixerModelHeldShown, EachEditOfAShownChannelWritesTheModelAsOftenAsTheSameEditOfAHeldOne)
+{
+    // The model's count moves on every write of a channel's values and on every notice its listeners
+    // hear: less the notices, a shown channel's edit that is written twice (once more as its view
+    // shows it) moves it further than a held one's. A shown channel's listeners hear of its record
+    // again once the change is over, and of its plain state at once, a held one's once at once.
+    for (const auto& c : edits())
+    {
+        if (!c.onePath)
+            continue;
+        Mixer held(false, c.startingFader), shown(true, c.startingFader);
+        MixerEvents heldNotices(held.model), shownNotices(shown.model);
+        const auto heldBefore = held.model.changeCount();
+        const auto shownBefore = shown.model.changeCount();
+        c.edit(held.model);
+        c.edit(shown.model);
+        const auto heldWrites =
+            held.model.changeCount() - heldBefore - (juce::uint64) heldNotices.channelChanges;
+        const auto shownWrites =
+            shown.model.changeCount() - shownBefore - (juce::uint64) shownNotices.channelChanges;
+        EXPECT_GT(heldWrites, 0u) << c.what;
+        EXPECT_EQ(shownWrites, heldWrites) << c.what;
     }
 }
 

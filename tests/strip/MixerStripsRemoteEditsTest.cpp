@@ -1,5 +1,6 @@
 // The web remote's edits on a channel the model holds alone: each changes the held record and is told,
-// values are limited as the strip's controls limit them, and what the channel cannot take is refused.
+// values are limited as the strip's controls limit them, and what the channel cannot take is refused. A
+// channel a strip shows takes the same edits as the held one, and its strip hands none of them back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerEvents.h"
+#include "support/StripMixer.h"
 
 namespace
 {
@@ -94,5 +96,75 @@ TEST(MixerStripsRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCan
         EXPECT_TRUE(c.holds(*state, *settings));
         EXPECT_NE(mixer.model().channelInsertEffect(audio, 1, 0), nullptr)
             << "the model makes the effects a held channel's record names";
+    }
+}
+
+TEST(MixerStripsRemoteEdits, AStripShowsEachEditOfItsChannelWithoutWritingItIntoTheModelAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(MixerModel&)> edit;
+    };
+    ChannelSettings::FilterSc drive;
+    drive.amount = 40.0;
+    ChannelLinks grouped;
+    grouped.group = 2;
+    const Case cases[] = {
+        {"fader", [](MixerModel& m) { return m.setChannelFader(audio, 1, -12.3); }},
+        {"pan", [](MixerModel& m) { return m.setChannelPan(audio, 1, -30.0); }},
+        {"name", [](MixerModel& m) { return m.setChannelName(audio, 1, "Lead"); }},
+        {"mute", [](MixerModel& m) { return m.setChannelMute(audio, 1, true); }},
+        {"safe", [](MixerModel& m) { return m.setChannelSafe(audio, 1, true); }},
+        {"polarity", [](MixerModel& m) { return m.setChannelPhase(audio, 1, true); }},
+        {"input gain", [](MixerModel& m) { return m.setChannelInputGain(audio, 1, -6.0); }},
+        {"send level", [](MixerModel& m) { return m.setChannelSendLevel(audio, 1, 0, -10.0); }},
+        {"high-pass filter", [](MixerModel& m) { return m.setChannelFilter(audio, 1, 0, 150.0); }},
+        {"meter point", [](MixerModel& m) { return m.setChannelMeterSource(audio, 1, 1); }},
+        {"filter's side chain", [drive](MixerModel& m) { return m.setFilterScSettings(audio, 1, 0, drive); }},
+        {"group link", [grouped](MixerModel& m) { return m.setChannelLinks(audio, 1, grouped); }},
+        {"colour",
+         [](MixerModel& m)
+         {
+             m.setChannelsColour({{audio, 1}}, 0xff336699u);
+             return true;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips shown;
+        StripMixer mix{shown};
+        juce::Component parent;
+        ChannelStrip strip(shown, ChannelType::audio, 1);
+        parent.addAndMakeVisible(strip);
+        auto settings = StripMixer::onPairOne();
+        settings.sendId[0] = IoRouting::sendIdForBus(1);
+        strip.applySettings(settings);
+        mix.tick({&strip});
+        auto& model = shown.model();
+        model.deliverChannelChanges();
+        MixerStrips held;
+        ASSERT_TRUE(held.model().setChannelRecord(model.channelRecord(audio, 1)));
+        ASSERT_TRUE(held.allStrips().empty());
+
+        // The model's count moves on every write of a channel's values and on every notice its
+        // listeners hear: less the notices, a control that hands the value it was shown back to the
+        // model moves it further, writing it a second time. Only the edit is counted: a shown
+        // channel's listeners hear of its record again once the change is over.
+        MixerEvents shownNotices(model), heldNotices(held.model());
+        const auto shownBefore = model.changeCount();
+        const auto heldBefore = held.model().changeCount();
+        ASSERT_TRUE(c.edit(held.model()));
+        ASSERT_TRUE(c.edit(model));
+        const auto heldWrites =
+            held.model().changeCount() - heldBefore - (juce::uint64) heldNotices.channelChanges;
+        const auto shownWrites =
+            model.changeCount() - shownBefore - (juce::uint64) shownNotices.channelChanges;
+        EXPECT_GT(heldWrites, 0u);
+        EXPECT_EQ(shownWrites, heldWrites);
+        model.deliverChannelChanges();
+        EXPECT_EQ(juce::JSON::toString(model.channelRecord(audio, 1)),
+                  juce::JSON::toString(held.model().channelRecord(audio, 1)));
     }
 }
