@@ -43,7 +43,7 @@ A11y::Announcer* announcerFor(const juce::Component& from)
     auto* c = &const_cast<juce::Component&>(from);
     for (int steps = 0; c != nullptr && steps < maxSteps; ++steps)
     {
-        if (auto* announcer = dynamic_cast<A11y::Announcer*>(c))
+        if (auto* announcer = WindowServices::answerOf<A11y::Announcer>(*c))
             return announcer;
         if (auto* parent = c->getParentComponent())
             c = parent;
@@ -60,7 +60,7 @@ A11y::Announcer* announcerFor(const juce::Component& from)
 
 A11y::Announcer* announcerWithin(juce::Component& c, int depth)
 {
-    if (auto* announcer = dynamic_cast<A11y::Announcer*>(&c))
+    if (auto* announcer = WindowServices::answerOf<A11y::Announcer>(c))
         return announcer;
     if (depth > 0)
         for (auto* child : c.getChildren())

@@ -45,8 +45,8 @@ ScreenReaderCache& screenReaderCache() noexcept;
 /** True while a screen reader (or other assistive technology that reads the interface) runs. Cheap. */
 bool screenReaderActive();
 
-/** Speaks for the windows of one application session: implemented by the content of its main window,
-    and found from a control of the session's windows through `WindowServices`. */
+/** Speaks for the windows of one application session: the session offers it in the registry its main
+    window holds, where a control of the session's windows finds it through `WindowServices`. */
 class Announcer
 {
 public:

@@ -40,8 +40,8 @@ public:
         virtual void userPreferencesChanged(const UserPreferences& preferences) = 0;
     };
 
-    /** Implemented by the window whose controls follow the record; found above a control with
-        WindowServices. */
+    /** Implemented by the session whose windows' controls follow the record, offered in the registry
+        its window holds; found above a control with WindowServices. */
     class Source
     {
     public:

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/ProgramQuit.h"
 #include "app/UserPreferences.h"
@@ -39,7 +40,10 @@
    with a window or without, and the session's own tick hands the engine every channel of the mixer.
    Thread: message
 */
-class AppSession : public ProgramQuit, private juce::Timer
+class AppSession : public ProgramQuit,
+                   public UserPreferences::Source,
+                   public A11y::Announcer,
+                   private juce::Timer
 {
 public:
     /** `openDownloadPage` shows the user the download web page: the application opens it in the
@@ -59,6 +63,8 @@ public:
         mixer.useEditHub(&audioEngine.editHub());
         mixer.useNames(&audioEngine.ioNames());
         mixer.useEngine(&audioEngine);
+        // The controls of every window of the session follow its choices and speak through its output.
+        sessionOffers.add<UserPreferences::Source>(*this).add<A11y::Announcer>(*this);
         startTimerHz(publishesPerSecond);
     }
     ~AppSession() override
@@ -86,13 +92,17 @@ public:
     /** The project a window opens at its start when no other is to be opened; empty for none. The
         application sets it from its first-run defaults before it makes the window. */
     juce::File& startProject() noexcept { return defaultProject; }
-    UserPreferences& preferences() noexcept { return userPreferences; }
+    UserPreferences& preferences() noexcept { return preferenceRecord; }
+    /** The choices the controls of the session's windows follow: the session's own. */
+    UserPreferences& userPreferences() override { return preferenceRecord; }
     /** The library keys copied with Copy in the Media window or the compact player. */
     juce::StringArray& songClipboard() noexcept { return songKeys; }
     /** The colour the Media window's and the compact player's waveforms draw with. */
     PlayerLib::WaveColour& waveColour() noexcept { return playerWaveColour; }
     /** What the session's windows announce to screen-reader users goes out here. */
     SpeechOutput& speech() noexcept { return speechOutput; }
+    /** What a control of the session's windows announces goes out through the session's speech output. */
+    void announce(const juce::String& text, bool urgent) override { speechOutput.speak(text, urgent); }
     /** The media library and player state, which the Media window, the compact player, the video window,
         the web remote and the key commands show and drive. */
     PlayerLib::PlayerModel& playerModel() noexcept { return player; }
@@ -116,7 +126,7 @@ public:
         lyrics.setEnabled(settings != nullptr ? settings->getBoolValue("karaokeLyrics", true) : true);
         EngineStartSettings::load(audioEngine, settings);
         if (settings != nullptr)
-            userPreferences.load(*settings);
+            preferenceRecord.load(*settings);
     }
     /** Asks for the program to start again once it has quit, as the session's window's restart does;
         the application reads and clears the request as it ends. */
@@ -134,8 +144,8 @@ public:
     /** Stops the message loop as the application's quit does; tests replace it. */
     std::function<void()> quitHook = [] { juce::JUCEApplicationBase::quit(); };
     /** The services their owners offer the controls of the session's windows (the undo controller, the
-        project's file-dialog gate ...), which the main window holds for the controls inside it and in
-        the windows opened from it. */
+        project's file-dialog gate ..., and the session itself for its choices and its speech output),
+        which the main window holds for the controls inside it and in the windows opened from it. */
     WindowServices::Registry& windowServices() noexcept { return services; }
     /** Shows the user the download web page the way the session was given. */
     void openDownloadPage() const
@@ -166,7 +176,7 @@ private:
     PeerAudioLink bridge;
     RemoteGuard guard;
     EffectClipboard clipboard;
-    UserPreferences userPreferences;
+    UserPreferences preferenceRecord;
     juce::StringArray songKeys;
     PlayerLib::WaveColour playerWaveColour;
     juce::File defaultProject;
@@ -185,6 +195,8 @@ private:
     SpeechOutput speechOutput;
     std::function<void()> pageOpener;
     WindowServices::Registry services;
+    // The session's own offers in its registry: its choices and its speech output; after both.
+    WindowServices::Offers sessionOffers{services};
     bool restartAsked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AppSession)

@@ -53,7 +53,9 @@ MainComponent::MainComponent(AppSession& appSession)
         .add<WindowServices::FileDialogs>(projects)
         .add<MeterSuiteEffect::PinListener>(sidebarPages)
         .add<MidiRouter::PortsListener>(hardwareController)
-        .add<A11y::ContextMenuKey::Claim>(keyCommandsController);
+        .add<A11y::ContextMenuKey::Claim>(keyCommandsController)
+        .add<FaderMidi::ParamLearn>(*keyRegistry)
+        .add<FxChainLayout::Store>(setupController);
     mixer.useCommands(keyRegistry.get());
     keyRegistry->setSpeaker(this);
     setLookAndFeel(&lookAndFeel);

@@ -139,11 +139,7 @@ struct Host;
     owns with the strips and the toolbar, and carries out the start and the orderly stop of the mixer. */
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
-                      public FaderMidi::ParamLearn,
                       public CommandRegistry::Owner,
-                      public FxChainLayout::Store,
-                      public UserPreferences::Source,
-                      public A11y::Announcer,
                       public WindowServices::RegistryHolder,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
@@ -563,16 +559,11 @@ public:
     bool canRedoMixer();
     void undoMixer();
     void redoMixer();
-    /** An effect editor's learn menu, through this window's registry. */
-    void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
-                            const juce::String& parameterName) override;
-    /** Stores the FX Chain editor's layout choice ("fxChainHorizontal"). */
-    void fxChainLayoutChosen(bool horizontal) override;
-    /** The controls of this window and of the windows opened from it follow the session's choices. */
-    UserPreferences& userPreferences() override { return session.preferences(); }
-    void announce(const juce::String& text, bool urgent) override { session.speech().speak(text, urgent); }
+    /** The session's choices, which the controls of this window follow. */
+    UserPreferences& userPreferences() { return session.preferences(); }
     /** The controls of this window and of the windows opened from it find the undo controller, the
-        project's file-dialog gate, the sidebar's pages, the hardware and the key commands in the
+        project's file-dialog gate, the sidebar's pages, the hardware, the key commands and their learn
+        menus, the set-up's stored FX Chain layout, and the session's choices and speech output in the
         session's registry, where each offers itself: the window answers none of them. */
     WindowServices::Registry& windowServices() override { return session.windowServices(); }
     /** The timer's change check, on every third tick. */
@@ -751,7 +742,9 @@ public:
     /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
     bool runKeyCommand(const juce::String& id) { return keyCommandsController.runKeyCommand(id); }
     /** The key commands and learn targets with the owners that carry them out, and the window's key and
-        learn state; made with the window, handed to its views and controllers. */
+        learn state; made with the window, handed to its views and controllers. The window answers for
+        it itself (`CommandRegistry::Owner`): the registry is its own part, one per window so that two
+        windows keep their own keys and learns, and no controller above owns it. */
     CommandRegistry& commandRegistry() noexcept override { return *keyRegistry; }
     std::unique_ptr<CommandRegistry> keyRegistry = std::make_unique<CommandRegistry>();
     /** The window's key commands, learned controls, stored keys and Key Commands window. */

@@ -26,18 +26,6 @@ void MainComponent::storeSetting(const juce::String& key, const juce::var& value
     settings.store(key, value);
 }
 
-void MainComponent::fxChainLayoutChosen(bool horizontal)
-{
-    session.preferences().setFxChainHorizontal(horizontal);
-    saveSetting(UserPreferences::fxChainHorizontalKey, horizontal);
-}
-
-void MainComponent::openParamLearnMenu(juce::Component& control, InsertEffect* effect,
-                                       const juce::String& parameterName)
-{
-    keyRegistry->openParamLearnMenu(control, effect, parameterName);
-}
-
 void MainComponent::installDockHooks()
 {
     rightBar.onLayoutChanged = [this]

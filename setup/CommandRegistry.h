@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "effects/framework/ui/ParamLearn.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 
@@ -24,11 +25,11 @@ class InsertEffect;
 
     Thread: message, except the MIDI activity record (see FaderMidi::MidiActivity)
 */
-class CommandRegistry
+class CommandRegistry : public FaderMidi::ParamLearn
 {
 public:
     CommandRegistry();
-    ~CommandRegistry();
+    ~CommandRegistry() override;
 
     /** Implemented by the window that owns a registry: the controls inside it, and in the windows opened
         from it, find the registry through WindowServices. */
@@ -113,10 +114,10 @@ public:
     juce::String effectTarget(InsertEffect* effect, const juce::String& parameter) const;
     bool namesEffectTargets() const noexcept { return (bool) effectTargetOfParameter; }
     /** Opens the learn menu of the effect parameter's target at the mouse, outlining the control while a
-        learn started there runs; nothing when no target names it. The window that owns the registry
-        answers its effect editors' `FaderMidi::ParamLearn` with it. */
+        learn started there runs; nothing when no target names it. The registry answers the
+        `FaderMidi::ParamLearn` of the effect editors of its window and of the windows opened from it. */
     void openParamLearnMenu(juce::Component& control, InsertEffect* effect,
-                            const juce::String& parameterName);
+                            const juce::String& parameterName) override;
 
     /** Who else holds keys a learn may want: the owner text of a key ("Key Command: " and the id, "Sample
         Pad key"; empty for none), the key command bound to a key (pads excluded), taking a key from its

@@ -148,6 +148,12 @@ void SetupController::showSetupMenu(juce::Component& button)
                               });
 }
 
+void SetupController::fxChainLayoutChosen(bool horizontal)
+{
+    preferences.setFxChainHorizontal(horizontal);
+    frame.saveSetupSetting(UserPreferences::fxChainHorizontalKey, horizontal);
+}
+
 void SetupController::handleSetupMenuResult(int id)
 {
     for (auto* part : {menuParts.plugins, menuParts.jamRoom, menuParts.updates})

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "effects/framework/ui/FxChainLayout.h"
 #include "engine/DeviceReopen.h"
 #include "setup/AudioDiagnostics.h"
 #include "setup/PlayerOutputs.h"
@@ -41,8 +42,13 @@ struct Host;
     after a written reset request through the session (`ProgramQuit`); the windows of
     other parts that its items open and the groups of items other parts own are reached through their
     owners (`SetupMenuWindow`, `SetupMenuPart`), and what belongs to the window itself is asked of `Frame`.
+    It keeps the user's FX Chain layout choice as it keeps the other choices of how controls behave, for
+    the FX Chain editors of its window (`FxChainLayout::Store`).
     Thread: message */
-class SetupController : public RetroFormat, public PlayerOutputs, public DeviceOutHost
+class SetupController : public RetroFormat,
+                        public PlayerOutputs,
+                        public DeviceOutHost,
+                        public FxChainLayout::Store
 {
 public:
     /** Only the window's own parts: its component, settings, Alt key, file manager, reset file, buttons. */
@@ -118,6 +124,9 @@ public:
     void showSetupMenu(juce::Component& button);
     /** Carries out a chosen item of the Setup menu (0 does nothing). */
     void handleSetupMenuResult(int id);
+    /** Takes the FX Chain editor's layout choice into the preferences and saves it at once
+        ("fxChainHorizontal"), so the next editor opens so even after a crash. */
+    void fxChainLayoutChosen(bool horizontal) override;
     /** Stores the precision for the next start; asks whether to restart when it is not the one in use. */
     void chooseProcessing(bool want64);
     /** Runs the mix on that many audio workers (0: the audio thread alone) and stores it as "mcThreads". */

@@ -15,6 +15,7 @@
 #include "setup/FaderMidi.h"
 #include "support/LearnWindow.h"
 #include "support/MouseEvents.h"
+#include "support/ServicesWindow.h"
 #include "support/TableEffect.h"
 
 #include <functional>
@@ -100,6 +101,49 @@ TEST(ParamClicker, ARightClickInsideARegisteredControlAsksTheNearestOwnerForItsP
     inner.removeChildComponent(&button);
     clicker.mouseDown(mouseEventOn(text, {2.0f, 2.0f}, right));
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// Guards against the learn menu of an editor's control going anywhere but to the command registry its
+// window offers, for an editor in the window and for one in a window opened from it.
+TEST(ParamClicker, ARightClickReachesTheCommandRegistryTheWindowsRegistryOffers)
+{
+    TableEffect effect(2, "Gate", {{.name = "Threshold"}, {.name = "Hold"}});
+    FaderMidi::ParamClicker clicker; // before the controls it listens to
+    OwnerBox inWindow, inOpened;
+    inWindow.owned = inOpened.owned = &effect;
+    juce::TextButton here("HOLD"), there("THRESHOLD");
+    inWindow.addChildComponent(here);
+    inOpened.addChildComponent(there);
+    clicker.attach(here, "Hold");
+    clicker.attach(there, "Threshold");
+
+    CommandRegistry learn;
+    std::vector<std::pair<InsertEffect*, juce::String>> asked;
+    learn.setTargetNames({},
+                         [&](InsertEffect* fx, const juce::String& name)
+                         {
+                             asked.push_back({fx, name});
+                             return juce::String();
+                         });
+    ServicesWindow window;
+    WindowServices::Offers offers{window.registry};
+    offers.add<FaderMidi::ParamLearn>(learn);
+    window.addChildComponent(inWindow);
+    /** Stands for an effect window opened from the window's strip. */
+    struct Opened : juce::Component, WindowServices::Opener
+    {
+        juce::Component* openedFrom() const override { return from; }
+        juce::Component* from = nullptr;
+    } opened;
+    opened.from = &inWindow;
+    opened.addChildComponent(inOpened);
+
+    const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    clicker.mouseDown(mouseEventOn(here, {2.0f, 2.0f}, right));
+    clicker.mouseDown(mouseEventOn(there, {2.0f, 2.0f}, right));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(static_cast<InsertEffect*>(&effect), juce::String("Hold")));
+    EXPECT_EQ(asked[1], std::make_pair(static_cast<InsertEffect*>(&effect), juce::String("Threshold")));
 }
 
 // Regression: a learn clicker destroyed before the controls it listens to leaves them a dangling listener.

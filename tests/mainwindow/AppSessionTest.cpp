@@ -2,12 +2,17 @@
 
 #include "engine/ChannelType.h"
 #include "engine/IoRouting.h"
+#include "app/A11y.h"
+#include "app/UserPreferences.h"
+#include "app/WindowServices.h"
 #include "mainwindow/AppSession.h"
 #include "projects/ProjectsController.h"
 #include "support/ChannelRecord.h"
 #include "support/FakeAudioDevice.h"
 #include "support/MessagePump.h"
 #include "support/ProjectNotes.h"
+#include "support/RecordingVoice.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/RunningChannelView.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
@@ -217,6 +222,42 @@ TEST(AppSession, ItsPartsTakeTheirStartValuesFromTheSettingsFileWithoutAWindow)
         EXPECT_FLOAT_EQ(session.engine().effectSwitches().panLawDb.load(), c.panLawDb);
         EXPECT_EQ(session.preferences().reverseWheel(), c.reverseWheel);
     }
+}
+
+// Guards against a control following the choices of another session, or speaking through another
+// session's output, when two sessions' windows stand side by side.
+TEST(AppSession, TheControlsOfItsWindowsFollowItsChoicesAndSpeakThroughItsOwnOutput)
+{
+    TempHome home;
+    ScreenReaderAnswer reader;
+    RecordingVoice::Heard heardA, heardB;
+    AppSession a{[] {}, home.file("pluginsA"), {}, std::make_unique<RecordingVoice>(heardA)};
+    AppSession b{[] {}, home.file("pluginsB"), {}, std::make_unique<RecordingVoice>(heardB)};
+    /** Stands for a session's main window: it holds the session's registry, and answers nothing itself. */
+    struct SessionWindow : juce::Component, WindowServices::RegistryHolder
+    {
+        explicit SessionWindow(AppSession& s) : session(s) {}
+        WindowServices::Registry& windowServices() override { return session.windowServices(); }
+        AppSession& session;
+    } windowA{a}, windowB{b};
+    juce::Component inA, inB;
+    windowA.addAndMakeVisible(inA);
+    windowB.addAndMakeVisible(inB);
+
+    a.preferences().set({.reverseWheel = true, .helpBalloons = true});
+    b.preferences().set({.knobDragVertical = true});
+    EXPECT_TRUE(UserPreferences::at(inA) == a.preferences().values());
+    EXPECT_TRUE(UserPreferences::at(inB) == b.preferences().values());
+    a.preferences().setReverseWheel(false);
+    EXPECT_FALSE(UserPreferences::at(inA).reverseWheel) << "a change is followed at once";
+
+    A11y::announce(inA, "Mute on", false);
+    A11y::announce(inB, "Solo on", true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return heardA.count() >= 1 && heardB.count() >= 1; }, 10000));
+    pumpMessages(100);
+    EXPECT_EQ(heardA.texts(), std::vector<std::string>{"Mute on"});
+    EXPECT_EQ(heardB.texts(), std::vector<std::string>{"Solo on"});
+    EXPECT_EQ(heardB.urgent(), std::vector<bool>{true});
 }
 
 TEST(AppSession, ItsMixerPlaysAChannelItHoldsWithNoWindowAtTheRecordsLevel)

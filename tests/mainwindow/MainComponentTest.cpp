@@ -401,11 +401,15 @@ TEST(MainComponent, TwoSessionsSideBySideAnswerTheWindowsOpenedFromTheirOwnStrip
     juce::Component control;
     opened.addChildComponent(control);
 
-    EXPECT_EQ(WindowServices::find<FaderMidi::ParamLearn>(control),
-              static_cast<FaderMidi::ParamLearn*>(first.get()));
-    EXPECT_EQ(WindowServices::find<FxChainLayout::Store>(control),
-              static_cast<FxChainLayout::Store*>(first.get()));
-    // These the first session's owners answer, found through its window's registry.
+    // The first session's owners answer, found through its window's registry.
+    auto* learn = WindowServices::find<FaderMidi::ParamLearn>(control);
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(learn, first->windowServices().get<FaderMidi::ParamLearn>());
+    EXPECT_NE(learn, second->windowServices().get<FaderMidi::ParamLearn>());
+    auto* layout = WindowServices::find<FxChainLayout::Store>(control);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout, first->windowServices().get<FxChainLayout::Store>());
+    EXPECT_NE(layout, second->windowServices().get<FxChainLayout::Store>());
     auto* pin = WindowServices::find<MeterSuiteEffect::PinListener>(control);
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin, first->windowServices().get<MeterSuiteEffect::PinListener>());
@@ -414,8 +418,10 @@ TEST(MainComponent, TwoSessionsSideBySideAnswerTheWindowsOpenedFromTheirOwnStrip
     ASSERT_NE(ports, nullptr);
     EXPECT_EQ(ports, first->windowServices().get<MidiRouter::PortsListener>());
     EXPECT_NE(ports, second->windowServices().get<MidiRouter::PortsListener>());
-    EXPECT_EQ(WindowServices::find<UserPreferences::Source>(control),
-              static_cast<UserPreferences::Source*>(first.get()));
+    auto* choices = WindowServices::find<UserPreferences::Source>(control);
+    ASSERT_NE(choices, nullptr);
+    EXPECT_EQ(&choices->userPreferences(), &first->userPreferences());
+    EXPECT_NE(&choices->userPreferences(), &second->userPreferences());
 
     for (auto* main : {first.get(), second.get()})
         main->resetMixerHistory();

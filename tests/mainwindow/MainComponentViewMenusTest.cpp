@@ -505,7 +505,8 @@ TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
 TEST_F(ViewMenus, TheFxChainLayoutSwitchIsSavedAtOnce)
 {
     auto* store = WindowServices::find<FxChainLayout::Store>(main());
-    ASSERT_EQ(store, static_cast<FxChainLayout::Store*>(&main()));
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store, main().windowServices().get<FxChainLayout::Store>());
     store->fxChainLayoutChosen(false);
     EXPECT_EQ(saved("fxChainHorizontal"), "0");
     EXPECT_FALSE(main().userPreferences().fxChainHorizontal()) << "the next editor of this window opens so";

@@ -7,6 +7,10 @@
 #include "app/UserPreferences.h"
 #include "effects/framework/HostedEffects.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/editors/FxModel.h"
+#include "effects/framework/ui/FxChainLayout.h"
+#include "effects/framework/ui/StripContent.h"
 #include "engine/AudioEngine.h"
 #include "engine/DeviceReopen.h"
 #include "engine/PeerAudioLink.h"
@@ -25,6 +29,7 @@
 #include "support/OpenMenus.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/ServicesWindow.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -333,6 +338,29 @@ TEST(SetupController, TheWheelAndKnobItemsShowAndChangeTheGivenPreferences)
         setup.handleSetupMenuResult(c.item);
         EXPECT_TRUE(rig.preferences.values() == c.after) << c.item;
         EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, c.key), c.stored) << c.item;
+    }
+}
+
+// Guards against the FX Chain editor's layout switch reaching a store other than the set-up of its window,
+// or being left to a later save that a crash loses.
+TEST(SetupController, TheFxChainEditorsLayoutSwitchIsKeptInThePreferencesAndSavedAtOnce)
+{
+    ControllerRig rig;
+    ServicesWindow window;
+    WindowServices::Offers offers{window.registry};
+    offers.add<FxChainLayout::Store>(rig.controller);
+    FxChainEffect chain;
+    chain.prepare(48000.0, 256);
+    StripContent editor(std::make_unique<FxModel>(chain));
+    window.addChildComponent(editor);
+    ASSERT_TRUE(editor.isHorizontal());
+
+    for (const bool horizontal : {false, true})
+    {
+        editor.toggleLayout();
+        EXPECT_EQ(editor.isHorizontal(), horizontal);
+        EXPECT_EQ(rig.preferences.fxChainHorizontal(), horizontal);
+        EXPECT_EQ(MixerSettingsFile::saved(rig.frame.home, "fxChainHorizontal"), horizontal ? "1" : "0");
     }
 }
 

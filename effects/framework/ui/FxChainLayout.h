@@ -6,8 +6,8 @@
 */
 namespace FxChainLayout
 {
-/** Keeps the user's choice beyond the run: the mixer window, which the FX Chain editor finds above it
-    (WindowServices). */
+/** Keeps the user's choice beyond the run: the mixer's set-up, which the FX Chain editor finds through
+    the window above it (WindowServices). */
 class Store
 {
 public:

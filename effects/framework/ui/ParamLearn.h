@@ -8,8 +8,8 @@
 class InsertEffect;
 
 /** How the controls of an effect's editor reach MIDI and key learn: the frame around the editor names
-    the effect, and the window the editor was opened from (found through WindowServices) opens the learn
-    menu of the parameter.
+    the effect, and the learn of the window the editor was opened from (found through WindowServices)
+    opens the learn menu of the parameter.
     Thread: message
 */
 namespace FaderMidi
@@ -23,7 +23,8 @@ public:
     virtual InsertEffect* ownedEffect() = 0;
 };
 
-/** Implemented by the window that owns the learn: it opens the learn menu of an effect's parameter. */
+/** Implemented by the learn's owner, the window's command registry: it opens the learn menu of an
+    effect's parameter. */
 class ParamLearn
 {
 public:
