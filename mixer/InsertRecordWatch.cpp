@@ -1,7 +1,17 @@
-// The model's record of what the inserts of a shown channel hold, kept from the effects' write path.
+// The model's record of what the inserts of every channel hold, kept from the effects' write path.
 #include "mixer/InsertRecordWatch.h"
 
 #include "effects/framework/EffectRegistry.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/PluginMaker.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int numSlots = ChannelSettings::numInsertSlots;
+} // namespace
 
 InsertRecordWatch::InsertRecordWatch(MixerModel& owner) : model(owner)
 {
@@ -10,18 +20,27 @@ InsertRecordWatch::InsertRecordWatch(MixerModel& owner) : model(owner)
 
 InsertRecordWatch::~InsertRecordWatch() = default;
 
-void InsertRecordWatch::track(const MixerModel::ChannelView& view, int slot, const InsertEffect* effect)
+void InsertRecordWatch::told(MixerModel::RunningEntry& entry, int slot, const InsertEffect* effect)
 {
-    if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
+    if (slot < 0 || slot >= numSlots)
         return;
-    auto& seen = shown[&view][(size_t) slot];
+    auto& seen = entry.watched[(size_t) slot];
     seen.effect = effect;
     seen.stamp = effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u;
+    seen.pluginChanges = -1;
 }
 
-void InsertRecordWatch::forget(const MixerModel::ChannelView& view)
+void InsertRecordWatch::placed(const MixerChannel& channel, int slot)
 {
-    shown.erase(&view);
+    if (slot < 0 || slot >= numSlots)
+        return;
+    const auto* effect = channel.insertEffects()[(size_t) slot].get();
+    const auto* maker = model.pluginMaker();
+    for (const auto& entry : model.running)
+        if (model.findChannel(entry->key.first, entry->key.second) == &channel)
+            entry->watched[(size_t) slot] = {
+                effect, effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u,
+                effect != nullptr && maker != nullptr ? maker->stateChanges(*effect) : 0};
 }
 
 void InsertRecordWatch::readInto(const InsertEffect& effect, ChannelSettings& settings, int slot)
@@ -59,55 +78,118 @@ void InsertRecordWatch::readInto(const InsertEffect& effect, ChannelSettings& se
     }
 }
 
-void InsertRecordWatch::take(const MixerModel::ChannelView& view, int slot, Seen& seen)
+void InsertRecordWatch::edited(const InsertEffect* effect, bool restored, bool delivery)
 {
-    seen.stamp = seen.effect->paramStamp.load(std::memory_order_acquire);
-    auto& settings = model.editShownValues(view).settings;
-    const auto before = MixerModel::insertChoiceOf(settings, slot);
-    readInto(*seen.effect, settings, slot);
-    if (!(MixerModel::insertChoiceOf(settings, slot) == before))
-        model.viewInsertsEdited(view);
-}
+    auto* maker = model.pluginMaker();
+    // A plug-in's own moves count once they held still between two deliveries: each is asked once.
+    if (delivery && maker != nullptr)
+        for (const auto& entry : model.running)
+            if (entry->channel != nullptr)
+                for (const auto& placed : entry->channel->insertEffects())
+                    if (placed != nullptr)
+                        maker->settleOwnMoves(*placed);
 
-void InsertRecordWatch::edited(const InsertEffect* effect)
-{
-    // A view may go while the model hears of its change: the list is walked by its keys.
-    std::vector<const MixerModel::ChannelView*> views;
-    for (const auto& entry : shown)
-        views.push_back(entry.first);
-    for (const auto* view : views)
+    struct Take
     {
-        const auto found = shown.find(view);
-        if (found == shown.end())
+        MixerModel::RunningEntry* entry;
+        int slot;
+        InsertEffect* effect;
+        bool values, state;
+    };
+    // Gathered first: what is taken tells views and listeners, who may look at the channels.
+    std::vector<Take> takes;
+    for (const auto& entry : model.running)
+    {
+        if (!entry->values)
             continue;
-        for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+        // A second view of a channel shows the slots of the model's running channel of it, as the
+        // first does; a view that plays none said what it runs.
+        const auto* playing = model.findChannel(entry->key.first, entry->key.second);
+        for (int slot = 0; slot < numSlots; ++slot)
         {
-            auto& seen = found->second[(size_t) slot];
-            if (seen.effect == nullptr)
+            auto& seen = entry->watched[(size_t) slot];
+            auto* now = playing != nullptr ? playing->insertEffects()[(size_t) slot].get()
+                                           : const_cast<InsertEffect*>(seen.effect);
+            if (now == nullptr)
+            {
+                seen = {};
                 continue;
-            if (seen.effect == effect ||
-                seen.effect->paramStamp.load(std::memory_order_acquire) != seen.stamp)
-                take(*view, slot, seen);
+            }
+            const auto stamp = now->paramStamp.load(std::memory_order_acquire);
+            const int changes = maker != nullptr ? maker->stateChanges(*now) : 0;
+            // An effect new in its slot came with the values its record has; only its own edit counts.
+            // A held channel's effects are restored from its record alone, so a restore brings it
+            // nothing new; a shown one's may come from its view too (an effect window's undo).
+            const bool fresh = now != seen.effect;
+            const bool echo = restored && entry->view == nullptr;
+            const bool values = (now == effect && !echo) || (!fresh && stamp != seen.stamp && now != effect);
+            const bool state = !fresh && seen.pluginChanges >= 0 && changes != seen.pluginChanges;
+            seen.effect = now;
+            seen.stamp = stamp;
+            seen.pluginChanges = changes;
+            if (values || state)
+                takes.push_back({entry.get(), slot, now, values, state});
         }
     }
+    std::vector<MixerModel::ChannelKey> heard;
+    for (const auto& take : takes)
+    {
+        const auto s = (size_t) take.slot;
+        const bool hosted = take.effect->typeId() >= EffectRegistry::firstHostedTypeId;
+        const auto stateKey = [&]
+        { return maker != nullptr ? maker->stateKey(*take.effect) : juce::String(); };
+        if (const auto* view = take.entry->view)
+        {
+            if (model.entryOf(*view) != take.entry)
+                continue;
+            if (take.values)
+            {
+                auto& settings = model.editShownValues(*view).settings;
+                const auto before = MixerModel::insertChoiceOf(settings, take.slot);
+                readInto(*take.effect, settings, take.slot);
+                if (!(MixerModel::insertChoiceOf(settings, take.slot) == before))
+                    model.viewInsertsEdited(*view);
+            }
+            if (take.state && hosted)
+                model.showPluginState(*view, take.slot, take.effect->name(), stateKey());
+            continue;
+        }
+        auto& values = *take.entry->values;
+        const auto before = MixerModel::insertChoiceOf(values.settings, take.slot);
+        if (take.values)
+            readInto(*take.effect, values.settings, take.slot);
+        if (take.state && hosted)
+        {
+            values.settings.insertPluginName[s] = take.effect->name();
+            values.settings.insertPluginState[s] = stateKey();
+        }
+        if (MixerModel::insertChoiceOf(values.settings, take.slot) == before)
+            continue;
+        values.changes = ++model.changeCounter;
+        if (std::find(heard.begin(), heard.end(), take.entry->key) == heard.end())
+            heard.push_back(take.entry->key);
+    }
+    // A held channel's record changed in place: its listeners hear of it as of any change of it.
+    for (const auto& [type, number] : heard)
+        model.notify([type, number](MixerModel::Listener& l) { l.mixerChannelChanged(type, number); });
 }
 
-void InsertRecordWatch::parameterChanged(InsertEffect& effect, int, EffectEdit::Source)
+void InsertRecordWatch::parameterChanged(InsertEffect& effect, int, EffectEdit::Source source)
 {
-    edited(&effect);
+    edited(&effect, source == EffectEdit::Source::restore, false);
 }
 
-void InsertRecordWatch::extraKeyChanged(InsertEffect& effect, int, EffectEdit::Source)
+void InsertRecordWatch::extraKeyChanged(InsertEffect& effect, int, EffectEdit::Source source)
 {
-    edited(&effect);
+    edited(&effect, source == EffectEdit::Source::restore, false);
 }
 
-void InsertRecordWatch::stateChanged(InsertEffect& effect, EffectEdit::Source)
+void InsertRecordWatch::stateChanged(InsertEffect& effect, EffectEdit::Source source)
 {
-    edited(&effect);
+    edited(&effect, source == EffectEdit::Source::restore, false);
 }
 
 void InsertRecordWatch::effectsMoved()
 {
-    edited(nullptr);
+    edited(nullptr, false, true);
 }

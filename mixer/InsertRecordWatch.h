@@ -4,16 +4,16 @@
 #include "mixer/ChannelSettings.h"
 #include "mixer/MixerModel.h"
 
-#include <array>
-#include <cstdint>
-#include <map>
+class MixerChannel;
 
-/** Keeps what the inserts of each shown channel hold in the model's settings record of the channel, from
-    the effects' one write path: every parameter written, every extra key source, every change of an
-    effect's extra state or preset name, and what an effect moved of its own (its parameter stamp moved)
-    reach the record as they happen, so nothing reads them back out of a view when a record is asked
-    for. A view tells the model which effect runs in which slot as it changes (`MixerModel::showInsert`).
-    Thread: message */
+/** Keeps what the inserts of every channel of the model hold in the channel's settings record, shown
+    or held alone, from the effects' one write path: every parameter written, every extra key source,
+    every change of an effect's extra state or preset name, what an effect moved of its own (its
+    parameter stamp moved), and every change a hosted plug-in reported of its state reach the record as
+    they happen, so nothing reads them back out of a view when a record is asked for. The effects
+    followed are those of the channel's running channel (`MixerModel::findChannel`), whoever placed
+    them; a view that plays no running channel tells the model which effect runs where instead
+    (`MixerModel::showInsert`). Thread: message */
 class InsertRecordWatch : private EffectEdit::Listener
 {
 public:
@@ -24,10 +24,13 @@ public:
         before; the model's own hub at first. */
     void listenTo(EffectEdit::Hub& hub) { membership.join(&hub); }
 
-    /** The effect now running in the view's slot; null: none. */
-    void track(const MixerModel::ChannelView& view, int slot, const InsertEffect* effect);
-    /** The view goes: its effects are no longer looked at. */
-    void forget(const MixerModel::ChannelView& view);
+    /** The running channel's slot took an effect (or none): what it holds now is what the records of
+        the channel hold of it. */
+    void placed(const MixerChannel& channel, int slot);
+    /** The effect a view that plays no running channel runs in the entry's slot now; null: none. */
+    static void told(MixerModel::RunningEntry& entry, int slot, const InsertEffect* effect);
+    /** The entry's values went: nothing it saw is looked at again. */
+    static void forget(MixerModel::RunningEntry& entry) { entry.watched = {}; }
 
     /** Writes what the effect holds into the settings' slot: its parameter values and their count, then
         its extra state or, when it has none and a key-source parameter with an extra key source set, its
@@ -36,23 +39,18 @@ public:
     static void readInto(const InsertEffect& effect, ChannelSettings& settings, int slot);
 
 private:
-    struct Seen
-    {
-        const InsertEffect* effect = nullptr;
-        std::uint32_t stamp = 0;
-    };
-
     void parameterChanged(InsertEffect& effect, int index, EffectEdit::Source source) override;
     void extraKeyChanged(InsertEffect& effect, int slot, EffectEdit::Source source) override;
     void stateChanged(InsertEffect& effect, EffectEdit::Source source) override;
     void effectsMoved() override;
 
     /** Takes the effect's values into the record of every slot that runs it, and those of every slot
-        whose effect moved meanwhile (an FX Chain mirrors its inner effects' edits into itself). */
-    void edited(const InsertEffect* effect);
-    void take(const MixerModel::ChannelView& view, int slot, Seen& seen);
+        whose effect moved meanwhile (an FX Chain mirrors its inner effects' edits into itself); on a
+        delivery of moves, also the state of every hosted plug-in that reported a change. A write that
+        brings a held channel's stored values back (`restored`) is what its record holds already: it is
+        only noted. */
+    void edited(const InsertEffect* effect, bool restored, bool delivery);
 
     MixerModel& model;
     EffectEdit::Membership membership{*this};
-    std::map<const MixerModel::ChannelView*, std::array<Seen, ChannelSettings::numInsertSlots>> shown;
 };

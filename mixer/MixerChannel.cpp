@@ -119,6 +119,8 @@ void MixerChannel::placeInsert(int slot, std::unique_ptr<InsertEffect> effect, E
         }
     ChannelEngine::applyInsertEffect(slot, current.get(), record);
     disposeInsert(std::move(old), record.insertBypassed[(size_t) slot].load());
+    if (onPlaced)
+        onPlaced(slot);
 }
 
 std::unique_ptr<InsertEffect> MixerChannel::takeInsert(int slot)

@@ -5,6 +5,7 @@
 #include "mixer/ChannelSettings.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -96,6 +97,9 @@ public:
         switches, meter suites and jam room and telling that edit hub of its writes. The effect it
         replaces leaves under the bypass the slot had (`disposeInsert`). */
     void placeInsert(int slot, std::unique_ptr<InsertEffect> effect, EffectEdit::Hub* hub);
+    /** Told of every effect placed in a slot through `placeInsert`, whoever placed it, once it is there:
+        the mixer's record watch takes what the effect holds then as what the channel's record holds. */
+    void followPlacements(std::function<void(int slot)> placed) { onPlaced = std::move(placed); }
     /** The slot's effect, which the engine lets go of from the next block: the slot is empty then. */
     std::unique_ptr<InsertEffect> takeInsert(int slot);
     /** An effect that left its slot: a reverb or delay that was sounding rings out in the engine at the
@@ -179,6 +183,7 @@ private:
     ChannelEngine::VcaOffset publishedVca;
     float publishedPanLaw = 0.0f;
     MeterReading meter;
+    std::function<void(int slot)> onPlaced;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerChannel)
 };

@@ -97,9 +97,9 @@ void MixerModel::removeView(ChannelView& view)
         own->heard.reset();
         own->record.reset();
         own->values.reset();
+        InsertRecordWatch::forget(*own);
         dropIdleEntry(view);
     }
-    insertWatch->forget(view);
     eraseValue(editedViews, static_cast<const ChannelView*>(&view));
     eraseValue(insertEditedViews, static_cast<const ChannelView*>(&view));
     notify([](Listener& l) { l.mixerStripsChanged(); });

@@ -13,6 +13,7 @@
 #include "mixer/SwitchKeys.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -246,8 +247,8 @@ public:
     // its settings values, its name, colour, icon and switches (`ShownValues`), which the strip's
     // controls hand it as they change, and what its inserts hold: the choice and bypass of each slot as
     // the model's operations set them, and the values of the effect running there as they are written
-    // through the effects' one write path (`showInsert`, `InsertRecordWatch`), and the filters' side
-    // chains as the model's operation sets them (`setFilterScSettings`). The record is made from these
+    // through the effects' one write path (`InsertRecordWatch`, for a held channel too), and the filters'
+    // side chains as the model's operation sets them (`setFilterScSettings`). The record is made from these
     // alone; the strip tells the model of every change (`viewRecordEdited`), and a set record is shown
     // by the strip.
 
@@ -713,9 +714,11 @@ public:
     /** Ends the changes now: the edited records are read in and the listeners hear the real changes. */
     void deliverChannelChanges();
     /** The view runs this effect in its insert slot 0..3 now (null: none, as for an empty slot or a
-        plug-in still loading): the slot's record takes the effect's values, and follows each of its edits
-        from then on. With no effect, `stored` is what the slot keeps instead (a plug-in that cannot be
-        had, or one on its way); without it the slot keeps only its choice and bypass. */
+        plug-in still loading): the slot's record takes the effect's values. It follows each of its edits
+        from then on as it follows those of every running channel's effects, shown or held (a view that
+        plays no running channel is followed through what it tells here). With no effect, `stored` is
+        what the slot keeps instead (a plug-in that cannot be had, or one on its way); without it the
+        slot keeps only its choice and bypass. */
     void showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
                     const InsertChoice* stored = nullptr);
     /** The edit hub of the session the model's channels play in: the one handed over (its engine's),
@@ -776,6 +779,10 @@ public:
         that is reported to no one. False then, and for a missing channel or slot, or an id that
         names no hosted plug-in. */
     bool loadChannelPlugin(int type, int number, int slot, const InsertChoice& stored);
+    /** Reads the state of each hosted plug-in the channel's running channel plays as it is now into the
+        channel's record, shown or held alone, so that a copy of the record takes what a plug-in moved
+        since it last counted a change (a move of its own that has not held still yet). */
+    void readPluginStates(int type, int number);
     /** Whether the channel's slot waits for a plug-in. */
     bool channelPluginLoading(int type, int number, int slot) const;
     /** The text of the slot's failed load while the slot keeps the choice that failed; nothing
@@ -1088,10 +1095,8 @@ private:
         plug-in too; null where none runs. */
     InsertEffect* learnedEffect(int type, int number, int slot) const;
     /** Writes a value of the effect's parameter (a learned control's, the phone's) through the effects'
-        one write path; a held channel's record takes the effect's values (a shown one's follows that
-        path). */
-    void writeEffectParam(int type, int number, int slot, InsertEffect& effect, int index, double value,
-                          EffectEdit::Source source);
+        one write path, which the channel's record follows, shown or held (`InsertRecordWatch`). */
+    static void writeEffectParam(InsertEffect& effect, int index, double value, EffectEdit::Source source);
     /** A learned press of a switch, send mute or bypass control; false for another control. */
     bool toggleLearnedSwitch(int type, int number, const juce::String& control);
 
@@ -1398,6 +1403,16 @@ private:
     void takeSpreadSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
                             const std::function<void(ChannelView&, const ChannelSettings&)>& show);
 
+    /** What the record watch saw last of one insert slot of a channel: the effect there, its parameter
+        stamp and the changes of its state the plug-in maker counted of it (-1: not looked at yet). */
+    struct WatchedInsert
+    {
+        const InsertEffect* effect = nullptr;
+        std::uint32_t stamp = 0;
+        int pluginChanges = -1;
+    };
+    friend class InsertRecordWatch;
+
     /** One channel of the mixer as the model keeps it, keyed by the channel's type and number: its
         running channel and, while a view shows it, the view and what the model holds of it for that
         view (its values, its record as last made and the plain state the listeners last heard). Two
@@ -1425,6 +1440,8 @@ private:
         std::optional<ShownRecord> record;
         /** The shown channel's plain state as the listeners last heard of it. */
         std::optional<ChannelState> heard;
+        /** What the record watch last saw in each insert slot (`InsertRecordWatch`). */
+        std::array<WatchedInsert, ChannelSettings::numInsertSlots> watched{};
     };
     /** What the VCA walk reads of one channel. */
     struct VcaFacts

@@ -200,9 +200,9 @@ void MixerModel::forgetShownValues(const ChannelView& view)
     if (auto* own = entryOf(view))
     {
         own->values.reset();
+        InsertRecordWatch::forget(*own);
         dropIdleEntry(view);
     }
-    insertWatch->forget(view);
 }
 
 ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSettings settings) const
@@ -304,7 +304,7 @@ void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffec
 {
     if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
         return;
-    insertWatch->track(view, slot, effect);
+    InsertRecordWatch::told(storeOf(view), slot, effect);
     auto& settings = editShownValues(view).settings;
     const auto s = (size_t) slot;
     if (effect != nullptr)
@@ -1258,8 +1258,8 @@ bool MixerModel::setChannelInsertParam(int type, int number, int slot, int index
     if (!std::isfinite(value) || effect == nullptr || index < 0 || index >= effect->numParams())
         return false;
     const auto& info = effect->paramInfo(index);
-    writeEffectParam(type, number, slot, *effect, index,
-                     juce::jlimit((double) info.min, (double) info.max, value), EffectEdit::Source::remote);
+    writeEffectParam(*effect, index, juce::jlimit((double) info.min, (double) info.max, value),
+                     EffectEdit::Source::remote);
     return true;
 }
 

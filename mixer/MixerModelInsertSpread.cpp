@@ -5,7 +5,6 @@
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/ChannelType.h"
-#include "mixer/InsertRecordWatch.h"
 #include "mixer/MixerChannel.h"
 
 namespace
@@ -58,13 +57,9 @@ void MixerModel::spreadInsertParam(int type, int number, int slot, int index, fl
         auto* other = runningInsertEffect(targetType, targetNumber, slot);
         if (other == nullptr || other->typeId() != kind || index >= other->numParams())
             continue;
-        // Heard as linked: the target keeps the value without spreading it again. A shown channel's
-        // record follows from the effects' write path; a held one's is written here.
+        // Heard as linked: the target keeps the value without spreading it again. Its record follows
+        // from the effects' write path, shown or held.
         EffectEdit::write(*other, index, value, EffectEdit::Source::linked);
-        if (viewOf(targetType, targetNumber) == nullptr)
-            changeSettings(
-                targetType, targetNumber, [](ChannelView&) {},
-                [other, slot](ChannelSettings& held) { InsertRecordWatch::readInto(*other, held, slot); });
     }
 }
 

@@ -44,10 +44,10 @@ void showOtherViews(const std::vector<MixerModel::ChannelView*>& views, const Mi
 /** The running channel's slot holds what the choice names, as far as it is made here: a built-in
     effect of that type (one already there stays, values and all), nothing for an empty slot, and
     nothing yet for a hosted plug-in, which comes through the model's plug-in loads (the one running
-    there stays). A load for another choice is given up, and a failure of another plug-in forgotten. A
-    shown channel's plug-in stays while a stored one replaces it (`MixerModel::loadStoredPlugin`). The effect
-   that leaves does so under the bypass it had; the new one sounds from its first block as bypassed as the
-   choice. The view, if any, lets go of what it showed of the old effect first. */
+    there stays). A load for another choice is given up, and a failure of another plug-in forgotten. What
+    plays stays while a stored plug-in replaces it (`MixerModel::loadStoredPlugin`). The effect that
+    leaves does so under the bypass it had; the new one sounds from its first block as bypassed as the
+    choice. The view, if any, lets go of what it showed of the old effect first. */
 void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
                      MixerModel::ChannelView* view, EffectEdit::Hub& hub)
 {
@@ -60,7 +60,7 @@ void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertCh
         load.error.clear();
     }
     const auto* current = running.insertEffects()[(size_t) slot].get();
-    if (hosted(choice.id) && view != nullptr && choice.carriesState())
+    if (hosted(choice.id) && choice.carriesState())
         return;
     if (choice.id > emptyId && current != nullptr && current->typeId() == choice.id)
         return;
@@ -77,19 +77,6 @@ void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertCh
         running.keptInserts()[(size_t) slot] = {};
         running.placeInsert(slot, std::move(made), &hub);
     }
-}
-
-/** The running channel of a channel held alone takes the choice: a built-in effect with the values it
-    stored, a hosted plug-in only when it comes fresh (one with a stored state is kept as a choice). */
-void runHeldChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
-                   EffectEdit::Hub& hub)
-{
-    const bool storedBuiltIn = builtIn(choice.id) && choice.carriesState();
-    runInsertChoice(running, slot,
-                    storedBuiltIn || !choice.carriesState() ? choice : MixerModel::InsertChoice{}, nullptr,
-                    hub);
-    if (storedBuiltIn)
-        RunningInserts::takeBuiltIn(running, slot, choice, nullptr, hub);
 }
 
 /** The effects a new order of the slots leaves out, with the bypass each played under. */
@@ -135,35 +122,23 @@ void disposeDropped(MixerChannel& running, DroppedInserts& dropped)
         running.disposeInsert(std::move(dropped.effects[(size_t) i]), dropped.wasBypassed[(size_t) i]);
 }
 
-/** The running channel of a channel held alone follows a new order of its slots; what drops out
-    goes. */
-void reorderRunningInserts(MixerChannel& running, const MixerModel::InsertOrder& order,
-                           const ChannelSettings& settings, EffectEdit::Hub& hub)
-{
-    auto dropped = moveRunningInserts(running, order, settings, hub);
-    disposeDropped(running, dropped);
-}
-
-/** A shown channel's effects follow the new order of its slots and its view shows it: the view lets go
-    of an effect that drops out before it goes. */
-void reorderShownInserts(MixerChannel* running, const MixerModel::InsertOrder& order,
-                         const ChannelSettings& settings, MixerModel::ChannelView& view, EffectEdit::Hub& hub,
+/** The channel's effects follow the new order of its slots and its views (if any) show it: a view
+    lets go of an effect that drops out before it goes. */
+void reorderChannelSlots(MixerChannel* running, const MixerModel::InsertOrder& order,
+                         const ChannelSettings& settings, MixerModel::ChannelView* view, EffectEdit::Hub& hub,
                          const std::vector<MixerModel::ChannelView*>& views)
 {
-    const auto showAll = [&order, &view, &views]
+    DroppedInserts dropped;
+    if (running != nullptr)
+        dropped = moveRunningInserts(*running, order, settings, hub);
+    if (view != nullptr)
     {
-        view.showInsertOrder(order);
-        showOtherViews(views, view,
+        view->showInsertOrder(order);
+        showOtherViews(views, *view,
                        [&order](MixerModel::ChannelView& other) { other.showInsertOrder(order); });
-    };
-    if (running == nullptr)
-    {
-        showAll();
-        return;
     }
-    auto dropped = moveRunningInserts(*running, order, settings, hub);
-    showAll();
-    disposeDropped(*running, dropped);
+    if (running != nullptr)
+        disposeDropped(*running, dropped);
 }
 } // namespace
 
@@ -305,59 +280,42 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
     if (!validSlot(slot) || (choice.id >= firstCommandId && choice.id < EffectRegistry::firstHostedTypeId))
         return false;
     const auto wanted = choice.id > emptyId ? choice : InsertChoice{};
-    MixerChannel* heldAlone = nullptr;
-    const bool done = changeSettings(
-        type, number,
-        [this, slot, &wanted](ChannelView& view)
+    // One path for a shown channel and one held alone: its values and running channel take the choice,
+    // then the view that shows it (if any) is shown the result, quietly.
+    const auto take = [this, type, number, slot, &wanted](ChannelSettings& own, ChannelView* view)
+    {
+        // The same effect chosen again keeps its values; only the bypass can change.
+        const bool kept = insertChoiceOf(own, slot) == wanted;
+        if (!wanted.carriesState() && wanted.id > emptyId && own.insertId[(size_t) slot] == wanted.id)
+            own.insertBypassed[(size_t) slot] = wanted.bypassed;
+        else
+            putInsertChoice(own, slot, wanted);
+        if (auto* running = findChannel(type, number))
         {
-            // The same effect chosen again keeps its values; only the bypass can change.
-            auto& own = editShownValues(view).settings;
-            const bool kept = insertChoiceOf(own, slot) == wanted;
-            if (!wanted.carriesState() && wanted.id > emptyId && own.insertId[(size_t) slot] == wanted.id)
-                own.insertBypassed[(size_t) slot] = wanted.bypassed;
-            else
-                putInsertChoice(own, slot, wanted);
-            if (auto* running = channelOf(view))
-            {
-                runInsertChoice(*running, slot, wanted, &view, editHub());
-                if (builtIn(wanted.id) && wanted.carriesState())
-                    RunningInserts::takeBuiltIn(*running, slot, wanted, &view, editHub());
-                if (!wanted.carriesState() && builtIn(wanted.id))
-                    showInsert(view, slot, running->insertEffects()[(size_t) slot].get());
-                // The plug-in the slot runs already, state and all, is not loaded again.
-                const auto* current = running->insertEffects()[(size_t) slot].get();
-                if (!kept || current == nullptr || current->typeId() != wanted.id)
-                    loadChosenPlugin(*running, slot, wanted);
-            }
-            view.showInsertChoice(slot, wanted);
-            // The slot's record is read again from the view that now shows it.
-            viewRecordEdited(view);
-            showOtherViews(views, view,
-                           [slot, &wanted](ChannelView& other) { other.showInsertChoice(slot, wanted); });
-        },
-        [this, type, number, slot, &wanted, &heldAlone](ChannelSettings& held)
-        {
-            // As on a shown channel: the same effect chosen again plays on with its values, which the
-            // record keeps; only the bypass can change.
-            if (!wanted.carriesState() && wanted.id > emptyId && held.insertId[(size_t) slot] == wanted.id)
-                held.insertBypassed[(size_t) slot] = wanted.bypassed;
-            else
-                putInsertChoice(held, slot, wanted);
-            if (auto* running = findChannel(type, number))
-            {
-                runHeldChoice(*running, slot, wanted, editHub());
-                // As on a shown channel: the record keeps the values of the effect that plays, a fresh
-                // one's defaults, so that a copy, a scene or a project brings back the effect as it was.
-                if (!wanted.carriesState() && builtIn(wanted.id))
-                    if (const auto* effect = running->insertEffects()[(size_t) slot].get())
-                        InsertRecordWatch::readInto(*effect, held, slot);
-                heldAlone = running;
-            }
-        });
-    // Asked once the record is written: an answer given at once writes it again.
-    if (heldAlone != nullptr)
-        loadChosenPlugin(*heldAlone, slot, wanted);
-    return done;
+            runInsertChoice(*running, slot, wanted, view, editHub());
+            if (builtIn(wanted.id) && wanted.carriesState())
+                RunningInserts::takeBuiltIn(*running, slot, wanted, view, editHub());
+            const auto* current = running->insertEffects()[(size_t) slot].get();
+            // The record keeps the values of the effect that plays, a fresh one's defaults, so that a
+            // copy, a scene or a project brings back the effect as it was.
+            if (!wanted.carriesState() && builtIn(wanted.id) && current != nullptr)
+                InsertRecordWatch::readInto(*current, own, slot);
+            // The plug-in the slot runs already, state and all, is not loaded again. Asked once the
+            // values are written (an answer given at once writes them again), before a view shows the
+            // slot loading.
+            if (!kept || current == nullptr || current->typeId() != wanted.id)
+                loadChosenPlugin(*running, slot, wanted);
+        }
+        if (view == nullptr)
+            return;
+        view->showInsertChoice(slot, wanted);
+        viewRecordEdited(*view);
+        showOtherViews(views, *view,
+                       [slot, &wanted](ChannelView& other) { other.showInsertChoice(slot, wanted); });
+    };
+    return changeSettings(
+        type, number, [this, &take](ChannelView& view) { take(editShownValues(view).settings, &view); },
+        [&take](ChannelSettings& held) { take(held, nullptr); });
 }
 
 bool MixerModel::chooseChannelInsert(int type, int number, int slot, int id)
@@ -382,21 +340,16 @@ bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& 
 {
     if (order == unchangedInsertOrder())
         return false;
+    const auto take = [this, type, number, &order](ChannelSettings& own, ChannelView* view)
+    {
+        reorderInserts(own, order);
+        reorderChannelSlots(findChannel(type, number), order, own, view, editHub(), views);
+        if (view != nullptr)
+            viewRecordEdited(*view);
+    };
     return changeSettings(
-        type, number,
-        [this, &order](ChannelView& view)
-        {
-            auto& own = editShownValues(view).settings;
-            reorderInserts(own, order);
-            reorderShownInserts(channelOf(view), order, own, view, editHub(), views);
-            viewRecordEdited(view);
-        },
-        [this, type, number, &order](ChannelSettings& held)
-        {
-            reorderInserts(held, order);
-            if (auto* running = findChannel(type, number))
-                reorderRunningInserts(*running, order, held, editHub());
-        });
+        type, number, [this, &take](ChannelView& view) { take(editShownValues(view).settings, &view); },
+        [&take](ChannelSettings& held) { take(held, nullptr); });
 }
 
 bool MixerModel::moveChannelInsert(int type, int number, int from, int to)
@@ -449,37 +402,26 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             used = i + 1;
     const int at = insertCopySlot(used, position, exact);
     const auto order = insertOpenOrder(at);
-    MixerChannel* heldAlone = nullptr;
+    const auto take = [this, to, &order, at, &copy](ChannelSettings& own, ChannelView* view)
+    {
+        reorderInserts(own, order);
+        putInsertChoice(own, at, copy);
+        auto* running = findChannel(to.first, to.second);
+        reorderChannelSlots(running, order, own, view, editHub(), views);
+        // The copy plays with the values it carries before a view shows it, a plug-in on its way.
+        if (running != nullptr && builtIn(copy.id))
+            RunningInserts::takeBuiltIn(*running, at, copy, view, editHub());
+        else if (running != nullptr)
+            loadChosenPlugin(*running, at, copy);
+        if (view == nullptr)
+            return;
+        view->showInsertChoice(at, copy);
+        viewRecordEdited(*view);
+        showOtherViews(views, *view, [at, &copy](ChannelView& other) { other.showInsertChoice(at, copy); });
+    };
     const bool done = changeSettings(
         to.first, to.second,
-        [this, &order, at, &copy](ChannelView& view)
-        {
-            auto& own = editShownValues(view).settings;
-            reorderInserts(own, order);
-            putInsertChoice(own, at, copy);
-            reorderShownInserts(channelOf(view), order, own, view, editHub(), views);
-            // The copy plays with the values it carries before the view shows it, a plug-in on its way.
-            if (auto* running = channelOf(view); running != nullptr && builtIn(copy.id))
-                RunningInserts::takeBuiltIn(*running, at, copy, &view, editHub());
-            else if (running != nullptr)
-                loadChosenPlugin(*running, at, copy);
-            view.showInsertChoice(at, copy);
-            viewRecordEdited(view);
-            showOtherViews(views, view,
-                           [at, &copy](ChannelView& other) { other.showInsertChoice(at, copy); });
-        },
-        [this, to, &order, at, &copy, &heldAlone](ChannelSettings& held)
-        {
-            reorderInserts(held, order);
-            putInsertChoice(held, at, copy);
-            if (auto* running = findChannel(to.first, to.second))
-            {
-                reorderRunningInserts(*running, order, held, editHub());
-                runHeldChoice(*running, at, copy, editHub());
-                heldAlone = running;
-            }
-        });
-    if (heldAlone != nullptr)
-        loadChosenPlugin(*heldAlone, at, copy);
+        [this, &take](ChannelView& view) { take(editShownValues(view).settings, &view); },
+        [&take](ChannelSettings& held) { take(held, nullptr); });
     return done ? at : -1;
 }

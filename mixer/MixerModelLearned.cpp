@@ -70,18 +70,10 @@ InsertEffect* MixerModel::learnedEffect(int type, int number, int slot) const
     return running->insertEffects()[(size_t) slot].get();
 }
 
-void MixerModel::writeEffectParam(int type, int number, int slot, InsertEffect& effect, int index,
-                                  double value, EffectEdit::Source source)
+void MixerModel::writeEffectParam(InsertEffect& effect, int index, double value, EffectEdit::Source source)
 {
+    // The channel's record follows the effect's write path, shown or held (`InsertRecordWatch`).
     EffectEdit::write(effect, index, (float) value, source);
-    // A shown channel's record follows the effect's write path; a held one's is written here.
-    if (viewOf(type, number) != nullptr)
-        return;
-    if (auto settings = channelSettings(type, number))
-    {
-        InsertRecordWatch::readInto(effect, *settings, slot);
-        setChannelSettings(type, number, *settings);
-    }
 }
 
 bool MixerModel::toggleLearnedSwitch(int type, int number, const juce::String& control)
@@ -153,14 +145,14 @@ bool MixerModel::applyLearnedControl(int type, int number, const juce::String& c
         if (twoState(info))
         {
             if (press)
-                writeEffectParam(type, number, slot, *effect, index,
+                writeEffectParam(*effect, index,
                                  effect->getParam(index) > (info.min + info.max) * 0.5f ? info.min : info.max,
                                  EffectEdit::Source::learn);
             return true;
         }
         const double step = info.step >= 1.0f ? info.step : 0.1;
         writeEffectParam(
-            type, number, slot, *effect, index,
+            *effect, index,
             ValueSteps::snap(info.min + (info.max - info.min) * (v / 127.0), info.min, info.max, step),
             EffectEdit::Source::learn);
         return true;
@@ -251,23 +243,21 @@ bool MixerModel::stepLearnedControl(int type, int number, const juce::String& co
         const double now = effect->getParam(index);
         if (twoState(info))
         {
-            writeEffectParam(type, number, slot, *effect, index,
-                             now > (info.min + info.max) * 0.5f ? info.min : info.max,
+            writeEffectParam(*effect, index, now > (info.min + info.max) * 0.5f ? info.min : info.max,
                              EffectEdit::Source::learn);
             return true;
         }
         if (dir == 0)
         {
-            writeEffectParam(type, number, slot, *effect, index, info.defaultValue,
-                             EffectEdit::Source::learn);
+            writeEffectParam(*effect, index, info.defaultValue, EffectEdit::Source::learn);
             return true;
         }
         // 2 % of the range, at least one of the parameter's steps.
         const double range = info.max - info.min;
         const double s = info.step >= 1.0f ? info.step : (range < 10.0 ? 0.1 : 1.0);
         const double d = info.step >= 1.0f ? s : juce::jmax(range * 0.02, s);
-        writeEffectParam(type, number, slot, *effect, index,
-                         ValueSteps::stepped(now, dir * d, info.min, info.max, s), EffectEdit::Source::learn);
+        writeEffectParam(*effect, index, ValueSteps::stepped(now, dir * d, info.min, info.max, s),
+                         EffectEdit::Source::learn);
         return true;
     }
     return false;

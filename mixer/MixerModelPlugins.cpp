@@ -191,6 +191,38 @@ void MixerModel::rereadEarlyPluginStates()
     }
 }
 
+void MixerModel::readPluginStates(int type, int number)
+{
+    auto* running = findChannel(type, number);
+    if (running == nullptr || pluginSource == nullptr)
+        return;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        auto* effect = running->insertEffects()[(size_t) slot].get();
+        if (effect == nullptr || !hosted(effect->typeId()))
+            continue;
+        const auto name = effect->name();
+        const auto state = pluginSource->stateKey(*effect);
+        const auto s = (size_t) slot;
+        if (auto* view = viewOf(type, number))
+        {
+            showPluginState(*view, slot, name, state);
+            continue;
+        }
+        if (const auto* held = channelValues(type, number);
+            held == nullptr ||
+            (held->settings.insertPluginName[s] == name && held->settings.insertPluginState[s] == state))
+            continue;
+        changeSettings(
+            type, number, [](ChannelView&) {},
+            [&name, &state, s](ChannelSettings& settings)
+            {
+                settings.insertPluginName[s] = name;
+                settings.insertPluginState[s] = state;
+            });
+    }
+}
+
 void MixerModel::requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored)
 {
     auto& load = running.pluginLoads()[(size_t) slot];

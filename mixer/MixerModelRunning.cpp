@@ -12,6 +12,7 @@
 #include "effects/framework/EffectSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/ChannelType.h"
+#include "mixer/InsertRecordWatch.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/RunningInserts.h"
 
@@ -74,6 +75,10 @@ std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey ke
     auto entry = std::make_unique<RunningEntry>();
     entry->key = key;
     entry->channel = std::make_unique<MixerChannel>(key);
+    // The record watch knows each effect placed from the values it comes with, so that only what it
+    // changes later is taken into the record (the channels go before the watch).
+    entry->channel->followPlacements([watch = insertWatch.get(), channel = entry->channel.get()](int slot)
+                                     { watch->placed(*channel, slot); });
     entry->view = view;
     // Registered at once; the engine takes the record in as its first publish marks it ready.
     entry->channel->playIn(playingIn);

@@ -43,6 +43,18 @@ public:
     /** A stored state (its text or the short key of one) in the short form that records in memory keep;
         a maker that keeps no short forms gives it back as it is. */
     virtual juce::String shortState(const juce::String& state) { return state; }
+    /** How many changes of its state a plug-in this maker made has reported so far (its gestures, its
+        program and other state changes, its own moves once they held still); 0 for any other effect.
+        The model takes the state into the channel's record as this moves, shown or held. */
+    virtual int stateChanges(const InsertEffect& effect) const
+    {
+        juce::ignoreUnused(effect);
+        return 0;
+    }
+    /** Called once for each effect of the model's channels as the effects' own moves are delivered: a
+        plug-in this maker made counts its parameter moves made without a gesture as one change once
+        they held still between two deliveries. */
+    virtual void settleOwnMoves(InsertEffect& effect) { juce::ignoreUnused(effect); }
     /** Tells the user of a load that failed, with the text its answer gave. */
     virtual void reportFailure(const juce::String& error) = 0;
 };

@@ -113,6 +113,10 @@ public:
     juce::String stateKey(InsertEffect& effect) override;
     /** A state text kept in the host's state store under its short key; a key as it is. */
     juce::String shortState(const juce::String& state) override;
+    /** `HostedPluginEffect::stateChanges` of a hosted plug-in this host made. */
+    int stateChanges(const InsertEffect& effect) const override;
+    /** `HostedPluginEffect::settleOwnMoves` of a hosted plug-in this host made. */
+    void settleOwnMoves(InsertEffect& effect) override;
     /** The alert "Plug-In" with the failure's text. */
     void reportFailure(const juce::String& error) override;
 

@@ -57,6 +57,18 @@ juce::String PluginHost::shortState(const juce::String& state)
     return state.isNotEmpty() && !PluginStateStore::isKey(state) ? stateStore().intern(state) : state;
 }
 
+int PluginHost::stateChanges(const InsertEffect& effect) const
+{
+    const auto* hosted = dynamic_cast<const HostedPluginEffect*>(&effect);
+    return hosted != nullptr ? hosted->stateChanges() : 0;
+}
+
+void PluginHost::settleOwnMoves(InsertEffect& effect)
+{
+    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(&effect))
+        hosted->settleOwnMoves();
+}
+
 void PluginHost::reportFailure(const juce::String& error)
 {
     DialogUtil::showAsync(juce::MessageBoxOptions()

@@ -1394,9 +1394,8 @@ private:
     /** One slot made from stored settings: its chooser, bypass and effect, or the load of its plug-in. */
     void showStoredInsert(int slot, const Settings& s);
     /** Tells the model what the slot runs now, or what it keeps without an effect, and a hosted
-        plug-in's name and state; `recordPluginStates` the latter for every slot. */
+        plug-in's name and state. */
     void recordInsertSlot(int slot);
-    void recordPluginStates();
     /** The slot's choice as its running effect holds it; empty without an effect. */
     MixerModel::InsertChoice runningInsertChoice(int slot);
     void chooseInsertFromMenu(int slot, int id);

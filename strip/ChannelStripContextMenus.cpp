@@ -310,9 +310,9 @@ void ChannelStrip::resetSection(int index)
 {
     if (!validSection(index))
         return;
-    // The model's records are laid over, so a hosted plug-in's state as it is now is handed to it first.
+    // The model's records are laid over, so a hosted plug-in's state as it is now is read in first.
     for (auto* t : menuTargets())
-        t->recordPluginStates();
+        mixer.model().readPluginStates(t->viewedChannel().first, t->viewedChannel().second);
     const auto [type, number] = viewedChannel();
     mixer.model().laySectionPart(type, number,
                                  [index](int channelType)
@@ -349,9 +349,9 @@ void ChannelStrip::pasteSection(int index)
     const auto& clipboard = mixer.model().sectionClipboard();
     if (!validSection(index) || clipboard.index != index || !clipboard.settings.isObject())
         return;
-    // The model's records are laid over, so a hosted plug-in's state as it is now is handed to it first.
+    // The model's records are laid over, so a hosted plug-in's state as it is now is read in first.
     for (auto* t : menuTargets())
-        t->recordPluginStates();
+        mixer.model().readPluginStates(t->viewedChannel().first, t->viewedChannel().second);
     const auto [type, number] = viewedChannel();
     mixer.model().pasteSectionClipboard(type, number);
     refreshAfterSectionChange(mixer);

@@ -125,11 +125,11 @@ bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int posi
     if (source == nullptr || !validSlot(sourceSlot) || !validSlot(position) ||
         source->insertId(sourceSlot) <= emptyId)
         return false;
-    // The copy is made from the source's record: a hosted plug-in's state as it is now is handed to
-    // the model first, so that a state the plug-in took since the last reading (a parameter it moved
-    // without a word) is copied rather than the key of an older one.
-    source->recordPluginStates();
+    // The copy is made from the source's record: a hosted plug-in's state as it is now is read into it
+    // first, so that a state the plug-in took since the last reading (a parameter it moved without a
+    // word) is copied rather than the key of an older one.
     const auto from = source->viewedChannel(), to = viewedChannel();
+    source->mixer.model().readPluginStates(from.first, from.second);
     if (&source->mixer == &mixer)
         return mixer.model().copyChannelInsert(from, sourceSlot, to, position, exact) >= 0;
     // From another mixer's strip: this model opens the slot and puts the copy in by the same rule.

@@ -1,6 +1,5 @@
 // How the strip's controls give the model their values as they take them (`ModelBinding`), and how the
-// strip tells its model of every change of its effects and hosted plug-ins through the effects' write
-// path as each change is made.
+// strip spreads its effects' edits to the selected and grouped strips as each change is made.
 #include "strip/ChannelStrip.h"
 
 #include "effects/framework/InsertEffect.h"
@@ -89,7 +88,6 @@ void ChannelStrip::installRecordWatch()
 
 ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)
 {
-    lookAgain();
     listenTo(strip.mixer.model().editHub());
 }
 
@@ -108,33 +106,6 @@ bool ChannelStrip::RecordWatch::holds(const InsertEffect& effect) const
     return false;
 }
 
-bool ChannelStrip::RecordWatch::lookAgain()
-{
-    bool changed = false;
-    for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
-    {
-        auto& seen = effects[slot];
-        const auto* effect = strip.slotEffects()[slot].get();
-        const auto* hosted = dynamic_cast<const HostedPluginEffect*>(effect);
-        const EffectSeen now{effect,
-                             effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u,
-                             hosted != nullptr ? hosted->stateChanges() : 0};
-        if (now.effect != seen.effect || now.stamp != seen.stamp || now.hostedChanges != seen.hostedChanges)
-            changed = true;
-        seen = now;
-    }
-    return changed;
-}
-
-void ChannelStrip::RecordWatch::edited(const InsertEffect&)
-{
-    // The model keeps the values of the effects from the same write path; a hosted plug-in's own state
-    // is handed to it here when the plug-in counted a change. An FX Chain's inner effect mirrors into
-    // the chain, which shows as one of ours having moved.
-    if (lookAgain())
-        strip.recordPluginStates();
-}
-
 void ChannelStrip::RecordWatch::parameterWillChange(InsertEffect& effect, int, EffectEdit::Source)
 {
     // The effect still holds the old value: an effect that is new in its slot is snapshotted now.
@@ -144,7 +115,7 @@ void ChannelStrip::RecordWatch::parameterWillChange(InsertEffect& effect, int, E
 
 void ChannelStrip::RecordWatch::parameterChanged(InsertEffect& effect, int index, EffectEdit::Source source)
 {
-    edited(effect);
+    // The model keeps the values of the effects, and a hosted plug-in's state, from the same write path.
     if (!holds(effect))
         return;
     // Restored values belong to this strip alone, and a linked value came from another strip that
@@ -155,24 +126,8 @@ void ChannelStrip::RecordWatch::parameterChanged(InsertEffect& effect, int index
         strip.propagateInsertParams();
 }
 
-void ChannelStrip::RecordWatch::extraKeyChanged(InsertEffect& effect, int, EffectEdit::Source)
-{
-    edited(effect);
-}
-
-void ChannelStrip::RecordWatch::stateChanged(InsertEffect& effect, EffectEdit::Source)
-{
-    edited(effect);
-}
-
 void ChannelStrip::RecordWatch::effectsMoved()
 {
-    // A plug-in that moved its parameters without a gesture counts a change once it holds still.
-    for (auto& effect : strip.slotEffects())
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect.get()))
-            hosted->settleOwnMoves();
-    if (lookAgain())
-        strip.recordPluginStates();
     // A value an effect moved of its own spreads as an edit does.
     strip.propagateInsertParams();
 }
@@ -212,15 +167,6 @@ void ChannelStrip::recordInsertSlot(int slot)
                                           // A plug-in's key sources stay after its parameters.
                                           .keys = {}};
     mixer.model().showInsert(*this, slot, nullptr, &stored);
-}
-
-void ChannelStrip::recordPluginStates()
-{
-    if (!controlsBuilt || goingAway)
-        return;
-    for (int slot = 0; slot < numInsertSlots; ++slot)
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[(size_t) slot].get()))
-            mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
 }
 
 MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)

@@ -374,8 +374,7 @@ int ChannelStrip::transferSlots(MixerStrips& mixer, MixerModel::ChannelKey from,
     {
         // A hosted plug-in's state as it is now is copied, not one it had before it last moved a
         // parameter without a word.
-        if (source != nullptr)
-            source->recordPluginStates();
+        model.readPluginStates(from.first, from.second);
         count = model.transferInserts(from, to, copy);
     }
     else if (const auto settings = model.channelSettings(from.first, from.second))

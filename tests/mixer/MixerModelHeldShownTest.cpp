@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -248,6 +249,57 @@ const std::vector<Case>& edits()
              EXPECT_TRUE(m.setChannelInsert(audio, 1, 1, storedCompressor()));
              m.deliverChannelChanges();
              EXPECT_TRUE(m.setChannelInsertBypass(audio, 1, 1, true));
+         },
+         true, false},
+        {"an insert moved down",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor()));
+             EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 1, EffectTypeId::gate));
+             m.deliverChannelChanges();
+             EXPECT_TRUE(m.moveChannelInsert(audio, 1, 0, 2));
+         },
+         true, false},
+        {"two inserts swapped",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor()));
+             EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 2, EffectTypeId::gate));
+             m.deliverChannelChanges();
+             EXPECT_TRUE(m.swapChannelInserts(audio, 1, 0, 2));
+         },
+         true, false},
+        {"an insert cleared",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.setChannelInsert(audio, 1, 0, storedCompressor()));
+             m.deliverChannelChanges();
+             EXPECT_TRUE(m.clearChannelInsert(audio, 1, 0));
+         },
+         false, false},
+        {"an insert choice spread from another selected channel",
+         [](MixerModel& m)
+         {
+             m.selectAllChannels();
+             m.spreadInsertChoice(vcaHead.first, vcaHead.second, 3, EffectTypeId::gate);
+         },
+         true, false},
+        {"an effect's value spread from another selected channel",
+         [](MixerModel& m)
+         {
+             m.selectAllChannels();
+             EXPECT_TRUE(m.chooseChannelInsert(vcaHead.first, vcaHead.second, 3, EffectTypeId::gate));
+             EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 3, EffectTypeId::gate));
+             m.deliverChannelChanges();
+             m.spreadInsertParam(vcaHead.first, vcaHead.second, 3, 0, -31.0f);
+         },
+         true, false},
+        {"an effect's value written through the edit hub, as its editor does",
+         [](MixerModel& m)
+         {
+             EXPECT_TRUE(m.chooseChannelInsert(audio, 1, 0, EffectTypeId::compressor));
+             m.deliverChannelChanges();
+             EffectEdit::write(*m.runningInsertEffect(audio, 1, 0), 0, -31.0f, EffectEdit::Source::control);
          },
          true, false},
     };

@@ -2,6 +2,9 @@
 // its snapshot the model's state with a tempo and the pad kit's gain beside it, as a mixer state holds them.
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+#include "effects/framework/EffectTypes.h"
+#include "effects/framework/InsertEffect.h"
 #include "mixer/MixerModel.h"
 #include "mixer/MixerUndoController.h"
 #include "pads/SamplePads.h"
@@ -177,6 +180,57 @@ TEST(MixerUndoController, AGestureWithPausesIsOneStepTakenAsItEnds)
     r.controller.undoMixer();
     EXPECT_EQ(r.fader(1), 0.0) << "one undo takes the whole gesture back";
     EXPECT_FALSE(r.controller.canUndoMixer());
+}
+
+// Guards against an edit of a held channel's effect that reaches its record only by the model's own
+// operations: one made through the effects' write path elsewhere, or one the effect makes of its own,
+// must be in the record, so in the snapshot undo keeps, and be taken back by undo.
+TEST(MixerUndoController, AHeldChannelsEffectEditedOutsideTheModelIsOneStepThatUndoTakesBack)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void(InsertEffect&, EffectEdit::Hub&)> make;
+    };
+    const Edit edits[] = {
+        {"a write through the edit hub, as an open editor or a phone makes it",
+         [](InsertEffect& effect, EffectEdit::Hub&)
+         { EffectEdit::write(effect, 0, -31.0f, EffectEdit::Source::control); }},
+        {"a learned control's write", [](InsertEffect& effect, EffectEdit::Hub&)
+         { EffectEdit::write(effect, 0, -31.0f, EffectEdit::Source::learn); }},
+        {"the effect's own move, delivered on the message thread",
+         [](InsertEffect& effect, EffectEdit::Hub& hub)
+         {
+             effect.setParam(0, -31.0f);
+             effect.noteMovedElsewhere();
+             hub.deliverMoves();
+         }},
+    };
+    for (const auto& edit : edits)
+    {
+        UndoRig r;
+        ASSERT_TRUE(r.mixer.chooseChannelInsert(audio, 2, 0, EffectTypeId::compressor));
+        r.run(1000);
+        ASSERT_EQ(r.controller.getHistory().size(), 2) << edit.what;
+        auto* effect = r.mixer.runningInsertEffect(audio, 2, 0);
+        ASSERT_NE(effect, nullptr) << edit.what;
+        ASSERT_EQ(r.mixer.findView(audio, 2), nullptr) << edit.what << ": the channel is held";
+        const float was = effect->getParam(0);
+        ASSERT_NE(was, -31.0f);
+        const auto before = r.live();
+
+        edit.make(*effect, r.mixer.editHub());
+        EXPECT_EQ(r.mixer.channelSettings(audio, 2)->insertParams[0].at(0), -31.0) << edit.what;
+        EXPECT_NE(r.live(), before) << edit.what << ": the snapshot holds the edit";
+        r.run(1000);
+        EXPECT_EQ(r.controller.getHistory().size(), 3) << edit.what << ": one step";
+
+        r.controller.undoMixer();
+        EXPECT_EQ(r.live(), before) << edit.what << ": undone";
+        const auto* playing = r.mixer.runningInsertEffect(audio, 2, 0);
+        ASSERT_NE(playing, nullptr) << edit.what << ": the effect plays on";
+        EXPECT_EQ(playing->getParam(0), was) << edit.what << ": with the value it had";
+    }
 }
 
 TEST(MixerUndoController, StepsRecordedOrNotedByOperationsAndAnUnrecordedChangeUndone)

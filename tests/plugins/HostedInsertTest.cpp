@@ -14,6 +14,7 @@
 #include "support/WindowManagedTest.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -453,4 +454,58 @@ TEST_F(HostedInsert, AHeldChannelsPluginStateReadBeforeItProcessedItsChangeIsRea
     const auto record = mixer.model().channelRecord(0, 1);
     EXPECT_EQ(mixer.plugins().stateStore().resolve(record["settings"]["insertPluginState"][0].toString()),
               effect.getStateText());
+}
+
+// Guards against a change the plug-in of a channel held without a strip makes of itself (in its own
+// editor, by its automation) reaching the channel's record only at a save or an early read: the model
+// takes it into the record at once, so the listeners hear of it and the snapshot undo keeps holds it.
+TEST_F(HostedInsert, AHeldChannelsPluginChangingItselfIsInTheRecordThatUndoKeeps)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    auto settings = StripMixer::onPairOne();
+    settings.insertId[0] = gain.id;
+    mixer.model().applyState(stateOfAudioOne(settings));
+    ASSERT_EQ(mixer.model().findView(0, 1), nullptr);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return mixer.model().runningInsertEffect(0, 1, 0) != nullptr; }, 20000));
+    auto& effect = *dynamic_cast<HostedPluginEffect*>(mixer.model().runningInsertEffect(0, 1, 0));
+    mix.tick({});
+    ASSERT_TRUE(pumpPostedMessages());
+    const auto stateIn = [this](const juce::var& record)
+    { return mixer.plugins().stateStore().resolve(record["settings"]["insertPluginState"][0].toString()); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a change in its own editor", [&] { editParameter(effect, "Gain", 0.125f); }},
+        {"a move of its own automation, without a gesture", [&] { setParameter(effect, "Gain", 0.75f); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = stateIn(mixer.model().channelRecord(0, 1));
+        const auto count = mixer.model().changeCount();
+        MixerEvents events(mixer.model());
+        c.change();
+        mix.rig.render({tone, tone}, 512); // the new value reaches the plug-in's processing
+        // No strip and no save asks for the state: the model has to be told.
+        EXPECT_TRUE(pumpMessagesUntil([&] { return events.channelChanges >= 1; }, 5000))
+            << "the listeners hear the plug-in's change";
+        EXPECT_GT(mixer.model().changeCount(), count) << "undo's change check sees it";
+        juce::var stored;
+        const auto state = mixer.model().captureState();
+        for (const auto& strip : *state["strips"].getArray())
+            if ((int) strip["type"] == (int) ChannelType::audio && (int) strip["index"] == 1)
+                stored = strip;
+        ASSERT_TRUE(stored.isObject());
+        const auto kept = stateIn(stored);
+        EXPECT_NE(kept, before) << "the snapshot holds the plug-in's new state";
+        EXPECT_EQ(kept, effect.getStateText());
+    }
 }
