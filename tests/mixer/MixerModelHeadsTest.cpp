@@ -22,6 +22,9 @@ struct Organised
 {
     Organised()
     {
+        // The Masters the channels play to: a channel's output to a Master the mixer lacks goes to Master 1.
+        for (const int n : {2, 3})
+            add((int) ChannelType::master, n, 0, IoRouting::outputPairId(1), [](ChannelLinks&) {});
         add(aux, 1, IoRouting::busSourceId(outer), IoRouting::masterId(2),
             [](ChannelLinks& l)
             {
