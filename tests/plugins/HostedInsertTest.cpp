@@ -368,6 +368,19 @@ juce::var stateOfAudioOne(ChannelStrip::Settings settings)
     state->setProperty("strips", juce::Array<juce::var>{juce::var(record)});
     return juce::var(state);
 }
+
+/** Audio 1 held without a strip, with the gain plug-in in its first slot: the plug-in once it runs there,
+    null when the channel has a strip or the plug-in never came. */
+HostedPluginEffect* heldGainOnAudioOne(MixerStrips& mixer, int gainId)
+{
+    auto settings = StripMixer::onPairOne();
+    settings.insertId[0] = gainId;
+    mixer.model().applyState(stateOfAudioOne(settings));
+    if (mixer.model().findView(0, 1) != nullptr ||
+        !pumpMessagesUntil([&] { return mixer.model().runningInsertEffect(0, 1, 0) != nullptr; }, 20000))
+        return nullptr;
+    return dynamic_cast<HostedPluginEffect*>(mixer.model().runningInsertEffect(0, 1, 0));
+}
 } // namespace
 
 // Guards against a channel held without a strip playing without the plug-in its record names: opened
@@ -435,13 +448,9 @@ TEST_F(HostedInsert, AHeldChannelsPluginStateReadBeforeItProcessedItsChangeIsRea
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
-    auto settings = StripMixer::onPairOne();
-    settings.insertId[0] = gain.id;
-    mixer.model().applyState(stateOfAudioOne(settings));
-    ASSERT_EQ(mixer.model().findView(0, 1), nullptr);
-    ASSERT_TRUE(
-        pumpMessagesUntil([&] { return mixer.model().runningInsertEffect(0, 1, 0) != nullptr; }, 20000));
-    auto& effect = *dynamic_cast<HostedPluginEffect*>(mixer.model().runningInsertEffect(0, 1, 0));
+    auto* held = heldGainOnAudioOne(mixer, gain.id);
+    ASSERT_NE(held, nullptr);
+    auto& effect = *held;
     mix.tick({});
     editParameter(effect, "Gain", 0.5f);
     {
@@ -465,13 +474,9 @@ TEST_F(HostedInsert, AHeldChannelsPluginChangingItselfIsInTheRecordThatUndoKeeps
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
-    auto settings = StripMixer::onPairOne();
-    settings.insertId[0] = gain.id;
-    mixer.model().applyState(stateOfAudioOne(settings));
-    ASSERT_EQ(mixer.model().findView(0, 1), nullptr);
-    ASSERT_TRUE(
-        pumpMessagesUntil([&] { return mixer.model().runningInsertEffect(0, 1, 0) != nullptr; }, 20000));
-    auto& effect = *dynamic_cast<HostedPluginEffect*>(mixer.model().runningInsertEffect(0, 1, 0));
+    auto* held = heldGainOnAudioOne(mixer, gain.id);
+    ASSERT_NE(held, nullptr);
+    auto& effect = *held;
     mix.tick({});
     ASSERT_TRUE(pumpPostedMessages());
     const auto stateIn = [this](const juce::var& record)

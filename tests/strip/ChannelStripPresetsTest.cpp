@@ -25,6 +25,16 @@ juce::StringArray entries(ChannelStrip& strip)
     return texts;
 }
 
+/** The id of the picker's entry with that text; 0 when it lists none. */
+int idOfEntry(ChannelStrip& strip, const juce::String& text)
+{
+    auto& box = strip.presetBox();
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == text)
+            return box.getItemId(i);
+    return 0;
+}
+
 /** A strip whose fader, input, extra input and first send all differ from the defaults. */
 ChannelStrip::Settings distinctSettings(double fader, int send)
 {
@@ -474,13 +484,9 @@ TEST(ChannelStripPresets, APresetChosenInOneOfSeveralSelectedStripsLoadsIntoEach
     for (auto* strip : {&chosen, &second, &third})
         strip->setSelected(true);
 
-    auto& box = chosen.presetBox();
-    int seven = 0;
-    for (int i = 0; i < box.getNumItems(); ++i)
-        if (box.getItemText(i) == "Seven")
-            seven = box.getItemId(i);
+    const int seven = idOfEntry(chosen, "Seven");
     ASSERT_GT(seven, 0);
-    box.setSelectedId(seven, juce::sendNotificationSync);
+    chosen.presetBox().setSelectedId(seven, juce::sendNotificationSync);
 
     for (auto* strip : {&chosen, &second, &third})
     {
@@ -517,13 +523,9 @@ TEST(ChannelStripPresets, APresetChosenWithChannelsWithoutAStripSelectedReachesT
     chosen.setSelected(true);
     model.setSelected((int) ChannelType::audio, 3, true);
 
-    auto& box = chosen.presetBox();
-    int seven = 0;
-    for (int i = 0; i < box.getNumItems(); ++i)
-        if (box.getItemText(i) == "Seven")
-            seven = box.getItemId(i);
+    const int seven = idOfEntry(chosen, "Seven");
     ASSERT_GT(seven, 0);
-    box.setSelectedId(seven, juce::sendNotificationSync);
+    chosen.presetBox().setSelectedId(seven, juce::sendNotificationSync);
 
     const auto held = model.channelSettings((int) ChannelType::audio, 3);
     ASSERT_TRUE(held.has_value());

@@ -12,8 +12,8 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
-#include "support/EngineRig.h"
 #include "support/MessagePump.h"
+#include "support/StripMixer.h"
 
 using Settings = ChannelStrip::Settings;
 
@@ -34,21 +34,10 @@ struct Heard : MixerModel::Listener
 
 struct Desk
 {
-    Desk()
-    {
-        mixer.useEngine(&rig.engine);
-        mixer.ioNames().hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        mixer.ioNames().hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
-        Settings m;
-        m.outputId = IoRouting::outputPairId(1);
-        master.applySettings(m);
-        mixer.model().deliverChannelChanges();
-    }
-    ~Desk() { mixer.useEngine(nullptr); }
+    Desk() { mixer.model().deliverChannelChanges(); }
 
-    EngineRig rig;
     MixerStrips mixer;
-    ChannelStrip master{mixer, ChannelType::master, 1};
+    StripMixer playing{mixer};
     ChannelStrip voice{mixer, ChannelType::audio, 1};
 };
 
