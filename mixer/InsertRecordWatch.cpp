@@ -170,8 +170,8 @@ void InsertRecordWatch::edited(const InsertEffect* effect, bool restored, bool d
             heard.push_back(take.entry->key);
     }
     // A held channel's record changed in place: its listeners hear of it as of any change of it.
-    for (const auto& [type, number] : heard)
-        model.notify([type, number](MixerModel::Listener& l) { l.mixerChannelChanged(type, number); });
+    for (const auto& key : heard)
+        model.notify([key](MixerModel::Listener& l) { l.mixerChannelChanged(key.first, key.second); });
 }
 
 void InsertRecordWatch::parameterChanged(InsertEffect& effect, int, EffectEdit::Source source)
