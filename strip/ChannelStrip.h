@@ -1410,11 +1410,6 @@ private:
     void installSlotDragCallbacks();
     void clearSendSlot(int slot);
     void filterChanged(int filter);
-    /** The box's selected item id as the box holds it, for the upkeep that reads every box on every
-        tick: unlike `getSelectedId` it does not search the item list and copy the shown text, which
-        with 64 strips was most of the idle mixer's time. Every choice the strips make goes through
-        `setSelectedId` (a cleared box holds 0), so the two agree. Thread: message. */
-    static int selectedIdOf(const juce::ComboBox& box);
 
     MixerStrips& mixer;
     /** The model's running channel of the strip's channel, taken for the strip while it lives: before

@@ -124,7 +124,8 @@ void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)
             setInsertBypass(slot, off);
         return;
     }
-    if (sendBoxes[(size_t) slot]->getSelectedId() <= emptyId || sendMuted[(size_t) slot] == off)
+    if (mixer.model().shownValues(*this).settings.sendId[(size_t) slot] <= emptyId ||
+        sendMuted[(size_t) slot] == off)
         return;
     if (auto& knob = *sendKnobs[(size_t) slot]; knob.onCtrlClick)
         knob.onCtrlClick();
@@ -143,10 +144,11 @@ void ChannelStrip::toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& 
 {
     if (!validSlot(slot))
         return;
-    const bool used = isSend ? sendBoxes[(size_t) slot]->getSelectedId() > emptyId : insertId(slot) > emptyId;
+    const auto& settings = mixer.model().shownValues(*this).settings;
+    const bool used = isSend ? settings.sendId[(size_t) slot] > emptyId : insertId(slot) > emptyId;
     if (!used)
         return;
-    const bool current = isSend ? sendMuted[(size_t) slot] : bypassButtons[(size_t) slot]->getToggleState();
+    const bool current = isSend ? sendMuted[(size_t) slot] : settings.insertBypassed[(size_t) slot];
     if (e.getNumberOfClicks() >= 2)
     {
         offDrag = {};

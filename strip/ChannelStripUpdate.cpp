@@ -171,12 +171,6 @@ void ChannelStrip::publishFader()
     mixer.model().publishFader(*this);
 }
 
-int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
-{
-    // The box hands out its id value only through a non-const accessor; reading it changes nothing.
-    return (int) const_cast<juce::ComboBox&>(box).getSelectedIdAsValue().getValue();
-}
-
 void ChannelStrip::publishMeters()
 {
     // The level is the running channel's, read here for a shown channel as the model reads a held
