@@ -115,6 +115,8 @@ static constexpr int extraCodeSamplePads = 0x0FFFFFF1;
 static constexpr int extraCodeMediaPlayer = 0x0FFFFFF2;
 static constexpr int numUserBuses = 256;
 static constexpr int numBuses = 384;
+/** The first bus past the user buses: the buses from here on are the sums a stack's head plays. */
+static constexpr int firstSumBus = numUserBuses + 1;
 /** Channel numbers 0..99 of a type that the first recording-source form names (type x 100 + number + 1). */
 static constexpr int recordingChannelsPerType = 100;
 /** Numbers 100..399 take the second form, 600 + type x 300 + number - 100, as the strips' key ids do. */

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 using IoRouting::instrumentOutputId;
 } // namespace
 

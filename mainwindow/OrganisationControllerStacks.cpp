@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 constexpr int maxLinks = IoRouting::numBuses;
 
 void setOutputs(MixerModel& mixer, const ChannelStrip& s, int output,

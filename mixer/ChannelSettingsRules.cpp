@@ -9,8 +9,8 @@
 namespace
 {
 using IoRouting::DestinationKind;
+using IoRouting::firstSumBus;
 using IoRouting::SourceKind;
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 
 bool takesNoInput(ChannelType type) noexcept
 {

@@ -10,7 +10,7 @@
 namespace
 {
 using Key = MixerModel::ChannelKey;
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 constexpr int maxLinks = IoRouting::numBuses;
 
 bool listed(const std::vector<Key>& keys, Key key)

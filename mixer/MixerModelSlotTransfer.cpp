@@ -12,7 +12,7 @@ namespace
 {
 constexpr int emptyId = 1;
 constexpr int numSends = ChannelSettings::numSendSlots;
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 /** The user buses every send list offers, more when the send already uses a later one. */
 constexpr int offeredUserBuses = 4;
 

@@ -15,7 +15,7 @@ using IoRouting::instrumentOutputStride;
 using IoRouting::isInstrumentOutput;
 constexpr int auxLast = 0x6100FFFF;
 constexpr int firstBusKey = 5000, lastKeptBusKey = 5256;
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 
 bool isAuxSource(int id) noexcept
 {

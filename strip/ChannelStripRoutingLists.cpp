@@ -22,7 +22,7 @@ using IoRouting::DestinationKind;
 using IoRouting::SourceKind;
 
 constexpr int jamHeaderId = 999997, auxHeaderId = 999998, appHeaderId = 999999;
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 constexpr int defaultBusRows = 4;
 constexpr int routerRowsOffered = 4;
 

@@ -137,7 +137,7 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
     int layouts = 0, undoSteps = 0;
 };
 
-constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+using IoRouting::firstSumBus;
 } // namespace
 
 TEST(OrganisationController, OnlyAudioInstrumentAndAuxChannelsAreStacked)
