@@ -2,11 +2,12 @@
 
 #include "app/FallbackTooltipWindow.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 
-HelpController::HelpController(UserPreferences& userPreferences, Frame& owner)
-    : preferences(userPreferences), frame(owner)
+HelpController::HelpController(UserPreferences& userPreferences, SettingsFile& settingsFile, Frame& owner)
+    : preferences(userPreferences), settings(settingsFile), frame(owner)
 {
     frame.helpSwitchButton().onClick = [this] { toggleHelpBalloons(); };
     frame.helpMenuToolbarButton().onClick = [this] { frame.openHelpMenu(); };
@@ -31,7 +32,7 @@ void HelpController::loadHelpSettings()
 {
     // A settings file that was never written leaves the switch and the language as the start found
     // them.
-    if (auto* s = frame.helpSettings(); s != nullptr && s->getFile().existsAsFile())
+    if (auto* s = settings.get(); s != nullptr && s->getFile().existsAsFile())
     {
         const int language = s->getValue("helpLang", "en") == "id" ? 1 : 0;
         if (language != Lang::uiLanguage)
@@ -85,7 +86,7 @@ void HelpController::applyHelpSettings(bool save)
     for (auto* follower : followers)
         follower->helpLanguageApplied();
 
-    if (auto* s = save ? frame.helpSettings() : nullptr)
+    if (auto* s = save ? settings.get() : nullptr)
     {
         s->setValue(UserPreferences::helpBalloonsKey, preferences.helpBalloons());
         s->setValue("helpLang", Lang::isIndonesian() ? "id" : "en");

@@ -11,6 +11,8 @@
 #include "app/HelpTexts.h"
 #include "app/UserPreferences.h"
 
+class SettingsFile;
+
 /** The main window's help: the help-balloon switch of its preferences with the tooltip window that
     shows the balloons and the "?" button that shows the switch, the toolbar's help texts and accessible
     names in the interface language, and the language and switch its settings keep. The parts whose texts
@@ -37,8 +39,6 @@ public:
         virtual ~Frame() = default;
         /** The "?" button: its caption says whether balloons show, and a click flips them. */
         virtual juce::TextButton& helpSwitchButton() = 0;
-        /** The window's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* helpSettings() = 0;
         /** The toolbar items whose help the controller sets, in the order it sets them. */
         virtual std::vector<Item> helpItems() = 0;
         /** The menu row's Help button: a click opens the window's Help menu under it. */
@@ -51,7 +51,7 @@ public:
 
     /** The "?" button flips the switch and the Help button opens the Help menu from here on, until the
         controller goes. */
-    HelpController(UserPreferences& preferences, Frame& frame);
+    HelpController(UserPreferences& preferences, SettingsFile& settings, Frame& frame);
     ~HelpController() override;
 
     /** The parts whose texts follow the help, told in this order; once, as some are made after this
@@ -81,6 +81,7 @@ private:
     void userPreferencesChanged(const UserPreferences& preferences) override;
 
     UserPreferences& preferences;
+    SettingsFile& settings;
     Frame& frame;
     std::vector<HelpFollower*> followers;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

@@ -3,8 +3,10 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 
-ThemeController::ThemeController(Frame& owner) : frame(owner)
+ThemeController::ThemeController(SettingsFile& settingsFile, Frame& owner)
+    : settings(settingsFile), frame(owner)
 {
     frame.themeBox().onClick = [this] { frame.showThemeList(); };
     frame.themeArrow(-1).onClick = [this] { stepTheme(-1); };
@@ -21,13 +23,13 @@ ThemeController::~ThemeController()
 
 void ThemeController::applyStoredTheme()
 {
-    auto* settings = frame.themeSettings();
+    auto* stored = settings.get();
     // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
     // only a stored copy of the retired theme is rewritten.
     const auto replacement =
-        Theme::applyStored(settings != nullptr ? settings->getValue("theme") : juce::String());
-    if (replacement.isNotEmpty() && settings != nullptr)
-        settings->setValue("theme", replacement);
+        Theme::applyStored(stored != nullptr ? stored->getValue("theme") : juce::String());
+    if (replacement.isNotEmpty() && stored != nullptr)
+        stored->setValue("theme", replacement);
     // The window's colours and the box's name follow the theme too.
     recolourWindows();
     tellOfRefusedThemes();
@@ -164,7 +166,7 @@ void ThemeController::recolourWindows()
 void ThemeController::refreshTheme()
 {
     recolourWindows();
-    if (auto* s = frame.themeSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("theme", Theme::toJson(Theme::capture(), {}));
         s->saveIfNeeded();

@@ -9,6 +9,8 @@
 #include "app/Theme.h"
 #include "app/ThemeFollower.h"
 
+class SettingsFile;
+
 /** The main window's colour theme: the theme box of its toolbar with the arrows' steps and the theme
     list's rows and picks (the window shows the list), the one refresh after a burst of theme changes from
    anywhere (recolouring every window and storing "theme" in the window's settings), and the stored theme the
@@ -29,8 +31,6 @@ public:
         virtual juce::TextButton& themeArrow(int delta) = 0;
         /** Shows the theme list (`themeRows`) at the box. */
         virtual void showThemeList() = 0;
-        /** The window's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* themeSettings() = 0;
         /** Gives the window's own controls (its look-and-feel, strips and toolbar) the theme's colours. */
         virtual void recolourFrame() = 0;
     };
@@ -49,7 +49,7 @@ public:
     static constexpr int refreshDelayMs = 70;
 
     /** The box opens the list and the arrows step from here on, until the controller goes. */
-    explicit ThemeController(Frame& frame);
+    ThemeController(SettingsFile& settings, Frame& frame);
     ~ThemeController() override;
 
     /** The parts that colour themselves, told in this order after the window's own controls; once, as
@@ -90,6 +90,7 @@ public:
 private:
     void themeChanged() override;
 
+    SettingsFile& settings;
     Frame& frame;
     std::vector<ThemeFollower*> followers;
     std::vector<Theme::Entry> pickerThemes;

@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
 #include "docks/WindowSetMember.h"
@@ -28,9 +29,9 @@ std::function<void(bool)> postDocked(Weak weak)
 ChannelListController::ChannelListController(DocksController& docksToUse,
                                              DocksController::ListedStrips& stripsToList,
                                              ListedStripSelection& selectionToUse, MixerModel* sectionsToRead,
-                                             Frame& frameToUse)
+                                             SettingsFile& settingsFile, Frame& frameToUse)
     : docks(docksToUse), strips(stripsToList), selection(selectionToUse), sections(sectionsToRead),
-      frame(frameToUse)
+      settings(settingsFile), frame(frameToUse)
 {
     frame.channelListButton().onClick = [this] { toggleSidebar(); };
     docks.panels().channelList = this;
@@ -73,14 +74,14 @@ void ChannelListController::openDocked()
 
 void ChannelListController::openWindow()
 {
-    auto* settings = frame.settingsFile();
-    const auto stored = settings != nullptr ? settings->getValue("channelsWindowBounds") : juce::String();
+    auto* file = settings.get();
+    const auto stored = file != nullptr ? file->getValue("channelsWindowBounds") : juce::String();
     const auto weak = Weak(this);
     place.cancel();
     place.onSave = [weak](juce::Rectangle<int> bounds)
     {
         if (auto* controller = weak.get())
-            controller->frame.saveSetting("channelsWindowBounds", WindowPlace::toText(bounds));
+            controller->settings.save("channelsWindowBounds", WindowPlace::toText(bounds));
     };
     auto opened = std::make_unique<ChannelSidebarUi::Window>(
         std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips, selection), sections));
@@ -96,14 +97,14 @@ void ChannelListController::openWindow()
     opened->toFront(true);
     window = std::move(opened);
 
-    const bool onTop = settings != nullptr && settings->getBoolValue("channelsWindowOnTop", false);
+    const bool onTop = file != nullptr && file->getBoolValue("channelsWindowOnTop", false);
     window->setAlwaysOnTop(onTop);
     auto* panel = window->getPanel();
     panel->getOnTopButton().setToggleState(onTop, juce::dontSendNotification);
     panel->onTopChanged = [weak](bool on)
     {
         if (auto* controller = weak.get())
-            controller->frame.saveSetting("channelsWindowOnTop", on);
+            controller->settings.save("channelsWindowOnTop", on);
     };
     panel->setPinned(false);
     panel->onPinChanged = postDocked(weak);
@@ -121,7 +122,7 @@ void ChannelListController::openWindow()
 void ChannelListController::listChanged()
 {
     const bool open = isOpen();
-    frame.saveSetting("channelSidebar", open);
+    settings.save("channelSidebar", open);
     frame.layoutForChannelList();
     docks.channelDockDivider().setVisible(docked != nullptr);
     frame.relayoutDocks();
@@ -134,8 +135,8 @@ void ChannelListController::setChannelsDocked(bool dockedNow)
     docks.sizes().channelDockCollapsed = false;
     docks.channelDockDivider().folded = false;
     docks.channelDockDivider().setTitle(Lang::tr("Channels list width"));
-    frame.storeSetting("channelsDocked", dockedNow);
-    frame.saveSetting("channelDockCollapsed", false);
+    settings.store("channelsDocked", dockedNow);
+    settings.save("channelDockCollapsed", false);
     const bool wasOpen = isOpen();
     closeAll();
     if (wasOpen)

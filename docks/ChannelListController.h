@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class SettingsFile;
+
 struct WindowSetMember;
 class MixerModel;
 
@@ -27,19 +29,13 @@ class Window;
 class ChannelListController : public ChannelListSwitch
 {
 public:
-    /** Only the window's own parts: its component, settings file, layout, voice and button. */
+    /** Only the window's own parts: its component, layout, voice and button. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
         /** The window's content: parent of the docked list. */
         virtual juce::Component& docksFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* settingsFile() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveSetting(const juce::String& key, const juce::var& value) = 0;
-        /** Sets a settings key, left to the file's delayed save. */
-        virtual void storeSetting(const juce::String& key, const juce::var& value) = 0;
         /** The list opened, closed or moved: the window is laid out again. */
         virtual void layoutForChannelList() = 0;
         /** The columns and the strips are laid out again, once the window has a size. */
@@ -54,7 +50,8 @@ public:
         the controller; `sections` is the model the list's section bar reads, may be null. The Channels
         button opens and closes the list from here on, until the controller goes. */
     ChannelListController(DocksController& docks, DocksController::ListedStrips& strips,
-                          ListedStripSelection& selection, MixerModel* sections, Frame& frame);
+                          ListedStripSelection& selection, MixerModel* sections, SettingsFile& settings,
+                          Frame& frame);
     ~ChannelListController() override;
 
     /** Opens the list where it lives ("channelsDocked") when it is closed, else closes it; then lays out,
@@ -85,6 +82,7 @@ private:
     DocksController::ListedStrips& strips;
     ListedStripSelection& selection;
     MixerModel* sections;
+    SettingsFile& settings;
     Frame& frame;
     std::unique_ptr<ChannelSidebarUi::Panel> docked;
     std::unique_ptr<ChannelSidebarUi::Window> window;

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/WindowServices.h"
 #include "engine/IoNames.h"
@@ -48,9 +49,9 @@ void retroAlert(juce::Component& owner, juce::MessageBoxIconType icon, const juc
 RetroController::RetroController(RetroRecorder& recorderToUse, RetroPlayer& playerToUse,
                                  const IoNames& namesToUse, MixerModel& mixerToUse, SavedTakeView& savedTakes,
                                  RetroFormat& formatToUse, WindowServices::FileDialogs& dialogs,
-                                 Frame& frameToUse)
+                                 SettingsFile& settingsFile, Frame& frameToUse)
     : recorder(recorderToUse), player(playerToUse), names(namesToUse), mixer(mixerToUse), takes(savedTakes),
-      format(formatToUse), fileDialogs(dialogs), frame(frameToUse)
+      format(formatToUse), fileDialogs(dialogs), settings(settingsFile), frame(frameToUse)
 {
 }
 
@@ -126,7 +127,7 @@ void RetroController::releaseRetro()
 void RetroController::setRetroRecord(bool on)
 {
     retroRecordChosen = on;
-    frame.saveRetroSetting("retroRecord", on);
+    settings.save("retroRecord", on);
     recorder.setEnabled(on);
     refreshRetroButtons();
 }
@@ -171,7 +172,7 @@ void RetroController::setRetroSource(int sourceId)
         recorder.resetSource();
     else
         recorder.setSource(sourceId);
-    frame.saveRetroSetting("retroSource", sourceId);
+    settings.save("retroSource", sourceId);
 }
 
 juce::PopupMenu RetroController::retroSourceMenu()
@@ -245,7 +246,7 @@ bool RetroController::startRetroSave(std::function<std::shared_ptr<const RetroRe
                                      juce::File folder)
 {
     folder.createDirectory();
-    auto* s = frame.retroSettings();
+    auto* s = settings.get();
     const bool aif = format.retroFormatIsAif();
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
     // The recording disk keeps 20 GiB free, as for every take; a volume that gives no figure is tried.
@@ -334,7 +335,7 @@ void RetroController::retroFolderChosen(const juce::File& folder)
     auto unsaved = std::exchange(retroUnsaved, nullptr);
     if (!usable)
         return;
-    frame.saveRetroSetting("retroFolder", folder.getFullPathName());
+    settings.save("retroFolder", folder.getFullPathName());
     if (unsaved != nullptr && !startRetroSave([unsaved] { return unsaved; }, folder))
         retroUnsaved = unsaved;
 }
@@ -351,7 +352,7 @@ void RetroController::restoreRetroRecord(bool chosen)
 
 juce::File RetroController::retroFolder()
 {
-    if (auto* s = frame.retroSettings())
+    if (auto* s = settings.get())
         if (const auto stored = s->getValue("retroFolder");
             stored.isNotEmpty() && juce::File::isAbsolutePath(stored))
             if (const juce::File folder(stored); folder != folder.getParentDirectory())

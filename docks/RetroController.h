@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+class SettingsFile;
+
 class IoNames;
 class MixerModel;
 class RetroFormat;
@@ -49,10 +51,6 @@ public:
         virtual ~Frame() = default;
         /** The window's content: parent of the keys, owner of the alerts. */
         virtual juce::Component& retroFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* retroSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveRetroSetting(const juce::String& key, const juce::var& value) = 0;
         /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
         virtual juce::int64 retroVolumeFreeBytes(const juce::File& folder) = 0;
     };
@@ -65,7 +63,7 @@ public:
         file format `format` gives; the folder chooser opens only when `fileDialogs` lets it. */
     RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, MixerModel& mixer,
                     SavedTakeView& takes, RetroFormat& format, WindowServices::FileDialogs& fileDialogs,
-                    Frame& frame);
+                    SettingsFile& settings, Frame& frame);
     ~RetroController() override;
 
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
@@ -143,6 +141,7 @@ private:
     SavedTakeView& takes;
     RetroFormat& format;
     WindowServices::FileDialogs& fileDialogs;
+    SettingsFile& settings;
     Frame& frame;
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
     bool retroRecordChosen = false;

@@ -1230,9 +1230,8 @@ private:
     const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
     juce::Viewport& focusStripViewport() override { return stripViewport; }
     void relayOutFocusStrips() override;
-    juce::PropertiesFile* focusSettings() override { return settingsFile(); }
     /** The focused strip, the selection steps, the find pop-up, focused zoom and the glide. */
-    StripFocusController stripFocus{mixer, *this};
+    StripFocusController stripFocus{mixer, settings, *this};
 
     /** Reads the settings of the start, in their order. */
     void loadStartSettings();
@@ -1266,7 +1265,6 @@ private:
     void colourHelpButton() { helpController.colourHelpButton(); }
     // The help controller's way into this window (MainComponentHelp.cpp).
     juce::TextButton& helpSwitchButton() override { return helpButton; }
-    juce::PropertiesFile* helpSettings() override { return settingsFile(); }
     std::vector<HelpController::Item> helpItems() override;
     juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
     void openHelpMenu() override { showHelpMenu(); }
@@ -1294,7 +1292,6 @@ private:
     using ToolbarSlot = ToolbarGroupsController::Slot;
     juce::Component& toolbarFrameComponent() override { return *this; }
     std::vector<ToolbarSlot> toolbarSlots(const juce::String& id) override;
-    juce::PropertiesFile* toolbarSettings() override { return settingsFile(); }
     void toolbarGroupsShown() override;
     void toolbarGroupsMoved() override;
     juce::Range<int> toolbarTopBarRows() override { return {menuRowHeight, menuRowHeight + topBarHeight}; }
@@ -1314,7 +1311,6 @@ private:
     // The tempo and key controls' way into this window (MainComponentTempoFrame.cpp).
     void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
     void showKey(const juce::String& text, const juce::String& description) override;
-    juce::PropertiesFile* tempoSettings() override { return settingsFile(); }
     double tempoTapTime() override { return tapClock(); }
     /** The right-click learn menus of the scene and Ducking buttons; the tempo controller keeps those of
         its own buttons. */
@@ -1336,12 +1332,11 @@ private:
     juce::TextButton& themeBox() override { return themeButton; }
     juce::TextButton& themeArrow(int delta) override { return delta < 0 ? previousTheme : nextTheme; }
     void showThemeList() override { showThemeMenu(); }
-    juce::PropertiesFile* themeSettings() override { return settingsFile(); }
     void recolourFrame() override;
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
-    ThemeController themeController{*this};
+    ThemeController themeController{settings, *this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, *this, stripFocus, &mixer.model(), *this};
+    ChannelListController channelList{docks, *this, stripFocus, &mixer.model(), settings, *this};
     // The channels list's way into this window.
     juce::Button& channelListButton() override { return channelsButton; }
     void layoutForChannelList() override { resized(); }
@@ -1374,24 +1369,20 @@ private:
     AppSession& session;
     AudioEngine& engine;
     /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
-    HelpController helpController{session.preferences(), *this};
+    HelpController helpController{session.preferences(), settings, *this};
     /** The host of the effect windows opened from the strips: their shared on-top choice, read at the
         start and stored as the user switches it, and the session's settings clipboard. */
     EffectWindowsController effectWindows{session.effectClipboard(), settings, *this};
     /** The manual tempo, the taps and the toolbar key. */
-    TempoController tempoController{engine.midiSync(), mixer.model(), *this};
+    TempoController tempoController{engine.midiSync(), mixer.model(), settings, *this};
     /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
         MainComponentVisualiserFrame.cpp). */
-    MeterStripController meterStrip{engine, mixer.model(), docks, *this};
+    MeterStripController meterStrip{engine, mixer.model(), docks, settings, *this};
     juce::Component& meterStripFrameComponent() override { return *this; }
-    juce::PropertiesFile* meterStripSettings() override { return settingsFile(); }
-    void saveMeterStripSetting(const juce::String& key, const juce::var& value) override;
     void meterStripDockChanged() override;
     juce::Button& meterStripToolbarButton() override { return metersButton; }
-    VisualiserController visualiser{engine, docks, rightBar, meterStrip, *this};
+    VisualiserController visualiser{engine, docks, rightBar, meterStrip, settings, *this};
     juce::Component& visualiserFrameComponent() override { return *this; }
-    juce::PropertiesFile* visualiserSettings() override { return settingsFile(); }
-    void saveVisualiserSetting(const juce::String& key, const juce::var& value) override;
     void visualiserPinChanged() override;
     juce::Button& visualiserToolbarButton() override { return visualiserButton; }
     /** The Setup menu's plug-in items over the session's plug-in host; the Plug-In Manager opens over
@@ -1407,13 +1398,14 @@ private:
                                     session.preferences(),
                                     helpController,
                                     session,
+                                    settings,
                                     *this};
     /** The project's file, its File commands, the title and the quit request. */
-    ProjectsController projects{session.remoteGuard(), undoController, engine.samplePads(), session, *this,
-                                session.startProject()};
+    ProjectsController projects{
+        session.remoteGuard(), undoController, engine.samplePads(), session, settings, *this,
+        session.startProject()};
     // The project's way into this window: the owner of its dialogs and the File button.
     juce::Component& projectsFrameComponent() override { return *this; }
-    juce::PropertiesFile* projectsSettings() override { return settingsFile(); }
     juce::Button& fileToolbarButton() override { return fileButton; }
     /** Restores the device outputs; once. */
     void installSetupHooks();
@@ -1421,11 +1413,6 @@ private:
     void dropSetupHooks();
     // The set-up's way into this window (mainwindow/MainComponentSetupFrame.cpp).
     juce::Component& setupFrameComponent() override { return *this; }
-    juce::PropertiesFile* setupSettings() override { return settingsFile(); }
-    void saveSetupSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
     bool setupMenuAltHeld() override;
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     juce::File resetRequestTarget() override;
@@ -1433,7 +1420,6 @@ private:
     juce::Button& aboutToolbarButton() override { return aboutButton; }
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
     juce::Component& hardwareFrameComponent() override { return *this; }
-    juce::PropertiesFile* hardwareSettings() override { return settingsFile(); }
     void deviceFiguresChanged() override { updateDeviceStatus(); }
     juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
     juce::Component& deviceStatusLabel() override { return deviceStatus; }
@@ -1458,20 +1444,19 @@ private:
     }
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
-    HardwareController hardwareController{
-        deviceManager, mixer, midiRouter, {undoController, projects}, *this};
+    HardwareController hardwareController{deviceManager, mixer, midiRouter, {undoController, projects},
+                                          settings,      *this};
     /** The CPU meter's snapshot, hooks and refresh; after the hardware whose device load it shows. */
     MetersController metersController{engine, cpuMeter, hardwareController, settings};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
         it works on. */
-    MixerStateController mixerStateController{mixer,           engine, deviceManager, hardwareController,
-                                              tempoController, *this};
+    MixerStateController mixerStateController{mixer,           engine,   deviceManager, hardwareController,
+                                              tempoController, settings, *this};
     // The mixer state's way into this window's strips, their layout and its Ducking button.
     juce::Component& mixerStateFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
     void layoutStateStrips() override { layoutStrips(); }
     void duckingChanged() override { updateDuckingButton(); }
-    juce::PropertiesFile* mixerStateSettings() override { return settingsFile(); }
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture() { appCaptureController.start(); }
     // After the engine, whose capture slots it fills, and the settings file it keeps the list in.
@@ -1532,11 +1517,6 @@ private:
     // The media player's way into this window (MainComponentMedia.cpp).
     juce::Component& mediaFrameComponent() override { return *this; }
     void pinnedVideoPlaced() override;
-    juce::PropertiesFile* mediaSettings() override { return settingsFile(); }
-    void storeMediaSetting(const juce::String& key, const juce::var& value) override
-    {
-        storeSetting(key, value);
-    }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. Its takes reach the retrospective recorder's controller below, made before any window. */
@@ -1550,25 +1530,28 @@ private:
                                     {*keyRegistry, projects},
                                     setupController,
                                     channelsController,
+                                    settings,
                                     *this};
     // Retrospective Record's way into this window.
     juce::Component& retroFrameComponent() override { return *this; }
-    juce::PropertiesFile* retroSettings() override { return settingsFile(); }
-    void saveRetroSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
     juce::int64 retroVolumeFreeBytes(const juce::File& folder) override
     {
         return retroFreeBytes ? retroFreeBytes(folder) : 0;
     }
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
-    RetroController retro{engine.retroRecorder(), engine.retroPlayer(), engine.ioNames(), mixer.model(),
-                          mediaController,        setupController,      projects,         *this};
+    RetroController retro{engine.retroRecorder(),
+                          engine.retroPlayer(),
+                          engine.ioNames(),
+                          mixer.model(),
+                          mediaController,
+                          setupController,
+                          projects,
+                          settings,
+                          *this};
     /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group; after the
         retrospective recorder, whose keys among the bars it keeps hidden. */
-    ToolbarGroupsController toolbarGroupsController{*this, retro};
+    ToolbarGroupsController toolbarGroupsController{settings, *this, retro};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
     KeyCommandsController keyCommandsController{
@@ -1589,14 +1572,13 @@ private:
 
     // The jam room's way into this window (MainComponentSidebar.cpp).
     juce::Component& jamFrameComponent() override { return *this; }
-    juce::PropertiesFile* jamSettings() override { return settingsFile(); }
-    void saveJamSetting(const juce::String& key, const juce::var& value) override { saveSetting(key, value); }
     void jamLayoutChanged() override { resized(); }
     void jamPeersChanged() override;
     juce::Component& jamAccountButton() override { return accountButton; }
     /** The jam room and remote help over the session's client; after the device manager its bell plays
         through, its views taken down by the destructor before the window's go. */
-    JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, *this};
+    JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, settings,
+                                        *this};
     /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
         and the jam room it answers from. */
     MixerEngineHost engineHost{mixer.model(),      hardwareController.setup(),
@@ -1620,21 +1602,12 @@ private:
                                     updates,           settings, *this};
     // The pads' way into this window (MainComponentPadDock.cpp).
     juce::Component& padsFrameComponent() override { return *this; }
-    juce::PropertiesFile* padsSettings() override { return settingsFile(); }
-    void savePadsSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
-    void storePadsSetting(const juce::String& key, const juce::var& value) override
-    {
-        storeSetting(key, value);
-    }
     void placePadDock(PadDock* dock) override;
     juce::Button& padsToolbarButton() override { return padsButton; }
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
-    PadsController padsController{engine.samplePads(), docks, channelsController, mixer.model(),
-                                  engine.ioNames(),    *this};
+    PadsController padsController{
+        engine.samplePads(), docks, channelsController, mixer.model(), engine.ioNames(), settings, *this};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

@@ -1,4 +1,4 @@
-// What the visualiser's controller asks of the main window: its settings and the layout after the
+// What the visualiser's controller asks of the main window: the layout after the
 // visualiser went into the right sidebar or came out of it.
 #include "mainwindow/MainComponent.h"
 
@@ -7,11 +7,6 @@
 VisualiserUi::Host MainComponent::makeVisHost()
 {
     return visualiser.makeVisHost();
-}
-
-void MainComponent::saveVisualiserSetting(const juce::String& key, const juce::var& value)
-{
-    saveSetting(key, value);
 }
 
 void MainComponent::visualiserPinChanged()

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/GlassPopup.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "docks/FindChannelUi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
@@ -19,7 +20,8 @@ void announceIfReading(const juce::Component& from, const juce::String& text)
 }
 } // namespace
 
-StripFocusController::StripFocusController(MixerStrips& m, Frame& f) : mixer(m), frame(f)
+StripFocusController::StripFocusController(MixerStrips& m, SettingsFile& settingsFile, Frame& f)
+    : mixer(m), settings(settingsFile), frame(f)
 {
     mixer.model().addListener(this);
 }
@@ -32,14 +34,14 @@ StripFocusController::~StripFocusController()
 void StripFocusController::loadSettings()
 {
     focusZoomWidth = 0;
-    if (auto* s = frame.focusSettings())
+    if (auto* s = settings.get())
         if (const int stored = s->getIntValue("focusZoomWidth", 0); stored > 0)
             focusZoomWidth = juce::jlimit(100, 400, stored);
 }
 
 void StripFocusController::storeFocusZoomWidth()
 {
-    if (auto* s = frame.focusSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("focusZoomWidth", focusZoomWidth);
         s->saveIfNeeded();

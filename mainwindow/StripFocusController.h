@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class SettingsFile;
+
 class ChannelStrip;
 class MixerStrips;
 
@@ -40,11 +42,9 @@ public:
         /** Lays the strips out again after their widths or shown state changed, keeping the view's
             place, and repaints. */
         virtual void relayOutFocusStrips() = 0;
-        /** The settings file the focused width is kept in; null when there is none. */
-        virtual juce::PropertiesFile* focusSettings() = 0;
     };
 
-    StripFocusController(MixerStrips& mixer, Frame& frame);
+    StripFocusController(MixerStrips& mixer, SettingsFile& settings, Frame& frame);
     ~StripFocusController() override;
 
     /** Reads the stored focused width ("focusZoomWidth"; 0 or out of use means the derived one). */
@@ -116,6 +116,7 @@ private:
     void storeFocusZoomWidth();
 
     MixerStrips& mixer;
+    SettingsFile& settings;
     Frame& frame;
     juce::Component::SafePointer<ChannelStrip> focusedStrip;
     bool focusZoomOn = false;

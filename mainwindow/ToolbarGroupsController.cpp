@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 
@@ -39,7 +40,8 @@ juce::String barName(int placement)
 }
 } // namespace
 
-ToolbarGroupsController::ToolbarGroupsController(Frame& f, UngroupedControls& u) : frame(f), ungrouped(u)
+ToolbarGroupsController::ToolbarGroupsController(SettingsFile& settingsFile, Frame& f, UngroupedControls& u)
+    : settings(settingsFile), frame(f), ungrouped(u)
 {
     frame.toolbarFrameComponent().addMouseListener(this, false);
 }
@@ -140,7 +142,7 @@ void ToolbarGroupsController::setToolbarGroupPlacement(const juce::String& id, i
 
 void ToolbarGroupsController::saveToolbarPlacement()
 {
-    if (auto* s = frame.toolbarSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("toolbarHidden", joinIds(toolbarHidden));
         s->setValue("toolbarBottom", joinIds(toolbarBottom));
@@ -150,7 +152,7 @@ void ToolbarGroupsController::saveToolbarPlacement()
 
 void ToolbarGroupsController::loadToolbarLayout()
 {
-    auto* s = frame.toolbarSettings();
+    auto* s = settings.get();
     const bool fileExists = s != nullptr && s->getFile().existsAsFile();
     toolbarHidden = splitIds(s != nullptr ? s->getValue("toolbarHidden") : juce::String());
     toolbarBottom = splitIds(s != nullptr ? s->getValue("toolbarBottom", defaultToolbarBottom)
@@ -189,7 +191,7 @@ void ToolbarGroupsController::moveToolbarGroup(const juce::String& id, int index
     order.removeString(id);
     order.insert(juce::jlimit(0, order.size(), index), id);
     toolbarOrder = order;
-    if (auto* s = frame.toolbarSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("toolbarOrder", toolbarOrder.joinIntoString(","));
         s->saveIfNeeded();
@@ -202,7 +204,7 @@ void ToolbarGroupsController::resetToolbar()
     toolbarHidden.clear();
     toolbarBottom = splitIds(defaultToolbarBottom);
     toolbarOrder = splitIds(defaultToolbarOrder);
-    if (auto* s = frame.toolbarSettings())
+    if (auto* s = settings.get())
         s->setValue("toolbarOrder", toolbarOrder.joinIntoString(","));
     saveToolbarPlacement();
     applyToolbarVisibility();

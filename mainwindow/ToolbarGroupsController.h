@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class SettingsFile;
+
 /** Where the user keeps the toolbar's twelve groups: on the top bar, on the bottom bar or hidden, and in
     which order; stored as "toolbarOrder", "toolbarHidden" and "toolbarBottom". It places a bar's groups
     from its left end, carries out the toolbar menu that a right click on the top bar opens, and moves a
@@ -37,8 +39,6 @@ public:
         virtual juce::Component& toolbarFrameComponent() = 0;
         /** The group's items in layout order; empty for an id that is not a group. */
         virtual std::vector<Slot> toolbarSlots(const juce::String& id) = 0;
-        /** The settings file the places are kept in; null when there is none. */
-        virtual juce::PropertiesFile* toolbarSettings() = 0;
         /** Groups were shown or hidden: the bars are laid out again. */
         virtual void toolbarGroupsShown() = 0;
         /** The order changed: the bars are laid out again and repainted. */
@@ -52,7 +52,7 @@ public:
 
     /** A right click on the window itself, where the top bar shows no control, opens the toolbar menu
         from here on, until the controller goes. */
-    ToolbarGroupsController(Frame& frame, UngroupedControls& ungrouped);
+    ToolbarGroupsController(SettingsFile& settings, Frame& frame, UngroupedControls& ungrouped);
     ~ToolbarGroupsController() override;
 
     /** The twelve groups in table order. */
@@ -122,6 +122,7 @@ private:
     /** Hears only the presses on the window itself, not those on its children. */
     void mouseDown(const juce::MouseEvent& e) override;
 
+    SettingsFile& settings;
     Frame& frame;
     UngroupedControls& ungrouped;
     juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;

@@ -2,6 +2,7 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "engine/AudioDeviceControl.h"
 #include "engine/AudioEngine.h"
 #include "engine/HardwareMatch.h"
@@ -89,9 +90,9 @@ bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, dou
 MixerStateController::MixerStateController(MixerStrips& mixerModel, AudioEngine& audio,
                                            juce::AudioDeviceManager& devices,
                                            HardwareController& hardwareSetup, TempoController& tempoKeeper,
-                                           Frame& windowFrame)
+                                           SettingsFile& settingsFile, Frame& windowFrame)
     : mixer(mixerModel), engine(audio), deviceManager(devices), hardware(hardwareSetup), tempo(tempoKeeper),
-      frame(windowFrame), fade(audio)
+      settings(settingsFile), frame(windowFrame), fade(audio)
 {
 }
 
@@ -294,7 +295,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
     {
         const double db = juce::jlimit(-60.0, 6.0, (double) state["playerVolumeDb"]);
         engine.playerGain().store(db <= -60.0 ? 0.0f : (float) std::pow(10.0, db / 20.0));
-        if (auto* s = frame.mixerStateSettings())
+        if (auto* s = settings.get())
             s->setValue("playerVolumeDb", db);
     }
     if (state.hasProperty("ducking"))

@@ -19,6 +19,8 @@
 #include <unordered_set>
 #include <vector>
 
+class SettingsFile;
+
 class AudioEngine;
 class ChannelStrip;
 class HardwareController;
@@ -53,14 +55,13 @@ public:
         virtual void layoutStateStrips() = 0;
         /** The ducking switch changed: its button shows it. */
         virtual void duckingChanged() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* mixerStateSettings() = 0;
     };
 
     /** The tempo controller keeps the tempo and the toolbar key a state holds; a state's tempo is not
         stored as the setting. */
     MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
-                         HardwareController& hardware, TempoController& tempo, Frame& frame);
+                         HardwareController& hardware, TempoController& tempo, SettingsFile& settings,
+                         Frame& frame);
     ~MixerStateController() override;
 
     /** Where a strip a state made, already in the list, is shown among the strips and wired; once,
@@ -137,6 +138,7 @@ private:
     juce::AudioDeviceManager& deviceManager;
     HardwareController& hardware;
     TempoController& tempo;
+    SettingsFile& settings;
     Frame& frame;
     ChannelMaking* channelMaking = nullptr;
     bool applying = false;

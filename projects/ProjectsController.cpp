@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "app/MenuCommand.h"
 #include "app/PlistFile.h"
+#include "app/SettingsFile.h"
 #include "engine/ChannelType.h"
 #include "platform/StandardFolders.h"
 #include "mixer/ChannelNumbers.h"
@@ -67,10 +68,10 @@ void typeIntoFileBox()
 } // namespace
 
 ProjectsController::ProjectsController(RemoteGuard& remoteGuard, MixerUndoSteps& undoSteps,
-                                       const SamplePads& kit, ProgramQuit& quit, Frame& windowFrame,
-                                       juce::File start)
-    : guard(remoteGuard), undo(undoSteps), padKit(kit), programQuit(quit), frame(windowFrame),
-      startProject(std::move(start))
+                                       const SamplePads& kit, ProgramQuit& quit, SettingsFile& settingsFile,
+                                       Frame& windowFrame, juce::File start)
+    : guard(remoteGuard), undo(undoSteps), padKit(kit), programQuit(quit), settings(settingsFile),
+      frame(windowFrame), startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
     frame.fileToolbarButton().onClick = [this] { showFileMenu(); };
@@ -142,7 +143,7 @@ void ProjectsController::becomeUntitled()
 // with a message and the default project opens instead, so one broken file cannot stop every later start.
 void ProjectsController::openStartProject()
 {
-    auto* settings = frame.projectsSettings();
+    auto* stored = settings.get();
     auto* owner = &frame.projectsFrameComponent();
     const auto setAside = [this](const juce::File& broken)
     {
@@ -155,11 +156,11 @@ void ProjectsController::openStartProject()
     // The project being opened is noted until it is open: a start that hangs or crashes there leaves the
     // note, and the next start sets that project aside instead of hanging or crashing the same way.
     const juce::String openingKey = "openingAtStart";
-    if (settings != nullptr && settings->containsKey(openingKey))
+    if (stored != nullptr && stored->containsKey(openingKey))
     {
-        const juce::File unfinished(settings->getValue(openingKey));
-        settings->removeValue(openingKey);
-        settings->saveIfNeeded();
+        const juce::File unfinished(stored->getValue(openingKey));
+        stored->removeValue(openingKey);
+        stored->saveIfNeeded();
         if (unfinished != juce::File())
         {
             warn(owner, Lang::tr("Project Set Aside"),
@@ -178,16 +179,16 @@ void ProjectsController::openStartProject()
             loadProject(startProject);
         return;
     }
-    if (settings != nullptr)
+    if (stored != nullptr)
     {
-        settings->setValue(openingKey, first.getFullPathName());
-        settings->saveIfNeeded();
+        stored->setValue(openingKey, first.getFullPathName());
+        stored->saveIfNeeded();
     }
     loadProject(first);
-    if (settings != nullptr)
+    if (stored != nullptr)
     {
-        settings->removeValue(openingKey);
-        settings->saveIfNeeded();
+        stored->removeValue(openingKey);
+        stored->saveIfNeeded();
     }
     // Its own message has said why it did not open.
     if (file != first)
@@ -250,8 +251,8 @@ void ProjectsController::loadProject(const juce::File& source)
 
 void ProjectsController::restoreRecentFiles()
 {
-    if (auto* settings = frame.projectsSettings())
-        recent.restoreFromString(settings->getValue("recentFiles"));
+    if (auto* stored = settings.get())
+        recent.restoreFromString(stored->getValue("recentFiles"));
 }
 
 void ProjectsController::addRecentFile(const juce::File& added)
@@ -262,10 +263,10 @@ void ProjectsController::addRecentFile(const juce::File& added)
 
 void ProjectsController::storeRecentFiles()
 {
-    if (auto* settings = frame.projectsSettings())
+    if (auto* stored = settings.get())
     {
-        settings->setValue("recentFiles", recent.toString());
-        settings->saveIfNeeded();
+        stored->setValue("recentFiles", recent.toString());
+        stored->saveIfNeeded();
     }
 }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+class SettingsFile;
+
 class DeviceStateStore;
 class MixerUndoSteps;
 class RemoteGuard;
@@ -43,8 +45,6 @@ public:
         virtual ~Frame() = default;
         /** The window the questions and messages belong to; its document window carries the title. */
         virtual juce::Component& projectsFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* projectsSettings() = 0;
         /** The toolbar's File button: a click opens the File menu under it. */
         virtual juce::Button& fileToolbarButton() = 0;
     };
@@ -56,7 +56,7 @@ public:
         which outlives the controller. The File button opens the File menu from here on, until the
         controller goes. */
     ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, const SamplePads& padKit, ProgramQuit& quit,
-                       Frame& frame, juce::File startProject = {});
+                       SettingsFile& settings, Frame& frame, juce::File startProject = {});
     ~ProjectsController() override;
 
     /** The scenes the file hands over and takes in; the scenes controller gives itself as it is made (it
@@ -164,6 +164,7 @@ private:
     /** The kit a saved project holds beside its scenes. */
     const SamplePads& padKit;
     ProgramQuit& programQuit;
+    SettingsFile& settings;
     Frame& frame;
     ProjectScenes* projectScenes = nullptr;
     DeviceStateStore* deviceState = nullptr;

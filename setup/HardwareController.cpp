@@ -7,6 +7,7 @@
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
 #include "docks/WindowSetMember.h"
@@ -80,9 +81,10 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 } // namespace
 
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
-                                       MidiRouter& midi, Project changes, Frame& owner)
-    : deviceManager(devices), mixer(strips), midiRouter(midi), project(changes), frame(owner),
-      statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
+                                       MidiRouter& midi, Project changes, SettingsFile& settingsFile,
+                                       Frame& owner)
+    : deviceManager(devices), mixer(strips), midiRouter(midi), project(changes), settings(settingsFile),
+      frame(owner), statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
     auto& label = frame.deviceStatusLabel();
     label.addMouseListener(this, false);
@@ -118,7 +120,7 @@ void HardwareController::listPresentDevicesWith(std::function<std::vector<VellCa
 
 void HardwareController::restoreAudioDevice()
 {
-    auto* s = frame.hardwareSettings();
+    auto* s = settings.get();
     std::unique_ptr<juce::XmlElement> state;
     if (s != nullptr)
         state = s->getXmlValue("audioDeviceState");
@@ -210,7 +212,7 @@ bool HardwareController::tryDeviceAgain()
 
 void HardwareController::saveAudioDeviceState()
 {
-    auto* s = frame.hardwareSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     if (auto xml = deviceManager.createStateXml())
@@ -271,7 +273,7 @@ void HardwareController::applyHardwareSetup(const HardwareSetup& setup, bool rem
         return;
     if (remapStrips)
         remapStripIo(old, hardwareSetup, true);
-    if (auto* s = frame.hardwareSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("hardwareSetup", juce::JSON::toString(hardwareSetup.toVar(), true));
         s->saveIfNeeded();
@@ -314,7 +316,7 @@ void HardwareController::syncHardwareSetupFromDevice()
 
 void HardwareController::loadSwitchedOffPorts()
 {
-    auto* s = frame.hardwareSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     auto& disabled = midiRouter.disabledPorts();
@@ -326,7 +328,7 @@ void HardwareController::loadSwitchedOffPorts()
 
 void HardwareController::saveSwitchedOffPorts()
 {
-    auto* s = frame.hardwareSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     juce::StringArray ids;
@@ -338,7 +340,7 @@ void HardwareController::saveSwitchedOffPorts()
 
 void HardwareController::portNamesChanged()
 {
-    if (auto* s = frame.hardwareSettings())
+    if (auto* s = settings.get())
     {
         const auto& names = mixer.ioNames();
         s->setValue("ioNames", names.toJson());
@@ -441,7 +443,7 @@ void HardwareController::remapStripIo(const HardwareSetup& from, const HardwareS
 
 juce::StringArray HardwareController::knownHardwareDevices()
 {
-    auto* s = frame.hardwareSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return {};
     juce::StringArray known;
@@ -470,7 +472,7 @@ void HardwareController::rememberHardwareDevices(const HardwareSetup& setup)
             known.add(name);
             added = true;
         }
-    if (auto* s = frame.hardwareSettings(); s != nullptr && added)
+    if (auto* s = settings.get(); s != nullptr && added)
     {
         s->setValue("knownHwDevices", known.joinIntoString("\n"));
         s->saveIfNeeded();
@@ -528,7 +530,7 @@ void HardwareController::showHardwareSetup()
         hooks.onDefaultMasterChanged = [this](int outputId)
         {
             mixer.model().setDefaultMasterOut(outputId);
-            if (auto* s = frame.hardwareSettings())
+            if (auto* s = settings.get())
             {
                 s->setValue("defaultMasterOut", outputId);
                 s->saveIfNeeded();

@@ -19,6 +19,8 @@
 #include "setup/MidiRouter.h"
 #include "setup/SetupMenuWindow.h"
 
+class SettingsFile;
+
 class HardwareSetupWindow;
 struct WindowSetMember;
 class MixerStrips;
@@ -47,8 +49,6 @@ public:
         virtual ~Frame() = default;
         /** The window the Hardware window opens centred on and the warnings belong to. */
         virtual juce::Component& hardwareFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* hardwareSettings() = 0;
         /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
         virtual juce::uint32 windowBuiltAtMs() = 0;
         /** The open device or its figures changed: the status bar shows them again. */
@@ -76,7 +76,7 @@ public:
 
     /** The device label opens the buffer menu from here on, until the controller goes. */
     HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi,
-                       Project project, Frame& frame);
+                       Project project, SettingsFile& settings, Frame& frame);
     ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
@@ -181,6 +181,7 @@ private:
     MixerStrips& mixer;
     MidiRouter& midiRouter;
     Project project;
+    SettingsFile& settings;
     Frame& frame;
     HardwareSetup hardwareSetup;
     /** Routes and names a missing device took with it, to come back with the device. */

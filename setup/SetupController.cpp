@@ -8,6 +8,7 @@
 #include "app/DialogUtil.h"
 #include "app/HelpTexts.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/UserPreferences.h"
 #include "app/TessaroLookAndFeel.h"
 #include "setup/AudioDiagnostics.h"
@@ -60,9 +61,9 @@ juce::String multiCoreText(int count)
 SetupController::SetupController(AudioEngine& audioEngine, const MixerModel& mixerModel,
                                  juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
                                  const HostedEffects& hosted, UserPreferences& chosen, HelpTexts& helpTexts,
-                                 ProgramQuit& quit, Frame& owner)
+                                 ProgramQuit& quit, SettingsFile& settingsFile, Frame& owner)
     : engine(audioEngine), mixer(mixerModel), programQuit(quit), deviceManager(devices), lyricsEngine(lyrics),
-      plugins(hosted), preferences(chosen), help(helpTexts), frame(owner)
+      plugins(hosted), preferences(chosen), help(helpTexts), settings(settingsFile), frame(owner)
 {
     frame.setupToolbarButton().onClick = [this] { showSetupMenu(frame.setupToolbarButton()); };
     frame.aboutToolbarButton().onClick = [this] { showAbout(); };
@@ -95,7 +96,7 @@ juce::PopupMenu SetupController::setupMenu()
     language.addItem(englishItem, "English", true, !Lang::isIndonesian());
     language.addItem(indonesianItem, "Bahasa Indonesia", true, Lang::isIndonesian());
     menu.addSubMenu(Lang::tr("Language"), language);
-    auto* s = frame.setupSettings();
+    auto* s = settings.get();
     auto& switches = engine.effectSwitches();
     const bool inUse64 = switches.processing64.load();
     const bool pending64 = s != nullptr ? s->getBoolValue("processing64", inUse64) : inUse64;
@@ -151,7 +152,7 @@ void SetupController::showSetupMenu(juce::Component& button)
 void SetupController::fxChainLayoutChosen(bool horizontal)
 {
     preferences.setFxChainHorizontal(horizontal);
-    frame.saveSetupSetting(UserPreferences::fxChainHorizontalKey, horizontal);
+    settings.save(UserPreferences::fxChainHorizontalKey, horizontal);
 }
 
 void SetupController::handleSetupMenuResult(int id)
@@ -168,7 +169,7 @@ void SetupController::handleSetupMenuResult(int id)
     else if (id == reverseWheelItem)
     {
         preferences.setReverseWheel(!preferences.reverseWheel());
-        frame.saveSetupSetting(UserPreferences::reverseWheelKey, preferences.reverseWheel());
+        settings.save(UserPreferences::reverseWheelKey, preferences.reverseWheel());
     }
     else if (id == knobsHorizontalItem || id == knobsVerticalItem)
     {
@@ -176,7 +177,7 @@ void SetupController::handleSetupMenuResult(int id)
         announceIfReading(frame.setupFrameComponent(),
                           Lang::tr(preferences.knobDragVertical() ? "Knobs: drag up and down"
                                                                   : "Knobs: drag left and right"));
-        frame.saveSetupSetting(UserPreferences::knobDragVerticalKey, preferences.knobDragVertical());
+        settings.save(UserPreferences::knobDragVerticalKey, preferences.knobDragVertical());
     }
     else if (id == recordingItem)
         showRecordingSetup();
@@ -194,7 +195,7 @@ void SetupController::handleSetupMenuResult(int id)
     {
         auto& lyrics = lyricsEngine;
         lyrics.setEnabled(!lyrics.isEnabled());
-        frame.saveSetupSetting("karaokeLyrics", lyrics.isEnabled());
+        settings.save("karaokeLyrics", lyrics.isEnabled());
         if (A11y::screenReaderActive())
             A11y::announce(frame.setupFrameComponent(),
                            Lang::tr(lyrics.isEnabled() ? "Karaoke lyrics on" : "Karaoke lyrics off"), false);
@@ -204,12 +205,12 @@ void SetupController::handleSetupMenuResult(int id)
         auto& live = engine.effectSwitches().liveMode;
         const bool on = !live.load();
         live.store(on);
-        frame.saveSetupSetting("liveMode", on);
+        settings.save("liveMode", on);
     }
     else if (id >= panLawBase && id <= panLawBase + 6)
     {
         engine.effectSwitches().panLawDb.store((float) panLawOfItem(id));
-        frame.saveSetupSetting("panLawDb", panLawOfItem(id));
+        settings.save("panLawDb", panLawOfItem(id));
     }
 }
 
@@ -217,7 +218,7 @@ void SetupController::setMultiCoreWorkers(int count)
 {
     count = juce::jlimit(0, 255, count);
     engine.setMultiCore(count);
-    frame.saveSetupSetting("mcThreads", count);
+    settings.save("mcThreads", count);
     announceIfReading(frame.setupFrameComponent(),
                       count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
 }
@@ -228,7 +229,7 @@ void SetupController::chooseProcessing(bool want64)
     if (want64 == engine.effectSwitches().processing64.load())
     {
         // Choosing the precision in use withdraws a pending change.
-        frame.saveSetupSetting("processing64", want64);
+        settings.save("processing64", want64);
         announceIfReading(frame.setupFrameComponent(), text);
         return;
     }
@@ -247,7 +248,7 @@ void SetupController::chooseProcessing(bool want64)
             auto* setup = weak.get();
             if (setup == nullptr || result == 0)
                 return;
-            setup->frame.saveSetupSetting("processing64", want64);
+            setup->settings.save("processing64", want64);
             announceIfReading(setup->frame.setupFrameComponent(), text + Lang::tr(" - after restart"));
             if (result == 1 && setup->programEnd != nullptr)
                 setup->programEnd->requestRestart();

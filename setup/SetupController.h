@@ -14,6 +14,8 @@
 #include "setup/RetroFormat.h"
 #include "strip/DeviceOutHost.h"
 
+class SettingsFile;
+
 class AudioEngine;
 class HelpTexts;
 class HostedEffects;
@@ -58,10 +60,6 @@ public:
         virtual ~Frame() = default;
         /** The window the setup windows open over and the dialogs belong to. */
         virtual juce::Component& setupFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* setupSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveSetupSetting(const juce::String& key, const juce::var& value) = 0;
         /** Whether the next Setup menu is the maintenance one (Alt held). */
         virtual bool setupMenuAltHeld() = 0;
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
@@ -79,7 +77,7 @@ public:
         goes. */
     SetupController(AudioEngine& engine, const MixerModel& mixer, juce::AudioDeviceManager& devices,
                     Karaoke::Engine& lyrics, const HostedEffects& plugins, UserPreferences& preferences,
-                    HelpTexts& help, ProgramQuit& quit, Frame& frame);
+                    HelpTexts& help, ProgramQuit& quit, SettingsFile& settings, Frame& frame);
     ~SetupController() override;
 
     /** What a restart and a reset request go through; once, as the project is made after this
@@ -219,6 +217,7 @@ private:
     const HostedEffects& plugins;
     UserPreferences& preferences;
     HelpTexts& help;
+    SettingsFile& settings;
     Frame& frame;
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;

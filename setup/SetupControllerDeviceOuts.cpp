@@ -6,6 +6,7 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/AudioEngine.h"
 #include "engine/CableOut.h"
@@ -30,7 +31,7 @@ juce::String keyOf(int n, const char* field)
 
 void SetupController::loadDeviceOuts()
 {
-    auto* s = frame.setupSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     for (int n = 1; n <= numOutputs; ++n)
@@ -45,7 +46,7 @@ void SetupController::loadDeviceOuts()
 
 void SetupController::saveDeviceOuts()
 {
-    auto* s = frame.setupSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     for (int n = 1; n <= numOutputs; ++n)

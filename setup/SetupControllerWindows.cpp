@@ -8,6 +8,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/MenuBesideButton.h"
+#include "app/SettingsFile.h"
 #include "engine/IoNames.h"
 #include "engine/ChannelType.h"
 #include "engine/IoRouting.h"
@@ -114,7 +115,7 @@ void SetupController::togglePlayerOutput(int item)
     juce::StringArray text;
     for (const int id : list)
         text.add(juce::String(id));
-    frame.saveSetupSetting("playerOutIds", text.joinIntoString(","));
+    settings.save("playerOutIds", text.joinIntoString(","));
 }
 
 juce::String SetupController::playerOutputSummary()
@@ -207,7 +208,7 @@ void SetupController::fillPlayerOutputHooks(RecorderUi::Host& host)
 void SetupController::setRecorderMaxMinutes(int minutes)
 {
     minutes = minutes < 1 ? 0 : minutes;
-    frame.saveSetupSetting("recorderMaxMinutes", minutes);
+    settings.save("recorderMaxMinutes", minutes);
     if (A11y::screenReaderActive())
         A11y::announce(frame.setupFrameComponent(),
                        minutes == 0 ? Lang::tr("Maximum record time: no limit")
@@ -218,13 +219,13 @@ void SetupController::setRecorderMaxMinutes(int minutes)
 
 bool SetupController::retroFormatIsAif()
 {
-    auto* s = frame.setupSettings();
+    auto* s = settings.get();
     return s != nullptr && s->getValue("retroFormat", "wav") == "aif";
 }
 
 void SetupController::setRetroFormatAif(bool aif)
 {
-    frame.saveSetupSetting("retroFormat", aif ? "aif" : "wav");
+    settings.save("retroFormat", aif ? "aif" : "wav");
 }
 
 void SetupController::showRecordingSetup()
@@ -241,18 +242,18 @@ void SetupController::showRecordingSetup()
         host.setAiff = [this](bool aif) { setRetroFormatAif(aif); };
         host.isFloat32 = [this]
         {
-            auto* s = frame.setupSettings();
+            auto* s = settings.get();
             return s == nullptr || s->getBoolValue("rec32Float", true);
         };
         host.setFloat32 = [this](bool asFloat)
         {
             engine.samplePads().setRecord32Float(asFloat);
-            frame.saveSetupSetting("rec32Float", asFloat);
+            settings.save("rec32Float", asFloat);
         };
         host.maxMinutesChoices = recorderMaxMinutesChoices;
         host.maxMinutes = [this]
         {
-            auto* s = frame.setupSettings();
+            auto* s = settings.get();
             return s != nullptr ? juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0;
         };
         host.setMaxMinutes = [this](int minutes) { setRecorderMaxMinutes(minutes); };
@@ -265,10 +266,10 @@ void SetupController::showRecordingSetup()
         host.outputChosen = [this](int item) { togglePlayerOutput(item); };
         host.multitrack = [this]
         {
-            auto* s = frame.setupSettings();
+            auto* s = settings.get();
             return s == nullptr || s->getBoolValue("recMultitrack", true);
         };
-        host.setMultitrack = [this](bool on) { frame.saveSetupSetting("recMultitrack", on); };
+        host.setMultitrack = [this](bool on) { settings.save("recMultitrack", on); };
         shown.recording = std::make_unique<RecordingSetupWindow>(std::move(host));
         A11y::announceThrough(*shown.recording, frame.setupFrameComponent());
         shown.recording->centreAroundComponent(&frame.setupFrameComponent(), shown.recording->getWidth(),

@@ -1,6 +1,7 @@
 #include "setup/TempoController.h"
 
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/VellHelp.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
@@ -20,8 +21,9 @@ bool isLinkedTransposer(InsertEffect& effect)
 }
 } // namespace
 
-TempoController::TempoController(MidiSyncReader& syncInput, MixerModel& mixerModel, Frame& windowFrame)
-    : sync(syncInput), mixer(mixerModel), frame(windowFrame)
+TempoController::TempoController(MidiSyncReader& syncInput, MixerModel& mixerModel,
+                                 SettingsFile& settingsFile, Frame& windowFrame)
+    : sync(syncInput), mixer(mixerModel), settings(settingsFile), frame(windowFrame)
 {
 }
 
@@ -76,7 +78,7 @@ void TempoController::takeManualTempo(double bpm)
 void TempoController::setTempo(double bpm, bool save)
 {
     takeManualTempo(bpm);
-    if (auto* s = save ? frame.tempoSettings() : nullptr)
+    if (auto* s = save ? settings.get() : nullptr)
     {
         s->setValue("tempoBpm", tempoBpm);
         s->saveIfNeeded();

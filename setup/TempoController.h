@@ -13,6 +13,8 @@
 #include <set>
 #include <vector>
 
+class SettingsFile;
+
 class ButtonLearnMenu;
 class CommandRegistry;
 class InsertEffect;
@@ -42,8 +44,6 @@ public:
         /** The key display shows the text with the description for screen readers; the key buttons are
             enabled. */
         virtual void showKey(const juce::String& text, const juce::String& description) = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* tempoSettings() = 0;
         /** Now on the high-resolution clock in ms, the time of a tap on the Tap button. */
         virtual double tempoTapTime() = 0;
     };
@@ -64,7 +64,7 @@ public:
 
     /** The sync input whose arriving clock keeps taps out and the mixer whose inserts hold the
         Transposers. */
-    TempoController(MidiSyncReader& sync, MixerModel& mixer, Frame& frame);
+    TempoController(MidiSyncReader& sync, MixerModel& mixer, SettingsFile& settings, Frame& frame);
     ~TempoController() override;
 
     /** Wires the toolbar's controls, once: the Tap button taps at the frame's time, an edit of the BPM box
@@ -127,6 +127,7 @@ private:
 
     MidiSyncReader& sync;
     MixerModel& mixer;
+    SettingsFile& settings;
     Frame& frame;
     std::vector<std::unique_ptr<ButtonLearnMenu>> learnMenus;
     double tempoBpm = 120.0;

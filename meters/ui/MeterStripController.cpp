@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "docks/DocksController.h"
 #include "docks/WindowSetMember.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -25,8 +26,9 @@ AudioEngine::Channel* playedRecord(MixerModel& mixer, MeterStripUi::ChannelKey c
 } // namespace
 
 MeterStripController::MeterStripController(AudioEngine& audioEngine, MixerModel& mixerModel,
-                                           DocksController& docksController, Frame& owner)
-    : engine(audioEngine), mixer(mixerModel), docks(docksController), frame(owner)
+                                           DocksController& docksController, SettingsFile& settingsFile,
+                                           Frame& owner)
+    : engine(audioEngine), mixer(mixerModel), docks(docksController), settings(settingsFile), frame(owner)
 {
     frame.meterStripToolbarButton().onClick = [this] { showMeterStrip(); };
     docks.panels().meterDock = this;
@@ -42,14 +44,14 @@ MeterStripController::~MeterStripController()
 
 juce::String MeterStripController::settingText(const char* key)
 {
-    auto* file = frame.meterStripSettings();
+    auto* file = settings.get();
     return file != nullptr ? file->getValue(key) : juce::String();
 }
 
 MeterStripUi::Host MeterStripController::makeMeterHost()
 {
-    auto* s = frame.meterStripSettings();
-    auto store = [this](const char* key, const juce::var& value) { frame.saveMeterStripSetting(key, value); };
+    auto* s = settings.get();
+    auto store = [this](const char* key, const juce::var& value) { settings.save(key, value); };
     auto text = [this](const char* key) { return settingText(key); };
 
     MeterStripUi::Host host;
@@ -86,7 +88,7 @@ MeterStripUi::Host MeterStripController::makeMeterHost()
     };
     host.loadLarge = [this]
     {
-        auto* file = frame.meterStripSettings();
+        auto* file = settings.get();
         return file == nullptr || file->getBoolValue("meterStripLarge", true);
     };
     host.saveLarge = [store](bool on) { store("meterStripLarge", on); };
@@ -147,7 +149,7 @@ void MeterStripController::showMeterStrip()
         content.onPinBottom = postDocked;
         frame.meterStripFrameComponent().addAndMakeVisible(content);
         content.toFront(false);
-        frame.saveMeterStripSetting("meterDockShown", true);
+        settings.save("meterDockShown", true);
         frame.meterStripDockChanged();
         return;
     }
@@ -157,7 +159,7 @@ void MeterStripController::showMeterStrip()
         meterStripWindow->toFront(true);
         return;
     }
-    auto* s = frame.meterStripSettings();
+    auto* s = settings.get();
     const auto stored = s != nullptr ? s->getValue("meterStripBounds") : juce::String();
     meterStripWindow = std::make_unique<MeterStripUi::Window>(makeMeterHost(), stored);
     A11y::announceThrough(*meterStripWindow, frame.meterStripFrameComponent());
@@ -176,7 +178,7 @@ void MeterStripController::showMeterStrip()
     if (auto* content = window.content())
     {
         content->onTopButton.setToggleState(onTop, juce::dontSendNotification);
-        content->onTopChanged = [this](bool on) { frame.saveMeterStripSetting("meterStripOnTop", on); };
+        content->onTopChanged = [this](bool on) { settings.save("meterStripOnTop", on); };
         content->onPinBottom = postDocked;
     }
     // Posted: the close comes from inside the window.
@@ -199,7 +201,7 @@ void MeterStripController::hideMeterDock()
     if (dockedMeterStrip == nullptr)
         return;
     dockedMeterStrip.reset();
-    frame.saveMeterStripSetting("meterDockShown", false);
+    settings.save("meterDockShown", false);
     frame.meterStripDockChanged();
 }
 
@@ -223,7 +225,7 @@ void MeterStripController::setMeterDocked(bool docked)
 
 void MeterStripController::restoreMeterDock()
 {
-    auto* s = frame.meterStripSettings();
+    auto* s = settings.get();
     if (!docks.pins().meterDocked || s == nullptr || !s->getBoolValue("meterDockShown", false))
         return;
     juce::MessageManager::callAsync(

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class SettingsFile;
+
 class AudioEngine;
 class DocksController;
 class MeterSuiteEffect;
@@ -30,10 +32,6 @@ public:
         virtual ~Frame() = default;
         /** The window's content: parent of the docked form; the floating form opens over it. */
         virtual juce::Component& meterStripFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* meterStripSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveMeterStripSetting(const juce::String& key, const juce::var& value) = 0;
         /** The docked form came or went: the columns and the strips are laid out again. */
         virtual void meterStripDockChanged() = 0;
         /** The toolbar's Meters button: a click shows the Meter Strip in its chosen form. */
@@ -42,7 +40,8 @@ public:
 
     /** The Meters button shows the Meter Strip from here on, until the controller goes. The Meter Strip
         shows the channels of that mixer, which outlives the controller. */
-    MeterStripController(AudioEngine& engine, MixerModel& mixer, DocksController& docks, Frame& frame);
+    MeterStripController(AudioEngine& engine, MixerModel& mixer, DocksController& docks,
+                         SettingsFile& settings, Frame& frame);
     ~MeterStripController() override;
 
     /** The record the Meter Strip reads the mixer and its settings through. */
@@ -84,6 +83,7 @@ private:
     AudioEngine& engine;
     MixerModel& mixer;
     DocksController& docks;
+    SettingsFile& settings;
     Frame& frame;
     // The place is declared first: the window notes its bounds into it until it goes.
     WindowPlace::SettledSave meterWindowPlace;

@@ -1,5 +1,6 @@
 #include "pads/ui/PadsController.h"
 
+#include "app/SettingsFile.h"
 #include <algorithm>
 #include <cmath>
 
@@ -25,8 +26,10 @@ constexpr int padRecordBuses = 4;
 } // namespace
 
 PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& padChannel,
-                               MixerModel& mixerModel, const IoNames& ioNames, Frame& owner)
-    : pads(model), pin(padPin), channel(padChannel), mixer(mixerModel), names(ioNames), frame(owner)
+                               MixerModel& mixerModel, const IoNames& ioNames, SettingsFile& settingsFile,
+                               Frame& owner)
+    : pads(model), pin(padPin), channel(padChannel), mixer(mixerModel), names(ioNames),
+      settings(settingsFile), frame(owner)
 {
     pads.addListener(this);
     frame.padsToolbarButton().onClick = [this] { showWithChannel(); };
@@ -74,7 +77,7 @@ void PadsController::loadSettings()
     pads.setRecordingFolder(UserFolders::sharedMusicFolder().getChildFile("Recording"));
     // The sources are there from the start, so the listing can record before any pad window opened.
     pads.setRecordSourceList([this] { return recordSources(); });
-    auto* s = frame.padsSettings();
+    auto* s = settings.get();
     if (s == nullptr)
         return;
     scale = PadWindow::clampScale((float) s->getDoubleValue("padWinScale", 1.0));
@@ -112,7 +115,7 @@ void PadsController::tick(int n)
     if (n % 30 != 5)
         return;
     // The recording set-up may change the format at any time; the next recording follows it.
-    if (auto* s = frame.padsSettings())
+    if (auto* s = settings.get())
         pads.setRecord32Float(s->getBoolValue("rec32Float", true));
     if (!kitMayDiffer)
         return;
@@ -121,7 +124,7 @@ void PadsController::tick(int n)
     if (text == savedKit)
         return;
     savedKit = text;
-    frame.savePadsSetting("samplePads", text);
+    settings.save("samplePads", text);
 }
 
 void PadsController::showDock(bool show)
@@ -131,13 +134,13 @@ void PadsController::showDock(bool show)
             pads, [this] { setPinned(false); }, [this] { showEditorWindow(); }, [this] { showDock(false); });
     dockShown = show;
     frame.placePadDock(show ? padDock.get() : nullptr);
-    frame.storePadsSetting("padDockShown", dockShown);
+    settings.store("padDockShown", dockShown);
 }
 
 void PadsController::setPinned(bool pinned)
 {
     pin.setPadsPinned(pinned);
-    frame.savePadsSetting("padWinScale", scale);
+    settings.save("padWinScale", scale);
     if (pinned)
     {
         if (padWindow != nullptr)
@@ -174,7 +177,7 @@ void PadsController::showEditorWindow()
             [this](float ratio)
             {
                 scale = PadWindow::clampScale(ratio);
-                frame.savePadsSetting("padWinScale", scale);
+                settings.save("padWinScale", scale);
             },
             1.0f, &around);
         if (std::abs(stored - 1.0f) > 0.01f)

@@ -9,6 +9,8 @@
 #include "effects/framework/InsertEffect.h"
 #include "pads/SamplePads.h"
 
+class SettingsFile;
+
 class IoNames;
 class MixerModel;
 class PadChannel;
@@ -31,12 +33,6 @@ public:
         virtual ~Frame() = default;
         /** The window the pad window opens centred on. */
         virtual juce::Component& padsFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* padsSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void savePadsSetting(const juce::String& key, const juce::var& value) = 0;
-        /** Sets a settings key; the file is written with the next save. */
-        virtual void storePadsSetting(const juce::String& key, const juce::var& value) = 0;
         /** Puts the pad listing on the sidebar's Sample Pads page and shows that page, or (null) takes it
             off; the window lays itself out again. */
         virtual void placePadDock(PadDock* dock) = 0;
@@ -48,7 +44,7 @@ public:
     /** The pads' pin is kept by `pin`; `channel` gives the mixer the channel they play through; a pad
         recording takes the channels of `mixer` and the buses `names` names. */
     PadsController(SamplePads& pads, PadPin& pin, PadChannel& channel, MixerModel& mixer,
-                   const IoNames& names, Frame& frame);
+                   const IoNames& names, SettingsFile& settings, Frame& frame);
     ~PadsController() override;
 
     /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
@@ -96,6 +92,7 @@ private:
     PadChannel& channel;
     MixerModel& mixer;
     const IoNames& names;
+    SettingsFile& settings;
     Frame& frame;
     std::unique_ptr<PadWindow> padWindow;
     std::unique_ptr<PadDock> padDock;

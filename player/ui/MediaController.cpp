@@ -2,6 +2,7 @@
 // and the transport that the key commands reach.
 #include "player/ui/MediaController.h"
 
+#include "app/SettingsFile.h"
 #include "docks/DocksController.h"
 #include "engine/PlayerOutputDelay.h"
 #include "docks/MediaCompact.h"
@@ -52,10 +53,10 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, AudioEngin
                                  Karaoke::Engine& lyricsEngine, juce::StringArray& songKeys,
                                  PlayerLib::WaveColour& colour, Recording recorders, Sidebar bar,
                                  Controls windowControls, PlayerOutputs& playerOutputs,
-                                 MediaChannel& mediaChannel, Frame& owner)
+                                 MediaChannel& mediaChannel, SettingsFile& settingsFile, Frame& owner)
     : model(playerModel), engine(heardThrough), lyrics(lyricsEngine), songClipboard(songKeys),
       waveColour(colour), recording(recorders), sidebar(bar), controls(windowControls),
-      outputs(playerOutputs), channel(mediaChannel), frame(owner)
+      outputs(playerOutputs), channel(mediaChannel), settings(settingsFile), frame(owner)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -87,7 +88,7 @@ void MediaController::showWithChannel()
 
 void MediaController::loadWaveColour()
 {
-    const auto* s = frame.mediaSettings();
+    const auto* s = settings.get();
     const auto stored = s != nullptr ? s->getValue("playerWaveColour") : juce::String();
     waveColour.setWaveColour(stored.isEmpty() ? juce::Colour(PlayerLib::WaveColour::defaultColour)
                                               : juce::Colour::fromString(stored));
@@ -100,7 +101,7 @@ void MediaController::loadWaveColour()
 
 void MediaController::waveColourChanged(juce::Colour colour)
 {
-    if (auto* s = frame.mediaSettings())
+    if (auto* s = settings.get())
     {
         s->setValue("playerWaveColour", colour.toString().toLowerCase());
         s->saveIfNeeded();
@@ -264,7 +265,7 @@ void MediaController::wireCompact(SideDocks::MediaCompact& media)
     media.getWave().useWaveColour(waveColour);
     media.useCommands(&controls.commands);
     media.getLyrics = [this] { return &lyrics; };
-    media.onVolumeChanged = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
+    media.onVolumeChanged = [this](double db) { settings.store("playerVolumeDb", db); };
     compactPlayer = &media;
     // The compact player's keys are the key commands' transport.
     media.onControl = [this](int control) { runControl(control); };
@@ -501,7 +502,7 @@ void MediaController::showWindow(bool bringToFront)
         if (pin != nullptr)
             pin->pinMedia(pinned);
     };
-    host.storePlayerVolume = [this](double db) { frame.storeMediaSetting("playerVolumeDb", db); };
+    host.storePlayerVolume = [this](double db) { settings.store("playerVolumeDb", db); };
     host.mayOpenFileDialog = [this] { return controls.fileDialogs.mayOpenFileDialog(); };
 
     mediaWindow = std::make_unique<RecorderUi::Window>(std::move(host));
@@ -553,7 +554,7 @@ void MediaController::fillRecorderHooks(RecorderUi::Host& host)
     outputs.fillPlayerOutputHooks(host);
     host.maxRecordSeconds = [this]
     {
-        auto* s = frame.mediaSettings();
+        auto* s = settings.get();
         return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
     };
     host.retroRecordOn = [&retro] { return retro.isRetroRecordChosen(); };
@@ -569,7 +570,7 @@ void MediaController::fillRecorderHooks(RecorderUi::Host& host)
     };
     host.recMultitrack = [this]
     {
-        auto* s = frame.mediaSettings();
+        auto* s = settings.get();
         return s == nullptr || s->getBoolValue("recMultitrack", true);
     };
 }

@@ -11,6 +11,8 @@
 #include "player/ui/SavedTakeView.h"
 #include "player/ui/WaveColour.h"
 
+class SettingsFile;
+
 class ArmRecorder;
 class AudioEngine;
 class CommandRegistry;
@@ -67,10 +69,6 @@ public:
         /** A pinned video came into the sidebar or left it: the window lays out its columns and strips
             again, keeping their stacks. */
         virtual void pinnedVideoPlaced() = 0;
-        /** Sets a settings key; the file is written with the next save. */
-        virtual void storeMediaSetting(const juce::String& key, const juce::var& value) = 0;
-        /** The mixer's settings file, which keeps the waveform colour; null when it cannot be opened. */
-        virtual juce::PropertiesFile* mediaSettings() = 0;
         /** The toolbar's Media button: a click shows the Media window in front. */
         virtual juce::Button& mediaToolbarButton() = 0;
     };
@@ -107,7 +105,7 @@ public:
     MediaController(PlayerLib::PlayerModel& model, AudioEngine& engine, Karaoke::Engine& lyrics,
                     juce::StringArray& songClipboard, PlayerLib::WaveColour& waveColour, Recording recording,
                     Sidebar sidebar, Controls controls, PlayerOutputs& outputs, MediaChannel& channel,
-                    Frame& frame);
+                    SettingsFile& settings, Frame& frame);
     ~MediaController() override;
 
     /** The player's pin into the sidebar, which the Media window's PIN key and its close follow. Given
@@ -211,6 +209,7 @@ private:
     /** The channel the player is heard through, made when there is none. */
     PlayerOutputs& outputs;
     MediaChannel& channel;
+    SettingsFile& settings;
     Frame& frame;
     bool unheardSaid = false;
     bool storingWaveColour = false;

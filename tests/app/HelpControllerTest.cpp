@@ -8,6 +8,7 @@
 #include "support/LanguageScope.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 namespace
@@ -16,13 +17,12 @@ namespace
     items, a display whose help the window sets itself, and a count of the language hand-overs. */
 struct FrameOnly : HelpController::Frame, HelpFollower
 {
-    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
+    FrameOnly()
     {
         X11Support::tolerateXErrors();
         tempo.setTooltip("set at construction");
     }
     juce::TextButton& helpSwitchButton() override { return button; }
-    juce::PropertiesFile* helpSettings() override { return withSettings ? &settings : nullptr; }
     std::vector<HelpController::Item> helpItems() override
     {
         return {
@@ -45,10 +45,11 @@ struct FrameOnly : HelpController::Frame, HelpFollower
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings;
+    /** The window's settings file; `windowSettings.present` false takes it away. */
+    TestSettingsFile windowSettings{folder.file("settings.xml")};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::TextButton button, file, visualiser, helpMenuButton;
     juce::Label tempo, meter;
-    bool withSettings = true;
     int refreshes = 0, languageApplied = 0, helpMenusOpened = 0;
 };
 
@@ -62,7 +63,7 @@ struct Rig
     FrameOnly frame;
     juce::Label& meter = frame.meter;
     UserPreferences preferences;
-    HelpController help{preferences, frame};
+    HelpController help{preferences, frame.windowSettings, frame};
 };
 
 juce::Colour buttonColour(FrameOnly& frame)
@@ -105,7 +106,7 @@ TEST(HelpController, TheSwitchMakesAndDropsTheBalloonsAndOnlyAChoiceIsStored)
     }
     EXPECT_EQ(first, nullptr) << "switched on again, the balloons are a new tooltip window";
 
-    r.frame.withSettings = false;
+    r.frame.windowSettings.present = false;
     r.help.toggleHelpBalloons();
     EXPECT_EQ(r.help.getTooltipWindow(), nullptr) << "a window without a settings file still switches";
     EXPECT_EQ(r.frame.saved("helpBalloons"), "1");
@@ -202,7 +203,7 @@ TEST(HelpController, TheQuestionMarkButtonFlipsTheSwitchWhileTheControllerLives)
 {
     FrameOnly frame;
     UserPreferences preferences;
-    auto help = std::make_unique<HelpController>(preferences, frame);
+    auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame);
     help->loadHelpSettings();
     for (const bool on : {false, true})
     {
@@ -220,7 +221,7 @@ TEST(HelpController, TheHelpButtonOpensTheWindowsHelpMenuWhileTheControllerLives
 {
     FrameOnly frame;
     UserPreferences preferences;
-    auto help = std::make_unique<HelpController>(preferences, frame);
+    auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame);
     help->loadHelpSettings();
     const bool balloons = preferences.helpBalloons();
     for (const int opened : {1, 2})

@@ -11,6 +11,7 @@
 #include "support/DelayedWitness.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/ThemeGuard.h"
 
 #include <memory>
@@ -21,12 +22,10 @@ namespace
     missing, and a count of the times its own controls were recoloured. */
 struct FrameOnly : ThemeController::Frame
 {
-    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{}) {}
     juce::Component& themeFrameComponent() override { return content; }
     juce::TextButton& themeBox() override { return box; }
     juce::TextButton& themeArrow(int delta) override { return delta < 0 ? previous : next; }
     void showThemeList() override { ++listsShown; }
-    juce::PropertiesFile* themeSettings() override { return withSettings ? &settings : nullptr; }
     void recolourFrame() override { ++recoloured; }
 
     /** "theme" as the file on disk holds it. */
@@ -37,10 +36,11 @@ struct FrameOnly : ThemeController::Frame
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings;
+    /** The window's settings file; `windowSettings.present` false takes it away. */
+    TestSettingsFile windowSettings{folder.file("settings.xml")};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component content;
     juce::TextButton box, previous, next;
-    bool withSettings = true;
     int recoloured = 0, listsShown = 0;
 };
 
@@ -48,7 +48,6 @@ struct FrameOnly : ThemeController::Frame
 struct ColouredParts : HelpController::Frame, TempoController::Frame
 {
     juce::TextButton& helpSwitchButton() override { return helpSwitch; }
-    juce::PropertiesFile* helpSettings() override { return nullptr; }
     std::vector<HelpController::Item> helpItems() override { return {}; }
     juce::Button& helpMenuToolbarButton() override { return helpMenu; }
     void openHelpMenu() override {}
@@ -57,11 +56,11 @@ struct ColouredParts : HelpController::Frame, TempoController::Frame
         tempoColour = automatic ? Theme::accentBlue : Theme::textNormal;
     }
     void showKey(const juce::String&, const juce::String&) override {}
-    juce::PropertiesFile* tempoSettings() override { return nullptr; }
     double tempoTapTime() override { return 0.0; }
 
     juce::TextButton helpSwitch, helpMenu;
     juce::Colour tempoColour;
+    MissingSettingsFile noSettings;
 };
 
 /** Runs until the controller's refresh after a burst of changes has been made. */
@@ -85,7 +84,7 @@ TEST(ThemeController, ABurstOfChangesFromAnywhereMakesOneRefreshThatStoresTheThe
     ThemeGuard guard;
     const auto themes = Theme::builtInPresets();
     FrameOnly frame;
-    ThemeController controller(frame);
+    ThemeController controller(frame.windowSettings, frame);
     controller.applyStoredTheme();
     pumpPostedMessages();
     waitForRefresh(controller);
@@ -150,10 +149,10 @@ TEST(ThemeController, ARefreshReachesOnlyTheControllersThatStillListen)
 {
     ThemeGuard guard;
     FrameOnly kept, gone;
-    kept.withSettings = false;
-    ThemeController keptThemes(kept);
+    kept.windowSettings.present = false;
+    ThemeController keptThemes(kept.windowSettings, kept);
     keptThemes.applyStoredTheme();
-    auto goneThemes = std::make_unique<ThemeController>(gone);
+    auto goneThemes = std::make_unique<ThemeController>(gone.windowSettings, gone);
     goneThemes->applyStoredTheme();
     pumpPostedMessages();
     waitForRefresh(keptThemes);
@@ -197,7 +196,7 @@ TEST(ThemeController, TheStartAppliesTheStoredThemeAndRewritesOnlyTheRetiredOne)
         FrameOnly frame;
         frame.settings.setValue("theme", c.stored);
         Theme::apply(Theme::baseValues());
-        ThemeController themes(frame);
+        ThemeController themes(frame.windowSettings, frame);
         themes.applyStoredTheme();
         EXPECT_TRUE(Theme::matchesCurrent(c.expected));
         EXPECT_EQ(frame.recoloured, 1) << "the window takes the stored colours at once";
@@ -213,7 +212,7 @@ TEST(ThemeController, TheArrowsStepAndTheBoxOpensTheListWhileTheControllerLives)
     const auto themes = Theme::builtInPresets();
     ASSERT_GE(themes.size(), 3u);
     FrameOnly frame;
-    auto controller = std::make_unique<ThemeController>(frame);
+    auto controller = std::make_unique<ThemeController>(frame.windowSettings, frame);
     controller->applyStoredTheme();
     makeCurrent(themes, 1);
     controller->updateThemeBox();
@@ -236,7 +235,7 @@ TEST(ThemeController, TheViewMenusThemesTickTheCurrentOneAndEachMakesItsThemeCur
 {
     ThemeGuard guard;
     FrameOnly frame;
-    ThemeController controller(frame);
+    ThemeController controller(frame.windowSettings, frame);
     const auto themes = Theme::allThemes();
     ASSERT_GE(themes.size(), 3u);
     makeCurrent(themes, 1);
@@ -275,13 +274,13 @@ TEST(ThemeController, ARecolouringReachesTheHelpAndTheTempo)
 {
     ThemeGuard guard;
     FrameOnly frame;
-    ThemeController controller(frame);
+    ThemeController controller(frame.windowSettings, frame);
     ColouredParts parts;
     UserPreferences preferences;
-    HelpController help(preferences, parts);
+    HelpController help(preferences, parts.noSettings, parts);
     MidiSyncReader sync;
     MixerModel mixer;
-    TempoController tempo(sync, mixer, parts);
+    TempoController tempo(sync, mixer, parts.noSettings, parts);
     controller.useFollowers({&tempo, &help});
     tempo.setTempoDisplay(120.0, true);
 

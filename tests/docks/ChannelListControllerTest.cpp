@@ -6,6 +6,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
     juce::Button& channelListButton() override { return channelsButton; }
 
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component window;
     juce::TextButton channelsButton;
     int layouts = 0, relayouts = 0;
@@ -81,7 +83,7 @@ struct ListRig
     DocksController docks{frame};
     CountedStrips strips;
     std::unique_ptr<ChannelListController> list =
-        std::make_unique<ChannelListController>(docks, strips, strips, nullptr, frame);
+        std::make_unique<ChannelListController>(docks, strips, strips, nullptr, frame.windowSettings, frame);
 };
 
 /** Clicks a toggle of the panel as the user does: the framework runs the click on the message loop. */

@@ -24,6 +24,7 @@
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 #include <cmath>
@@ -41,12 +42,6 @@ struct FrameOnly : RetroController::Frame,
                    DialogFrameParts
 {
     juce::Component& retroFrameComponent() override { return content; }
-    juce::PropertiesFile* retroSettings() override { return &settings; }
-    void saveRetroSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.saveIfNeeded();
-    }
     bool mayOpenFileDialog() override
     {
         ++dialogAsks;
@@ -120,7 +115,7 @@ struct Rig
     IoNames names;
     MixerModel mixer;
     std::vector<std::unique_ptr<ShownChannel>> shown;
-    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame};
+    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame.windowSettings, frame};
 };
 
 /** Bars over the keys' parent with one control for the undo group, and no settings file. */
@@ -134,13 +129,13 @@ struct KeyBars : ToolbarGroupsController::Frame
             return {{&undo, 40, 22, 0}};
         return {};
     }
-    juce::PropertiesFile* toolbarSettings() override { return nullptr; }
     void toolbarGroupsShown() override {}
     void toolbarGroupsMoved() override {}
     juce::Range<int> toolbarTopBarRows() override { return {24, 56}; }
 
     juce::Component& window;
     juce::Component undo;
+    MissingSettingsFile noSettings;
 };
 
 juce::String stampIn(int seconds)
@@ -457,7 +452,7 @@ TEST(RetroController, TheToolbarsGroupsShownKeepTheKeysHidden)
 {
     Rig rig;
     KeyBars bars(rig.frame.content);
-    ToolbarGroupsController groups(bars, rig.retro);
+    ToolbarGroupsController groups(bars.noSettings, bars, rig.retro);
     for (int kind = 0; kind < 5; ++kind)
         rig.retro.getRetroButton(kind).setVisible(true);
 

@@ -18,6 +18,7 @@
 #include "support/TempFolder.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 
 #include <cmath>
 #include <utility>
@@ -147,10 +148,10 @@ TEST(AppSession, AQuitOrRestartOfTheProjectEndsTheRunThroughTheSession)
     struct WindowParts : ProjectsController::Frame
     {
         juce::Component& projectsFrameComponent() override { return content; }
-        juce::PropertiesFile* projectsSettings() override { return nullptr; }
         juce::Button& fileToolbarButton() override { return fileButton; }
         juce::Component content;
         juce::TextButton fileButton;
+        MissingSettingsFile noSettings;
     };
     for (const bool restart : {false, true})
     {
@@ -161,8 +162,8 @@ TEST(AppSession, AQuitOrRestartOfTheProjectEndsTheRunThroughTheSession)
         session.quitHook = [&quits] { ++quits; };
         WindowParts window;
         ProjectNotes undo;
-        ProjectsController projects{session.remoteGuard(), undo, session.engine().samplePads(), session,
-                                    window};
+        ProjectsController projects{session.remoteGuard(), undo,  session.engine().samplePads(), session,
+                                    window.noSettings,     window};
         if (restart)
             projects.requestRestart();
         else

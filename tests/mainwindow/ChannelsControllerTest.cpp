@@ -28,6 +28,7 @@
 #include "support/MessagePump.h"
 #include "support/ModelSnapshots.h"
 #include "support/TestEffects.h"
+#include "support/TestSettingsFile.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
@@ -91,7 +92,6 @@ struct ListFrame : ChannelsController::Frame,
     const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
     juce::Viewport& focusStripViewport() override { return viewport; }
     void relayOutFocusStrips() override { layOutChannelStrips(); }
-    juce::PropertiesFile* focusSettings() override { return nullptr; }
     juce::Button& addChannelToolbarButton() override { return addButton; }
     juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Keeps the list as it stood when an undo step was asked for. */
@@ -119,7 +119,6 @@ struct ListFrame : ChannelsController::Frame,
     bool runEditCommand(const juce::String&) override { return false; }
 
     juce::Component& hardwareFrameComponent() override { return content; }
-    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
     juce::uint32 windowBuiltAtMs() override { return 0; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
@@ -266,13 +265,15 @@ protected:
     juce::AudioDeviceManager devices;
     MidiRouter midi;
     ProjectNotes project;
-    HardwareController hardware{devices, mixer, midi, {project, project}, frame};
+    /** The focus walk and the hardware keep nothing here. */
+    MissingSettingsFile noSettings;
+    HardwareController hardware{devices, mixer, midi, {project, project}, noSettings, frame};
     OrganisationController organisation{mixer, frame.strips, {frame, frame}, {frame.content, frame.viewport}};
     NewChannelController newChannels{
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};
     EffectClipboard clipboard;
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
-    StripFocusController focus{mixer, frame};
+    StripFocusController focus{mixer, noSettings, frame};
     ChannelsController channels{
         mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
 };

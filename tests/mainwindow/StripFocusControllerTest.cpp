@@ -5,6 +5,7 @@
 #include "strip/MixerStrips.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
+#include "support/TestSettingsFile.h"
 
 #include <algorithm>
 #include <memory>
@@ -62,15 +63,14 @@ struct StripsFrame : StripFocusController::Frame
         layOut();
         view.setViewPosition(kept, 0);
     }
-    juce::PropertiesFile* focusSettings() override { return withSettings ? &settings : nullptr; }
 
     MixerStrips mixer;
     juce::Component content, area;
     juce::Viewport view;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     juce::TemporaryFile file{".settings"};
-    juce::PropertiesFile settings{file.getFile(), juce::PropertiesFile::Options()};
-    bool withSettings = true;
+    TestSettingsFile windowSettings{file.getFile(), juce::PropertiesFile::Options()};
+    juce::PropertiesFile& settings = windowSettings.file();
     int layouts = 0;
 };
 
@@ -95,7 +95,7 @@ protected:
     std::vector<ChannelStrip*> selected() const { return frame.mixer.selectedStrips(); }
 
     StripsFrame frame;
-    StripFocusController focus{frame.mixer, frame};
+    StripFocusController focus{frame.mixer, frame.windowSettings, frame};
 };
 } // namespace
 
@@ -150,7 +150,7 @@ TEST_F(StripFocusControllerTest, TheStoredFocusedWidthIsReadWithinItsLimits)
     }
 
     // Without a settings file the width still steps.
-    frame.withSettings = false;
+    frame.windowSettings.present = false;
     focus.loadSettings();
     EXPECT_EQ(focus.getFocusZoomWidth(), 0);
     ASSERT_TRUE(focus.toggleFocusedZoom());

@@ -4,6 +4,7 @@
 #include "support/OpenMenus.h"
 #include "support/MouseEvents.h"
 #include "support/PeerMouse.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 #include <array>
@@ -34,7 +35,6 @@ struct BarsFrame : ToolbarGroupsController::Frame, UngroupedControls
             return {};
         return {{found->second, 40, 22, 10}};
     }
-    juce::PropertiesFile* toolbarSettings() override { return withSettings ? &settings : nullptr; }
     void toolbarGroupsShown() override { ++shown; }
     void toolbarGroupsMoved() override { ++moved; }
     juce::Range<int> toolbarTopBarRows() override { return {24, 56}; }
@@ -46,8 +46,8 @@ struct BarsFrame : ToolbarGroupsController::Frame, UngroupedControls
     std::array<juce::Component, 12> controls;
     std::map<juce::String, juce::Component*> byId;
     juce::TemporaryFile file{".settings"};
-    juce::PropertiesFile settings{file.getFile(), juce::PropertiesFile::Options()};
-    bool withSettings = true;
+    TestSettingsFile windowSettings{file.getFile(), juce::PropertiesFile::Options()};
+    juce::PropertiesFile& settings = windowSettings.file();
     int shown = 0, moved = 0;
 };
 
@@ -80,7 +80,7 @@ TEST(ToolbarGroupsController, APlaceIsStoredAndShownAndAMenuMoveStaysOnItsBar)
 {
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
-    ToolbarGroupsController groups(frame, frame);
+    ToolbarGroupsController groups(frame.windowSettings, frame, frame);
     groups.loadToolbarLayout();
     // A settings file that never held a placement gives this version's order.
     EXPECT_EQ(joined(groups.toolbarOrderList()), defaultOrder);
@@ -137,8 +137,8 @@ TEST(ToolbarGroupsController, APlaceIsStoredAndShownAndAMenuMoveStaysOnItsBar)
 TEST(ToolbarGroupsController, ABarPlacesItsGroupsFromTheLeftInOrder)
 {
     BarsFrame frame;
-    frame.withSettings = false;
-    ToolbarGroupsController groups(frame, frame);
+    frame.windowSettings.present = false;
+    ToolbarGroupsController groups(frame.windowSettings, frame, frame);
     groups.loadToolbarLayout();
     groups.setToolbarGroupPlacement("status", 1);
     auto layOut = [&]
@@ -175,7 +175,7 @@ TEST(ToolbarGroupsController, ACtrlDragMovesAGroupOntoTheBarAndBeforeTheGroupItI
 {
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
-    ToolbarGroupsController groups(frame, frame);
+    ToolbarGroupsController groups(frame.windowSettings, frame, frame);
     groups.loadToolbarLayout();
     juce::Rectangle<int> top(0, 24, 1000, 32), bottom(0, 372, 1000, 28);
     groups.layoutToolbarBar(top, 1, 32, false);
@@ -223,7 +223,7 @@ TEST(ToolbarGroupsController, ARightClickOnTheWindowWithinTheTopBarOpensTheToolb
     frame.window.setVisible(true);
     auto& undo = frame.control("undo");
     undo.setBounds(100, 30, 40, 22);
-    auto groups = std::make_unique<ToolbarGroupsController>(frame, frame);
+    auto groups = std::make_unique<ToolbarGroupsController>(frame.windowSettings, frame, frame);
     PeerMouse mouse(frame.window);
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);

@@ -22,6 +22,7 @@
 #include "support/Signals.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 namespace
@@ -31,7 +32,11 @@ struct StateFrame : MixerStateController::Frame,
                     HardwareController::Frame,
                     TempoController::Frame
 {
-    explicit StateFrame(MixerStrips& model) : mixer(model) { container.setSize(1200, 600); }
+    explicit StateFrame(MixerStrips& model) : mixer(model)
+    {
+        container.setSize(1200, 600);
+        hardwareSettings.present = false;
+    }
 
     juce::Component& mixerStateFrameComponent() override { return container; }
     std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
@@ -48,10 +53,8 @@ struct StateFrame : MixerStateController::Frame,
     }
     void layoutStateStrips() override { mixer.followModelOrder(strips); }
     void duckingChanged() override { ++duckingShown; }
-    juce::PropertiesFile* mixerStateSettings() override { return nullptr; }
 
     juce::Component& hardwareFrameComponent() override { return container; }
-    juce::PropertiesFile* hardwareSettings() override { return hardwareFile; }
     void deviceFiguresChanged() override {}
     // Long built: the notices of the start-up are over.
     juce::uint32 windowBuiltAtMs() override
@@ -63,15 +66,17 @@ struct StateFrame : MixerStateController::Frame,
 
     void showTempo(const juce::String&, bool, const juce::String&) override {}
     void showKey(const juce::String&, const juce::String&) override {}
-    juce::PropertiesFile* tempoSettings() override { return nullptr; }
     double tempoTapTime() override { return 0.0; }
 
     MixerStrips& mixer;
     juce::Component container;
     juce::Label deviceLabel;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
+    TempFolder folder;
     /** Where the hardware controller keeps the devices known here; none unless a test gives one. */
-    juce::PropertiesFile* hardwareFile = nullptr;
+    TestSettingsFile hardwareSettings{folder.file("settings.xml")};
+    /** The states and the tempo keep nothing here. */
+    MissingSettingsFile noSettings;
     /** The controller whose state the strips are adopted for. */
     const StateStrips* states = nullptr;
     bool adoptedWhileApplying = true;
@@ -131,10 +136,10 @@ struct Rig
     MidiRouter midi;
     StateFrame frame{mixer};
     ProjectNotes project;
-    HardwareController hardware{devices, mixer, midi, {project, project}, frame};
+    HardwareController hardware{devices, mixer, midi, {project, project}, frame.hardwareSettings, frame};
     MidiSyncReader sync;
-    TempoController tempo{sync, mixer.model(), frame};
-    MixerStateController controller{mixer, engine.engine, devices, hardware, tempo, frame};
+    TempoController tempo{sync, mixer.model(), frame.noSettings, frame};
+    MixerStateController controller{mixer, engine.engine, devices, hardware, tempo, frame.noSettings, frame};
 };
 
 juce::var record(ChannelType type, int number, const juce::String& name = {},
@@ -334,11 +339,9 @@ TEST(MixerStateController, OnlyAStateThatChangesTheDeviceIsRecalledInsideTheScen
 TEST(MixerStateController, ARecalledSceneNamesItsKnownDevicesThatAreNotThere)
 {
     X11Support::tolerateXErrors();
-    TempFolder folder;
-    juce::PropertiesFile settings(folder.file("settings.xml"), juce::PropertiesFile::Options{});
-    settings.setValue("knownHwDevices", "Desk\nStage");
     Rig r;
-    r.frame.hardwareFile = &settings;
+    r.frame.hardwareSettings.present = true;
+    r.frame.hardwareSettings.file().setValue("knownHwDevices", "Desk\nStage");
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
     window.setContentNonOwned(&r.frame.container, false);
     HardwareSetup stored;

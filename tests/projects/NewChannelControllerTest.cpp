@@ -13,6 +13,7 @@
 #include "strip/ChannelStrip.h"
 #include "support/MessagePump.h"
 #include "support/ProjectNotes.h"
+#include "support/TestSettingsFile.h"
 
 namespace
 {
@@ -65,7 +66,6 @@ struct NewChannelFrame : ChannelMaking, HardwareController::Frame
     void adoptStrip(ChannelStrip&) override {}
 
     juce::Component& hardwareFrameComponent() override { return window; }
-    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
     void deviceFiguresChanged() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
@@ -101,7 +101,8 @@ struct Rig
     MidiRouter midi;
     NewChannelFrame frame{mixer};
     ProjectNotes project;
-    HardwareController hardware{devices, mixer, midi, {project, project}, frame};
+    MissingSettingsFile noSettings;
+    HardwareController hardware{devices, mixer, midi, {project, project}, noSettings, frame};
     NewChannelController controller{mixer, mixer.ioNames(), hardware, frame, {frame.window, frame.view}};
 };
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/ProjectNotes.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 namespace
@@ -24,7 +25,7 @@ namespace
     and a note of every call. */
 struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, DeviceStateStore
 {
-    FrameOnly() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
+    FrameOnly()
     {
         // The alerts open on a display without a window manager.
         X11Support::tolerateXErrors();
@@ -33,7 +34,6 @@ struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, Device
     ~FrameOnly() override { Alerts::closeAll(); }
 
     juce::Component& projectsFrameComponent() override { return content; }
-    juce::PropertiesFile* projectsSettings() override { return &settings; }
     juce::var projectToSave(const juce::var&) override
     {
         auto* state = new juce::DynamicObject();
@@ -65,7 +65,8 @@ struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, Device
     static constexpr int sceneItem = 5001;
 
     TempFolder folder;
-    juce::PropertiesFile settings;
+    TestSettingsFile windowSettings{folder.file("settings.xml")};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component content;
     // Never put on the desktop: the title is a property of the window object.
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
@@ -83,7 +84,8 @@ struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, Device
 struct Project : ProjectsController
 {
     Project(RemoteGuard& guard, FrameOnly& frame, juce::File start = {})
-        : ProjectsController(guard, frame.undo, frame.pads, frame, frame, std::move(start))
+        : ProjectsController(guard, frame.undo, frame.pads, frame, frame.windowSettings, frame,
+                             std::move(start))
     {
         useScenes(&frame);
         useDeviceState(frame);
@@ -318,7 +320,7 @@ TEST(ProjectsController, AMixerChangeRecordedOrUndoneLeavesTheProjectChangedWith
     MixerModel mixer;
     ModelSnapshots snapshots{mixer};
     MixerUndoController undo{mixer, snapshots};
-    ProjectsController projects(guard, undo, frame.pads, frame, frame);
+    ProjectsController projects(guard, undo, frame.pads, frame, frame.windowSettings, frame);
     projects.useScenes(&frame);
     undo.addListener(&projects);
     auto* state = new juce::DynamicObject();

@@ -21,6 +21,7 @@
 #include "support/MessagePump.h"
 #include "support/ProjectNotes.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 #include <set>
@@ -99,12 +100,12 @@ struct MixerFrame : MixerStates,
     void importChannelsFromScene(const SceneList&, int) override {}
 
     juce::Component& projectsFrameComponent() override { return content; }
-    juce::PropertiesFile* projectsSettings() override { return &settings; }
     void quitProgram(bool) override {}
     juce::Button& fileToolbarButton() override { return fileButton; }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    TestSettingsFile windowSettings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component content;
     juce::TextButton fileButton;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
@@ -174,7 +175,7 @@ struct Rig
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame.pads, frame, frame};
+    ProjectsController project{guard, projectUndo, frame.pads, frame, frame.windowSettings, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},
@@ -606,7 +607,7 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame.pads, frame, frame};
+    ProjectsController project{guard, projectUndo, frame.pads, frame, frame.windowSettings, frame};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},

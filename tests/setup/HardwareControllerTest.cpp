@@ -30,6 +30,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ServicesWindow.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 namespace
@@ -43,13 +44,13 @@ struct TestFrame : HardwareController::Frame, ProjectNotes
     }
 
     juce::Component& hardwareFrameComponent() override { return window; }
-    juce::PropertiesFile* hardwareSettings() override { return &settings; }
     void deviceFiguresChanged() override { ++figureChanges; }
     juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
     juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component window;
     juce::Label deviceLabel;
     int figureChanges = 0;
@@ -83,7 +84,7 @@ struct ControllerRig
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
-    HardwareController controller{devices, mixer, midi, {frame, frame}, frame};
+    HardwareController controller{devices, mixer, midi, {frame, frame}, frame.windowSettings, frame};
 };
 
 HardwareSetup one(const juce::String& name, int ins, int outs)
@@ -172,7 +173,7 @@ TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenIt
     // JACK alone, so that no audio device of the machine opens in the server's place.
     devices.addAudioDeviceType(
         std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
-    HardwareController controller{devices, mixer, midi, {frame, frame}, frame};
+    HardwareController controller{devices, mixer, midi, {frame, frame}, frame.windowSettings, frame};
     controller.restoreAudioDevice();
     ASSERT_FALSE(DeviceReopen::deviceRuns(devices)) << "no server of that name runs yet";
 
@@ -216,7 +217,7 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
-    HardwareController controller{devices, mixer, midi, {frame, frame}, frame};
+    HardwareController controller{devices, mixer, midi, {frame, frame}, frame.windowSettings, frame};
     controller.restoreAudioDevice();
     ASSERT_TRUE(DeviceReopen::deviceRuns(devices));
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
@@ -249,12 +250,12 @@ struct LabelOnly : HardwareController::Frame, ProjectNotes
         label.setVisible(true);
     }
     juce::Component& hardwareFrameComponent() override { return label; }
-    juce::PropertiesFile* hardwareSettings() override { return nullptr; }
     juce::uint32 windowBuiltAtMs() override { return 0; }
     void deviceFiguresChanged() override {}
     juce::Component& deviceStatusLabel() override { return label; }
 
     juce::Label label;
+    MissingSettingsFile noSettings;
 };
 } // namespace
 
@@ -264,8 +265,8 @@ TEST(HardwareController, AClickOnTheDeviceLabelOpensTheBufferMenuWhileTheControl
 {
     ControllerRig rig;
     LabelOnly frame;
-    auto controller = std::make_unique<HardwareController>(rig.devices, rig.mixer, rig.midi,
-                                                           HardwareController::Project{frame, frame}, frame);
+    auto controller = std::make_unique<HardwareController>(
+        rig.devices, rig.mixer, rig.midi, HardwareController::Project{frame, frame}, frame.noSettings, frame);
     EXPECT_EQ(frame.label.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
     PeerMouse mouse(frame.label);
     const struct

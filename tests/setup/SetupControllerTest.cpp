@@ -31,6 +31,7 @@
 #include "support/MixerSettingsFile.h"
 #include "support/ServicesWindow.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 namespace
@@ -47,12 +48,6 @@ struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
     }
 
     juce::Component& setupFrameComponent() override { return window; }
-    juce::PropertiesFile* setupSettings() override { return &settings; }
-    void saveSetupSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.saveIfNeeded();
-    }
     bool setupMenuAltHeld() override { return altHeld; }
     void applyHelpSettings(bool save) override { helpSaves.push_back(save); }
     void requestRestart() override {}
@@ -73,7 +68,8 @@ struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
     juce::Button& aboutToolbarButton() override { return aboutButton; }
 
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component window;
     juce::TextButton setupButton, aboutButton;
     bool altHeld = false, fileManager = true;
@@ -136,7 +132,8 @@ struct ControllerRig
     NoPlugins plugins;
     UserPreferences preferences;
     MixerModel mixer;
-    SetupController controller{engine, mixer, devices, lyrics, plugins, preferences, frame, frame, frame};
+    SetupController controller{
+        engine, mixer, devices, lyrics, plugins, preferences, frame, frame, frame.windowSettings, frame};
     CountedWindow keyCommands, hardware, webRemote;
     /** The ids the groups of other parts carried out, in order. */
     juce::Array<int> handled;
@@ -301,7 +298,7 @@ TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControl
 
     TestFrame other;
     auto gone = std::make_unique<SetupController>(rig.engine, rig.mixer, rig.devices, rig.lyrics, rig.plugins,
-                                                  rig.preferences, other, other, other);
+                                                  rig.preferences, other, other, other.windowSettings, other);
     EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.setupButton.onClick) << "the toolbar no longer reaches the controller";

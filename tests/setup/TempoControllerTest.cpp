@@ -15,6 +15,7 @@
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 
 #include <array>
 #include <functional>
@@ -85,7 +86,6 @@ struct ToolbarFrame : TempoController::Frame
         keyText = text;
         keyDescription = description;
     }
-    juce::PropertiesFile* tempoSettings() override { return &settings; }
     double tempoTapTime() override { return tapTimeMs; }
 
     /** A Transposer in the given insert slot of the audio channel with that number, at that transpose
@@ -120,7 +120,8 @@ struct ToolbarFrame : TempoController::Frame
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    TestSettingsFile windowSettings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    juce::PropertiesFile& settings = windowSettings.file();
     MixerModel mixer;
     std::vector<std::unique_ptr<InsertView>> views;
     /** How often a Transposer placed by `addTransposer` was looked into. */
@@ -169,7 +170,7 @@ TEST(TempoController, TapsSetTheMeanIntervalOfTheLastEightTapsOfASeries)
         SCOPED_TRACE(c.what);
         BeatClockGuard guard;
         ToolbarFrame frame;
-        TempoController tempo(frame.sync, frame.mixer, frame);
+        TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
         tempo.setTempo(90.0, false);
         BeatClock::restartPending().store(false);
         frame.follow(c.sync);
@@ -188,7 +189,7 @@ TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
 {
     BeatClockGuard guard;
     ToolbarFrame frame;
-    TempoController tempo(frame.sync, frame.mixer, frame);
+    TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
     struct Case
     {
         const char* typed;
@@ -242,7 +243,7 @@ TEST(TempoController, TheBpmBoxReadsTypedTextAndFollowsTheSharedTempo)
 TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
 {
     ToolbarFrame frame;
-    TempoController tempo(frame.sync, frame.mixer, frame);
+    TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
     auto& first = frame.addTransposer(0.0f, true, 1, 0);
     auto& loose = frame.addTransposer(5.0f, false, 1, 2);
     auto& second = frame.addTransposer(0.0f, true, 2, 3);
@@ -296,7 +297,7 @@ TEST(TempoController, LinkedTransposersFollowTheToolbarKeyAndAnEditedOneMovesIt)
 TEST(TempoController, AHeldChannelsLinkedTransposerFollowsTheToolbarKeyAndMovesIt)
 {
     ToolbarFrame frame;
-    TempoController tempo(frame.sync, frame.mixer, frame);
+    TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
     auto& shown = frame.addTransposer(0.0f, true, 1, 0);
     ChannelSettings settings;
     settings.insertId[2] = TransposerEffect::identity.typeId;
@@ -330,7 +331,7 @@ TEST(TempoController, ARestingLinkCheckAllocatesNothingAndALaterLinkedTransposer
     {
         SCOPED_TRACE(anyLinked ? "two linked Transposers" : "none linked");
         ToolbarFrame frame;
-        TempoController tempo(frame.sync, frame.mixer, frame);
+        TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
         if (anyLinked)
         {
             frame.addTransposer(0.0f, true, 1, 0);
@@ -365,7 +366,7 @@ TEST(TempoController, TheToolbarControlsDriveTheTempoAndTheKey)
     CommandRegistry registry;
     juce::Label bpmBox;
     juce::TextButton tap, keyDown, key, keyUp;
-    TempoController tempo(frame.sync, frame.mixer, frame);
+    TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
     EXPECT_TRUE(tempo.learnTargets().isEmpty());
     tempo.installControls({bpmBox, tap, keyDown, key, keyUp}, registry);
 
@@ -431,7 +432,7 @@ TEST(TempoController, ARestingLinkLooksIntoNoSlotAndEveryChangeIsStillFollowed)
     {
         SCOPED_TRACE(c.what);
         ToolbarFrame frame;
-        TempoController tempo(frame.sync, frame.mixer, frame);
+        TempoController tempo(frame.sync, frame.mixer, frame.windowSettings, frame);
         auto& linked = frame.addTransposer(0.0f, true, 1, 0);
         auto& loose = frame.addTransposer(5.0f, false, 2, 0);
         tempo.setToolbarKey(-2);

@@ -5,6 +5,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "support/Alerts.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 /** What a controller's frame gives its dialogs and settings when no main window is made: a component
@@ -13,7 +14,7 @@
     are closed as it goes. */
 struct DialogFrameParts
 {
-    DialogFrameParts() : settings(folder.file("settings.xml"), juce::PropertiesFile::Options{})
+    DialogFrameParts()
     {
         X11Support::tolerateXErrors();
         content.setLookAndFeel(&look);
@@ -25,7 +26,9 @@ struct DialogFrameParts
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings;
+    /** The window's settings file, as the controllers are given it; `settings` is its open file. */
+    TestSettingsFile windowSettings{folder.file("settings.xml")};
+    juce::PropertiesFile& settings = windowSettings.file();
     TessaroLookAndFeel look;
     juce::Component content;
 };

@@ -7,6 +7,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -55,17 +56,12 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
 
     // MeterStripController::Frame
     juce::Component& meterStripFrameComponent() override { return content; }
-    juce::PropertiesFile* meterStripSettings() override { return settingsFile(); }
-    void saveMeterStripSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
     void meterStripDockChanged() override { ++dockLayouts; }
     juce::Button& meterStripToolbarButton() override { return metersButton; }
 
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return content; }
-    juce::PropertiesFile* settingsFile() override { return withSettings ? &settings : nullptr; }
+    juce::PropertiesFile* settingsFile() override { return windowSettings.get(); }
     void saveSetting(const juce::String& key, const juce::var& value) override
     {
         if (auto* s = settingsFile())
@@ -82,9 +78,9 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
     void relayoutDocks() override {}
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("mixer.settings"), {}};
-    /** False: the settings file cannot be opened. */
-    bool withSettings = true;
+    /** The mixer's settings file; `present` false: it cannot be opened. */
+    TestSettingsFile windowSettings{folder.file("mixer.settings"), {}};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component content;
     juce::TextButton metersButton;
     PeerAudioLink bridge;

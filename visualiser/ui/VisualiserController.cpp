@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "app/WindowPlace.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
@@ -13,8 +14,9 @@
 
 VisualiserController::VisualiserController(AudioEngine& audioEngine, DocksController& docksController,
                                            SideDocks::RightBar& sidebar, MeterStripController& meterStrip,
-                                           Frame& owner)
-    : engine(audioEngine), docks(docksController), rightBar(sidebar), meters(meterStrip), frame(owner)
+                                           SettingsFile& settingsFile, Frame& owner)
+    : engine(audioEngine), docks(docksController), rightBar(sidebar), meters(meterStrip),
+      settings(settingsFile), frame(owner)
 {
     frame.visualiserToolbarButton().onClick = [this] { showVisualiser(); };
 }
@@ -41,15 +43,15 @@ VisualiserUi::Host VisualiserController::makeVisHost()
     host.currentChannel = std::move(meter.inputChannel);
     host.setChannel = std::move(meter.setInputChannel);
 
-    auto store = [this](const char* key, const juce::var& value) { frame.saveVisualiserSetting(key, value); };
+    auto store = [this](const char* key, const juce::var& value) { settings.save(key, value); };
     auto integer = [this](const char* key, int fallback)
     {
-        auto* s = frame.visualiserSettings();
+        auto* s = settings.get();
         return s != nullptr ? s->getIntValue(key, fallback) : fallback;
     };
     auto truth = [this](const char* key)
     {
-        auto* s = frame.visualiserSettings();
+        auto* s = settings.get();
         return s != nullptr && s->getBoolValue(key, false);
     };
     host.loadMode = [integer] { return integer("visMode", 0); };
@@ -62,7 +64,7 @@ VisualiserUi::Host VisualiserController::makeVisHost()
     host.monitorTempo = [this] { return engine.getMonitorTempo(); };
     host.loadIntensity = [this]
     {
-        auto* s = frame.visualiserSettings();
+        auto* s = settings.get();
         return s != nullptr ? (float) s->getDoubleValue("visIntensity", 1.0) : 1.0f;
     };
     host.saveIntensity = [store](float value) { store("visIntensity", value); };
@@ -95,7 +97,7 @@ void VisualiserController::showVisualiser()
         visualiserWindow->toFront(true);
         return;
     }
-    auto* s = frame.visualiserSettings();
+    auto* s = settings.get();
     const auto stored = s != nullptr ? s->getValue("visBounds") : juce::String();
     visualiserWindow.reset();
     visualiserWindow = std::make_unique<VisualiserUi::Window>(makeVisHost(), stored);

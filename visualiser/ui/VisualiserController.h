@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class SettingsFile;
+
 class AudioEngine;
 class DocksController;
 class MeterStripController;
@@ -34,10 +36,6 @@ public:
         virtual ~Frame() = default;
         /** The window's content: the visualiser's window opens over it. */
         virtual juce::Component& visualiserFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* visualiserSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveVisualiserSetting(const juce::String& key, const juce::var& value) = 0;
         /** The visualiser went into the sidebar or came out of it: the columns and the strips are laid
             out again. */
         virtual void visualiserPinChanged() = 0;
@@ -47,7 +45,7 @@ public:
 
     /** The Visualiser button shows the visualiser from here on, until the controller goes. */
     VisualiserController(AudioEngine& engine, DocksController& docks, SideDocks::RightBar& rightBar,
-                         MeterStripController& meters, Frame& frame);
+                         MeterStripController& meters, SettingsFile& settings, Frame& frame);
     ~VisualiserController();
 
     /** The record the visualiser reads the mixer and its settings through; its channel hooks are the
@@ -76,6 +74,7 @@ private:
     DocksController& docks;
     SideDocks::RightBar& rightBar;
     MeterStripController& meters;
+    SettingsFile& settings;
     Frame& frame;
     std::unique_ptr<VisualiserUi::Window> visualiserWindow;
     std::unique_ptr<VisualiserUi::Content> pinnedVisualiser;

@@ -8,6 +8,7 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/SettingsFile.h"
 #include "jamroom/client/ui/JamClientView.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
@@ -23,8 +24,9 @@ JamRoomController::RemoteSession::RemoteSession(RemoteGuard& remoteGuard) : host
 JamRoomController::RemoteSession::~RemoteSession() = default;
 
 JamRoomController::JamRoomController(JamRoomSession& session, RemoteGuard& remoteGuard,
-                                     juce::AudioDeviceManager& deviceManager, Frame& owner)
-    : jamRoom(session), guard(remoteGuard), devices(deviceManager), frame(owner)
+                                     juce::AudioDeviceManager& deviceManager, SettingsFile& settingsFile,
+                                     Frame& owner)
+    : jamRoom(session), guard(remoteGuard), devices(deviceManager), settings(settingsFile), frame(owner)
 {
     // Only heard of: the views of a client that runs already wait for `showRunningClient`, as the window
     // around may not be built yet.
@@ -70,7 +72,7 @@ void JamRoomController::jamClientStarted(VeyraClient& started)
 
 void JamRoomController::makeViews(VeyraClient& client)
 {
-    if (auto* s = frame.jamSettings())
+    if (auto* s = settings.get())
         bellSwitch = s->getBoolValue("veyraBellOn", true);
     // The bell sounds on the mixer's own output, an extra callback of the device manager while it rings.
     veyraBell = std::make_unique<VeyraUi::BellPlayer>(&devices);
@@ -106,7 +108,7 @@ int JamRoomController::placeBanner(int top, int room)
 bool JamRoomController::bellOn()
 {
     if (veyraBell == nullptr)
-        if (auto* s = frame.jamSettings())
+        if (auto* s = settings.get())
             bellSwitch = s->getBoolValue("veyraBellOn", true);
     return bellSwitch;
 }
@@ -117,7 +119,7 @@ void JamRoomController::toggleBell()
     bellSwitch = on;
     if (veyraBell != nullptr)
         veyraBell->setOn(on);
-    frame.saveJamSetting("veyraBellOn", on);
+    settings.save("veyraBellOn", on);
     if (A11y::screenReaderActive())
         A11y::announce(
             frame.jamFrameComponent(),

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class SettingsFile;
+
 class JamClientView;
 class RemoteGuard;
 class VeyraBanner;
@@ -51,10 +53,6 @@ public:
         virtual ~Frame() = default;
         /** The window's content: parent of the banner, the card and the chip, the captured window. */
         virtual juce::Component& jamFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* jamSettings() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveJamSetting(const juce::String& key, const juce::var& value) = 0;
         /** The banner or the help chip came or went: the window lays itself out again. */
         virtual void jamLayoutChanged() = 0;
         /** The room's people changed: the jam-room source and destination names follow them. */
@@ -80,7 +78,7 @@ public:
     /** The jam room and the guard are the session's; the bell sounds on the device manager's output. The
         controller hears of the session's client from now on. */
     JamRoomController(JamRoomSession& jamRoom, RemoteGuard& guard, juce::AudioDeviceManager& devices,
-                      Frame& frame);
+                      SettingsFile& settings, Frame& frame);
     ~JamRoomController() override;
 
     /** The window's other view of the client (the jam-room panel), which goes first when the client goes;
@@ -160,6 +158,7 @@ private:
     JamRoomSession& jamRoom;
     RemoteGuard& guard;
     juce::AudioDeviceManager& devices;
+    SettingsFile& settings;
     Frame& frame;
     JamClientView* clientView = nullptr;
     bool attached = true;

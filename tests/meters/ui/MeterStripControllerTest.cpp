@@ -17,8 +17,8 @@ namespace
 struct Rig
 {
     MeterHostFrame frame;
-    std::unique_ptr<MeterStripController> meters =
-        std::make_unique<MeterStripController>(frame.engine, frame.mixer.model(), frame.docks, frame);
+    std::unique_ptr<MeterStripController> meters = std::make_unique<MeterStripController>(
+        frame.engine, frame.mixer.model(), frame.docks, frame.windowSettings, frame);
 };
 
 MeterStripUi::ChannelKey keyOf(const ChannelStrip& strip)
@@ -62,7 +62,7 @@ TEST(MeterStripController, TheHostReadsItsSettingsWithTheirDefaultsAndWritesEach
     {
         SCOPED_TRACE(c.name);
         Rig rig;
-        rig.frame.withSettings = c.withSettings;
+        rig.frame.windowSettings.present = c.withSettings;
         for (const auto& key : c.stored.getAllKeys())
             rig.frame.settings.setValue(key, c.stored[key]);
         auto host = rig.meters->makeMeterHost();

@@ -139,11 +139,6 @@ struct LiveMixer
 struct MeterFrame : PlainDocksFrame, MeterStripController::Frame
 {
     juce::Component& meterStripFrameComponent() override { return window; }
-    juce::PropertiesFile* meterStripSettings() override { return &settings; }
-    void saveMeterStripSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
     void meterStripDockChanged() override {}
     juce::Button& meterStripToolbarButton() override { return metersButton; }
 
@@ -320,7 +315,7 @@ TEST(MeterStripLive, AChannelHeldWithoutAStripHasAColumnThatMetersItAndFollowsIt
     ASSERT_EQ(live.model.findStrip((int) ChannelType::audio, 4), nullptr) << "no strip shows it";
 
     MeterFrame frame;
-    MeterStripController meters(live.mix.rig.engine, model, frame.docks, frame);
+    MeterStripController meters(live.mix.rig.engine, model, frame.docks, frame.windowSettings, frame);
     Content content(meters.makeMeterHost());
     content.setSize(1200, 600);
     auto* column = columnNamed(content, "Held");

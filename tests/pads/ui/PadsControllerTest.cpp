@@ -17,6 +17,7 @@
 #include "support/MixerSettingsFile.h"
 #include "support/PadChanges.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/WindowManagedTest.h"
 #include "support/X11Support.h"
 
@@ -37,17 +38,6 @@ struct TestFrame : PadsController::Frame, PadPin, PadChannel
     TestFrame() { window.setSize(900, 600); }
 
     juce::Component& padsFrameComponent() override { return window; }
-    juce::PropertiesFile* padsSettings() override { return &settings; }
-    void savePadsSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.save();
-        ++saves;
-    }
-    void storePadsSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
     void placePadDock(PadDock* dock) override
     {
         placed = dock;
@@ -65,10 +55,13 @@ struct TestFrame : PadsController::Frame, PadPin, PadChannel
     }
 
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = windowSettings.file();
+    /** How often a key was written at once. */
+    int& saves = windowSettings.saves;
     juce::Component window;
     PadDock* placed = nullptr;
-    int placements = 0, saves = 0, channelsHeard = 0;
+    int placements = 0, channelsHeard = 0;
     juce::TextButton padsButton;
     /** How often the pads asked for the channel they play through. */
     int channelsAsked = 0;
@@ -80,14 +73,13 @@ struct ControllerRig
     {
         // The framework's windows set properties that this display server answers with errors.
         X11Support::tolerateXErrors();
-        frame.settings.getFile().getParentDirectory().createDirectory();
     }
 
     TestFrame frame;
     SamplePads pads;
     MixerModel mixer;
     IoNames names;
-    PadsController controller{pads, frame, frame, mixer, names, frame};
+    PadsController controller{pads, frame, frame, mixer, names, frame.windowSettings, frame};
 };
 
 juce::var storedKit(juce::PropertiesFile& settings)
@@ -275,7 +267,8 @@ TEST_F(PadsControllerWindows, ThePadsButtonShowsThePadsWhereTheyLiveWhileTheCont
 
     TestFrame other;
     SamplePads otherPads;
-    auto gone = std::make_unique<PadsController>(otherPads, other, other, rig.mixer, rig.names, other);
+    auto gone = std::make_unique<PadsController>(otherPads, other, other, rig.mixer, rig.names,
+                                                 other.windowSettings, other);
     EXPECT_TRUE(other.padsButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.padsButton.onClick) << "the toolbar no longer reaches the controller";

@@ -35,6 +35,7 @@
 #include "support/MessagePump.h"
 #include "support/NumberedVideo.h"
 #include "support/TempFolder.h"
+#include "support/TestSettingsFile.h"
 #include "support/WindowManagedTest.h"
 #include "support/X11Support.h"
 
@@ -63,11 +64,6 @@ struct MediaFrame : MediaController::Frame,
     bool mediaPinnedNow() const noexcept override { return false; }
     void pinMedia(bool) override {}
     void pinnedVideoPlaced() override { ++videoPlacings; }
-    void storeMediaSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
-    juce::PropertiesFile* mediaSettings() override { return withSettings ? &settings : nullptr; }
     bool mayOpenFileDialog() override { return false; }
     juce::Button& mediaToolbarButton() override { return mediaButton; }
     bool ensureMediaChannel(bool reveal) override
@@ -77,11 +73,6 @@ struct MediaFrame : MediaController::Frame,
     }
 
     juce::Component& retroFrameComponent() override { return window; }
-    juce::PropertiesFile* retroSettings() override { return &settings; }
-    void saveRetroSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
     juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroFormatIsAif() override { return false; }
     void showSavedTake(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
@@ -94,11 +85,13 @@ struct MediaFrame : MediaController::Frame,
     }
 
     TempFolder folder;
-    juce::PropertiesFile settings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    TestSettingsFile windowSettings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
+    juce::PropertiesFile& settings = windowSettings.file();
+    /** The same file as the media controller sees it; `present` false takes it away from it alone. */
+    SettingsFileView mediaSettings{windowSettings};
     CommandRegistry commands;
     juce::Component window;
     juce::TextButton mediaButton;
-    bool withSettings = true;
     int channelsRevealed = 0;
     int videoPlacings = 0;
     juce::Array<juce::File> savedTakes;
@@ -126,7 +119,7 @@ struct MediaRig
     RetroRecorder recorder;
     IoNames names;
     MixerModel mixer;
-    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame};
+    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame.windowSettings, frame};
     ArmRecorder armRecorder;
     /** The docks the sidebar folds and opens through. */
     PlainDocksFrame docksFrame;
@@ -138,7 +131,7 @@ struct MediaRig
         auto made = std::make_unique<MediaController>(
             model, engine, lyrics, songClipboard, colour,
             MediaController::Recording{retro, armRecorder, mixer}, MediaController::Sidebar{docks, bar},
-            MediaController::Controls{frame.commands, frame}, frame, frame, frame);
+            MediaController::Controls{frame.commands, frame}, frame, frame, frame.mediaSettings, frame);
         made->usePin(frame);
         return made;
     }();
@@ -267,7 +260,7 @@ TEST_F(MediaControllerTest, TheMediaWindowsTakeReachesTheSessionsRecordersSource
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        rig.frame.withSettings = c.withSettings;
+        rig.frame.mediaSettings.present = c.withSettings;
         for (const auto& [key, value] :
              {std::pair{"recorderMaxMinutes", c.maxMinutes}, std::pair{"recMultitrack", c.multitrack}})
             if (value.isVoid())

@@ -18,11 +18,6 @@ namespace
 struct VisualiserFrame : MeterHostFrame, VisualiserController::Frame
 {
     juce::Component& visualiserFrameComponent() override { return content; }
-    juce::PropertiesFile* visualiserSettings() override { return settingsFile(); }
-    void saveVisualiserSetting(const juce::String& key, const juce::var& value) override
-    {
-        saveSetting(key, value);
-    }
     void visualiserPinChanged() override { ++pinLayouts; }
     juce::Button& visualiserToolbarButton() override { return visualiserButton; }
 
@@ -36,9 +31,9 @@ struct Rig
 
     VisualiserFrame frame;
     SideDocks::RightBar sidebar{frame.engine.meterSuites()};
-    MeterStripController meters{frame.engine, frame.mixer.model(), frame.docks, frame};
-    std::unique_ptr<VisualiserController> visualiser =
-        std::make_unique<VisualiserController>(frame.engine, frame.docks, sidebar, meters, frame);
+    MeterStripController meters{frame.engine, frame.mixer.model(), frame.docks, frame.windowSettings, frame};
+    std::unique_ptr<VisualiserController> visualiser = std::make_unique<VisualiserController>(
+        frame.engine, frame.docks, sidebar, meters, frame.windowSettings, frame);
 };
 } // namespace
 
@@ -104,7 +99,7 @@ TEST(VisualiserController, TheHostReadsItsSettingsWithTheirDefaultsAndWritesEach
     {
         SCOPED_TRACE(c.name);
         Rig rig;
-        rig.frame.withSettings = c.withSettings;
+        rig.frame.windowSettings.present = c.withSettings;
         if (c.stored)
         {
             rig.frame.settings.setValue("visMode", 10);

@@ -16,6 +16,7 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
+#include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,6 @@ struct TestFrame : JamRoomController::Frame, JamClientView
     TestFrame() { window.setSize(900, 600); }
 
     juce::Component& jamFrameComponent() override { return window; }
-    juce::PropertiesFile* jamSettings() override { return &settings; }
-    void saveJamSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-        settings.save();
-    }
     void jamLayoutChanged() override { ++layouts; }
     void jamPeersChanged() override { ++peerChanges; }
     juce::Component& jamAccountButton() override { return accountButton; }
@@ -46,7 +41,8 @@ struct TestFrame : JamRoomController::Frame, JamClientView
     }
 
     TempHome home;
-    juce::PropertiesFile settings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
+    juce::PropertiesFile& settings = windowSettings.file();
     juce::Component window, accountButton;
     int layouts = 0, peerChanges = 0, goings = 0;
     /** The controller whose client must still be there when the window is told it goes. */
@@ -77,7 +73,7 @@ struct ControllerRig
     JamRoomSession jamRoom{
         bridge, {.version = "2.5.4", .blockedUnderControl = [this] { return guard.blockUnderControl(); }}};
     juce::AudioDeviceManager devices;
-    JamRoomController controller{jamRoom, guard, devices, frame};
+    JamRoomController controller{jamRoom, guard, devices, frame.windowSettings, frame};
 };
 
 } // namespace
@@ -262,7 +258,7 @@ TEST(JamRoomController,
     // A window made on the running session shows the same client at once.
     TestFrame laterFrame;
     laterFrame.settings.getFile().getParentDirectory().createDirectory();
-    JamRoomController later{rig.jamRoom, rig.guard, rig.devices, laterFrame};
+    JamRoomController later{rig.jamRoom, rig.guard, rig.devices, laterFrame.windowSettings, laterFrame};
     later.useClientView(&laterFrame);
     later.showRunningClient();
     EXPECT_EQ(later.client(), client);

@@ -36,11 +36,6 @@ struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame, UpdateC
     TabFrame() { window.setSize(900, 600); }
 
     juce::Component& jamFrameComponent() override { return window; }
-    juce::PropertiesFile* jamSettings() override { return &settings; }
-    void saveJamSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
     void jamLayoutChanged() override {}
     void jamPeersChanged() override {}
     juce::Component& jamAccountButton() override { return window; }
@@ -82,7 +77,7 @@ struct TabRig
     RemoteGuard guard;
     JamRoomSession session{bridge, {.version = "2.5.4"}};
     juce::AudioDeviceManager devices;
-    JamRoomController jamRoom{session, guard, devices, frame};
+    JamRoomController jamRoom{session, guard, devices, frame.windowSettings, frame};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar sidebar{meterSuites};
     AccountUi::Button account;
