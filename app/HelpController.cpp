@@ -6,17 +6,20 @@
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 
-HelpController::HelpController(UserPreferences& userPreferences, SettingsFile& settingsFile, Frame& owner)
-    : preferences(userPreferences), settings(settingsFile), frame(owner)
+HelpController::HelpController(UserPreferences& userPreferences, SettingsFile& settingsFile,
+                               juce::TextButton& switchButtonToUse, juce::Button& helpMenuButtonToUse,
+                               Frame& owner)
+    : preferences(userPreferences), settings(settingsFile), switchButton(switchButtonToUse),
+      helpMenuButton(helpMenuButtonToUse), frame(owner)
 {
-    frame.helpSwitchButton().onClick = [this] { toggleHelpBalloons(); };
-    frame.helpMenuToolbarButton().onClick = [this] { frame.openHelpMenu(); };
+    switchButton.onClick = [this] { toggleHelpBalloons(); };
+    helpMenuButton.onClick = [this] { frame.openHelpMenu(); };
 }
 
 HelpController::~HelpController()
 {
-    frame.helpSwitchButton().onClick = nullptr;
-    frame.helpMenuToolbarButton().onClick = nullptr;
+    switchButton.onClick = nullptr;
+    helpMenuButton.onClick = nullptr;
     close();
 }
 
@@ -69,7 +72,7 @@ void HelpController::applyHelpTexts()
 
 void HelpController::colourHelpButton()
 {
-    auto& button = frame.helpSwitchButton();
+    auto& button = switchButton;
     button.setColour(juce::TextButton::textColourOffId,
                      preferences.helpBalloons() ? Theme::accentBlue : Theme::textDim);
     button.repaint();

@@ -16,8 +16,8 @@ class SettingsFile;
 /** The main window's help: the help-balloon switch of its preferences with the tooltip window that
     shows the balloons and the "?" button that shows the switch, the toolbar's help texts and accessible
     names in the interface language, and the language and switch its settings keep. The parts whose texts
-    follow the help are told through `HelpFollower`; the window it sits in is reached only through `Frame`,
-    for its buttons, toolbar items, settings file and Help menu. Thread: message */
+    follow the help are told through `HelpFollower`; the window it sits in gives it its "?" and Help
+    buttons, and its toolbar items and Help menu through `Frame`. Thread: message */
 class HelpController : public HelpTexts, public ThemeFollower, private UserPreferences::Listener
 {
 public:
@@ -32,17 +32,13 @@ public:
         bool describe = true;
     };
 
-    /** Only the window's own parts: its buttons, toolbar items, settings file and Help menu. */
+    /** What stays the window's: its toolbar items and its Help menu. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The "?" button: its caption says whether balloons show, and a click flips them. */
-        virtual juce::TextButton& helpSwitchButton() = 0;
         /** The toolbar items whose help the controller sets, in the order it sets them. */
         virtual std::vector<Item> helpItems() = 0;
-        /** The menu row's Help button: a click opens the window's Help menu under it. */
-        virtual juce::Button& helpMenuToolbarButton() = 0;
         virtual void openHelpMenu() = 0;
     };
 
@@ -51,7 +47,8 @@ public:
 
     /** The "?" button flips the switch and the Help button opens the Help menu from here on, until the
         controller goes. */
-    HelpController(UserPreferences& preferences, SettingsFile& settings, Frame& frame);
+    HelpController(UserPreferences& preferences, SettingsFile& settings, juce::TextButton& switchButton,
+                   juce::Button& helpMenuButton, Frame& frame);
     ~HelpController() override;
 
     /** The parts whose texts follow the help, told in this order; once, as some are made after this
@@ -82,6 +79,8 @@ private:
 
     UserPreferences& preferences;
     SettingsFile& settings;
+    juce::TextButton& switchButton;
+    juce::Button& helpMenuButton;
     Frame& frame;
     std::vector<HelpFollower*> followers;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

@@ -5,17 +5,20 @@
 #include "app/Lang.h"
 #include "app/SettingsFile.h"
 
-ThemeController::ThemeController(SettingsFile& settingsFile, Frame& owner)
-    : settings(settingsFile), frame(owner)
+ThemeController::ThemeController(SettingsFile& settingsFile, juce::Component& windowContentToUse,
+                                 juce::TextButton& themeBoxToUse, juce::TextButton& previousToUse,
+                                 juce::TextButton& nextToUse, Frame& owner)
+    : settings(settingsFile), windowContent(windowContentToUse), themeBox(themeBoxToUse),
+      previousArrow(previousToUse), nextArrow(nextToUse), frame(owner)
 {
-    frame.themeBox().onClick = [this] { frame.showThemeList(); };
-    frame.themeArrow(-1).onClick = [this] { stepTheme(-1); };
-    frame.themeArrow(1).onClick = [this] { stepTheme(1); };
+    themeBox.onClick = [this] { frame.showThemeList(); };
+    previousArrow.onClick = [this] { stepTheme(-1); };
+    nextArrow.onClick = [this] { stepTheme(1); };
 }
 
 ThemeController::~ThemeController()
 {
-    for (auto* button : {&frame.themeBox(), &frame.themeArrow(-1), &frame.themeArrow(1)})
+    for (auto* button : {&themeBox, &previousArrow, &nextArrow})
         button->onClick = nullptr;
     if (listening)
         Theme::removeListener(this);
@@ -53,7 +56,7 @@ void ThemeController::tellOfRefusedThemes()
                                                     "cannot be chosen:") +
                                            "\n" + refusals.joinIntoString("\n"))
                               .withButton(Lang::tr("OK"))
-                              .withAssociatedComponent(&frame.themeFrameComponent()),
+                              .withAssociatedComponent(&windowContent),
                           nullptr);
 }
 
@@ -62,9 +65,9 @@ bool ThemeController::makeThemeCurrent(const Theme::Entry& entry)
     if (Theme::choose(entry).failed())
         return false;
     const auto name = Lang::tr(entry.name);
-    frame.themeBox().setButtonText(name);
+    themeBox.setButtonText(name);
     if (A11y::screenReaderActive())
-        A11y::announce(frame.themeFrameComponent(), Lang::tr("Theme") + ": " + name, false);
+        A11y::announce(windowContent, Lang::tr("Theme") + ": " + name, false);
     return true;
 }
 
@@ -125,7 +128,7 @@ void ThemeController::updateThemeBox()
     const auto themes = Theme::allThemes();
     const int current = Theme::indexOfCurrent(themes);
     const auto name = Lang::tr(current >= 0 ? themes[(size_t) current].name : juce::String("Custom"));
-    auto& box = frame.themeBox();
+    auto& box = themeBox;
     box.setButtonText(name);
     box.setDescription(name);
 }
@@ -158,7 +161,7 @@ void ThemeController::recolourWindows()
             window->sendLookAndFeelChange();
             window->repaint();
         }
-    auto& own = frame.themeFrameComponent();
+    auto& own = windowContent;
     own.sendLookAndFeelChange();
     own.repaint();
 }

@@ -14,21 +14,16 @@ class SettingsFile;
 /** The main window's colour theme: the theme box of its toolbar with the arrows' steps and the theme
     list's rows and picks (the window shows the list), the one refresh after a burst of theme changes from
    anywhere (recolouring every window and storing "theme" in the window's settings), and the stored theme the
-   window starts with. The window it sits in is reached only through `Frame`. Thread: message */
+   window starts with. The window it sits in gives it its content and the theme box and arrows; the theme list
+   and its own controls' colours stay the window's (`Frame`). Thread: message */
 class ThemeController : private Theme::Listener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** What stays the window's: the theme list it shows and the colours of its own controls. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window's content: told of the look-and-feel change after the other windows, and repainted. */
-        virtual juce::Component& themeFrameComponent() = 0;
-        /** The toolbar's theme box: it names the current theme and opens the list. */
-        virtual juce::TextButton& themeBox() = 0;
-        /** The toolbar's arrow to the previous (-1) or the next (1) theme. */
-        virtual juce::TextButton& themeArrow(int delta) = 0;
         /** Shows the theme list (`themeRows`) at the box. */
         virtual void showThemeList() = 0;
         /** Gives the window's own controls (its look-and-feel, strips and toolbar) the theme's colours. */
@@ -49,7 +44,8 @@ public:
     static constexpr int refreshDelayMs = 70;
 
     /** The box opens the list and the arrows step from here on, until the controller goes. */
-    ThemeController(SettingsFile& settings, Frame& frame);
+    ThemeController(SettingsFile& settings, juce::Component& windowContent, juce::TextButton& themeBox,
+                    juce::TextButton& previousArrow, juce::TextButton& nextArrow, Frame& frame);
     ~ThemeController() override;
 
     /** The parts that colour themselves, told in this order after the window's own controls; once, as
@@ -91,6 +87,10 @@ private:
     void themeChanged() override;
 
     SettingsFile& settings;
+    juce::Component& windowContent;
+    juce::TextButton& themeBox;
+    juce::TextButton& previousArrow;
+    juce::TextButton& nextArrow;
     Frame& frame;
     std::vector<ThemeFollower*> followers;
     std::vector<Theme::Entry> pickerThemes;

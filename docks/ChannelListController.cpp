@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/SettingsFile.h"
+#include "app/WindowLayout.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
 #include "docks/WindowSetMember.h"
@@ -29,17 +30,20 @@ std::function<void(bool)> postDocked(Weak weak)
 ChannelListController::ChannelListController(DocksController& docksToUse,
                                              DocksController::ListedStrips& stripsToList,
                                              ListedStripSelection& selectionToUse, MixerModel* sectionsToRead,
-                                             SettingsFile& settingsFile, Frame& frameToUse)
+                                             SettingsFile& settingsFile, juce::Component& windowContentToUse,
+                                             juce::Button& listButtonToUse, WindowLayout& layoutToUse,
+                                             Frame& frameToUse)
     : docks(docksToUse), strips(stripsToList), selection(selectionToUse), sections(sectionsToRead),
-      settings(settingsFile), frame(frameToUse)
+      settings(settingsFile), windowContent(windowContentToUse), listButton(listButtonToUse),
+      layout(layoutToUse), frame(frameToUse)
 {
-    frame.channelListButton().onClick = [this] { toggleSidebar(); };
+    listButton.onClick = [this] { toggleSidebar(); };
     docks.panels().channelList = this;
 }
 
 ChannelListController::~ChannelListController()
 {
-    frame.channelListButton().onClick = nullptr;
+    listButton.onClick = nullptr;
     // Another one may have been handed in since.
     if (docks.panels().channelList == this)
         docks.panels().channelList = nullptr;
@@ -69,7 +73,7 @@ void ChannelListController::openDocked()
     docked = std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips, selection), sections);
     docked->setPinned(true);
     docked->onPinChanged = postDocked(Weak(this));
-    frame.docksFrameComponent().addAndMakeVisible(*docked);
+    windowContent.addAndMakeVisible(*docked);
 }
 
 void ChannelListController::openWindow()
@@ -85,7 +89,7 @@ void ChannelListController::openWindow()
     };
     auto opened = std::make_unique<ChannelSidebarUi::Window>(
         std::make_unique<ChannelSidebarUi::Panel>(docks.makeSidebarHost(strips, selection), sections));
-    A11y::announceThrough(*opened, frame.docksFrameComponent());
+    A11y::announceThrough(*opened, windowContent);
     // Stored bounds on a screen that is gone open the window centred instead.
     WindowPlace::restore(*opened, stored);
     opened->onBoundsChanged = [weak](juce::Rectangle<int> bounds)
@@ -123,9 +127,9 @@ void ChannelListController::listChanged()
 {
     const bool open = isOpen();
     settings.save("channelSidebar", open);
-    frame.layoutForChannelList();
+    layout.layOutAgain();
     docks.channelDockDivider().setVisible(docked != nullptr);
-    frame.relayoutDocks();
+    layout.placeColumnsAgain();
     frame.announceDocks(Lang::tr(open ? "Channels window open" : "Channels window closed"));
 }
 

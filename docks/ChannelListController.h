@@ -9,6 +9,7 @@
 #include <memory>
 
 class SettingsFile;
+class WindowLayout;
 
 struct WindowSetMember;
 class MixerModel;
@@ -25,25 +26,18 @@ class Window;
     on-top choice, and whether the list was open at the last exit ("channelSidebar"). The docked list's
     width, fold and divider are the docks controller's, which reopen the list at the start through this
     controller while it lives and give the list its way to the strips it is handed and to the list's own
-    settings; the window it sits in is reached only through `Frame`. Thread: message */
+    settings; the window it sits in gives it its content, the Channels button and its layout, and speaks for
+    it (`Frame`). Thread: message */
 class ChannelListController : public ChannelListSwitch
 {
 public:
-    /** Only the window's own parts: its component, layout, voice and button. */
+    /** What stays the window's: its voice. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window's content: parent of the docked list. */
-        virtual juce::Component& docksFrameComponent() = 0;
-        /** The list opened, closed or moved: the window is laid out again. */
-        virtual void layoutForChannelList() = 0;
-        /** The columns and the strips are laid out again, once the window has a size. */
-        virtual void relayoutDocks() = 0;
         /** Says a change of the list to the screen reader. */
         virtual void announceDocks(const juce::String& text) = 0;
-        /** The toolbar's Channels button: a click opens or closes the list. */
-        virtual juce::Button& channelListButton() = 0;
     };
 
     /** The list shows and hides `strips` and chooses among them through `selection`, both of which outlive
@@ -51,6 +45,7 @@ public:
         button opens and closes the list from here on, until the controller goes. */
     ChannelListController(DocksController& docks, DocksController::ListedStrips& strips,
                           ListedStripSelection& selection, MixerModel* sections, SettingsFile& settings,
+                          juce::Component& windowContent, juce::Button& listButton, WindowLayout& layout,
                           Frame& frame);
     ~ChannelListController() override;
 
@@ -83,6 +78,9 @@ private:
     ListedStripSelection& selection;
     MixerModel* sections;
     SettingsFile& settings;
+    juce::Component& windowContent;
+    juce::Button& listButton;
+    WindowLayout& layout;
     Frame& frame;
     std::unique_ptr<ChannelSidebarUi::Panel> docked;
     std::unique_ptr<ChannelSidebarUi::Window> window;

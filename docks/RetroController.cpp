@@ -49,9 +49,11 @@ void retroAlert(juce::Component& owner, juce::MessageBoxIconType icon, const juc
 RetroController::RetroController(RetroRecorder& recorderToUse, RetroPlayer& playerToUse,
                                  const IoNames& namesToUse, MixerModel& mixerToUse, SavedTakeView& savedTakes,
                                  RetroFormat& formatToUse, WindowServices::FileDialogs& dialogs,
-                                 SettingsFile& settingsFile, Frame& frameToUse)
+                                 SettingsFile& settingsFile, juce::Component& windowContentToUse,
+                                 const FreeBytes& freeBytesOnDisk)
     : recorder(recorderToUse), player(playerToUse), names(namesToUse), mixer(mixerToUse), takes(savedTakes),
-      format(formatToUse), fileDialogs(dialogs), settings(settingsFile), frame(frameToUse)
+      format(formatToUse), fileDialogs(dialogs), settings(settingsFile), windowContent(windowContentToUse),
+      freeBytes(freeBytesOnDisk)
 {
 }
 
@@ -65,7 +67,7 @@ void RetroController::setupRetroButtons()
         auto& button = retroButtons[(size_t) kind];
         button = std::make_unique<RetroUi::TransportButton>(kind, titles[kind]);
         // Kept out of the toolbar's groups and hidden; the timer still keeps them in step.
-        frame.retroFrameComponent().addChildComponent(*button);
+        windowContent.addChildComponent(*button);
     }
     using Kind = RetroUi::TransportButton::Kind;
     auto& record = getRetroButton(Kind::record);
@@ -226,7 +228,7 @@ void RetroController::retroSaveLast()
                            ring->writeCount.load(), (juce::int64) ring->capacity});
     if (ring == nullptr || frames < (juce::int64)(0.25 * ring->sampleRate))
     {
-        retroAlert(frame.retroFrameComponent(), juce::MessageBoxIconType::InfoIcon,
+        retroAlert(windowContent, juce::MessageBoxIconType::InfoIcon,
                    Lang::tr(recorder.enabled.load()
                                 ? "Nothing has been recorded yet. Play something first."
                                 : "Recording is off. Press Rec first, then play something."));
@@ -250,7 +252,7 @@ bool RetroController::startRetroSave(std::function<std::shared_ptr<const RetroRe
     const bool aif = format.retroFormatIsAif();
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
     // The recording disk keeps 20 GiB free, as for every take; a volume that gives no figure is tried.
-    if (const auto free = frame.retroVolumeFreeBytes(folder); free > 0 && free < RecordingDisk::minFreeBytes)
+    if (const auto free = (freeBytes ? freeBytes(folder) : 0); free > 0 && free < RecordingDisk::minFreeBytes)
     {
         // Nothing is dropped: the ring goes on recording, and a save elsewhere can follow.
         RecordingDisk::showWarning(RecordingDisk::lowSpaceMessage(free));
@@ -299,7 +301,7 @@ void RetroController::retroSaveDone(const juce::String& problem, const juce::Fil
                               .withMessage(Lang::tr(problem))
                               .withButton(Lang::tr("Choose Another Folder"))
                               .withButton("OK")
-                              .withAssociatedComponent(&frame.retroFrameComponent()),
+                              .withAssociatedComponent(&windowContent),
                           [weak](int result)
                           {
                               if (auto* retro = weak.get())

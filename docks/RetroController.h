@@ -32,8 +32,9 @@ class FileDialogs;
     Forward) kept in step with the engine's recorder and player, the Record key's recording-source menu,
     the user's Retrospective Record choice, the save of the last minutes the ring holds as a new recording
     beside the others, and the recording folder, which also takes the recording of a save that failed.
-    A saved recording is shown where the user's takes are (the Media window). The window it sits in is
-    reached only through `Frame`. Thread: message */
+    A saved recording is shown where the user's takes are (the Media window). The window it sits in gives
+    it its content and the way to its disk's free space (`FreeBytes`, which its tests answer for), both
+    outliving the controller. Thread: message */
 class RetroController : public RetroTakes, public RetroSetupParts, public UngroupedControls
 {
 public:
@@ -44,16 +45,8 @@ public:
         juce::String name;
     };
 
-    /** Only the window's own parts: its component, settings file and its disk's free space. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's content: parent of the keys, owner of the alerts. */
-        virtual juce::Component& retroFrameComponent() = 0;
-        /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
-        virtual juce::int64 retroVolumeFreeBytes(const juce::File& folder) = 0;
-    };
+    /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure. */
+    using FreeBytes = std::function<juce::int64(const juce::File& folder)>;
 
     static constexpr double retroSeekSeconds = 5.0, retroSaveSeconds = 300.0;
     /** The source menu's Master item; the sources follow from the next id on, at most `maxSourceItems`. */
@@ -63,7 +56,7 @@ public:
         file format `format` gives; the folder chooser opens only when `fileDialogs` lets it. */
     RetroController(RetroRecorder& recorder, RetroPlayer& player, const IoNames& names, MixerModel& mixer,
                     SavedTakeView& takes, RetroFormat& format, WindowServices::FileDialogs& fileDialogs,
-                    SettingsFile& settings, Frame& frame);
+                    SettingsFile& settings, juce::Component& windowContent, const FreeBytes& freeBytes);
     ~RetroController() override;
 
     /** Makes the five keys as hidden children of the frame, with their actions and tooltips; once. */
@@ -142,7 +135,8 @@ private:
     RetroFormat& format;
     WindowServices::FileDialogs& fileDialogs;
     SettingsFile& settings;
-    Frame& frame;
+    juce::Component& windowContent;
+    const FreeBytes& freeBytes;
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
     bool retroRecordChosen = false;
     /** The files the running saves write. */

@@ -40,8 +40,10 @@ bool isFirstMaster(const ChannelStrip& strip)
 } // namespace
 
 ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers stripAnswers,
-                                       StripGlide& stripGlide, Frame& windowFrame)
-    : mixer(mixerStrips), answers(stripAnswers), glide(stripGlide), frame(windowFrame)
+                                       StripGlide& stripGlide, juce::Button& addButtonToUse,
+                                       juce::Button& deleteButtonToUse, Frame& windowFrame)
+    : mixer(mixerStrips), answers(stripAnswers), glide(stripGlide), addButton(addButtonToUse),
+      deleteButton(deleteButtonToUse), frame(windowFrame)
 {
     // A strip dragged by its name moves through this controller's drag.
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
@@ -54,8 +56,8 @@ ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers st
         if (mixer.followModelOrder(frame.channelStripList()))
             frame.layOutChannelStrips();
     };
-    frame.addChannelToolbarButton().onClick = [this] { answers.newChannels.showNewTrackWizard(); };
-    frame.deleteChannelToolbarButton().onClick = [this] { deleteSelectedChannel(); };
+    addButton.onClick = [this] { answers.newChannels.showNewTrackWizard(); };
+    deleteButton.onClick = [this] { deleteSelectedChannel(); };
     mixer.useEffectWindowsHost(&answers.effectWindows);
 }
 
@@ -65,8 +67,8 @@ ChannelsController::~ChannelsController()
     mixer.onStripDragMove = nullptr;
     mixer.onModelOrderChanged = nullptr;
     mixer.onStripDrop = nullptr;
-    frame.addChannelToolbarButton().onClick = nullptr;
-    frame.deleteChannelToolbarButton().onClick = nullptr;
+    addButton.onClick = nullptr;
+    deleteButton.onClick = nullptr;
     if (mixer.effectWindowsHost() == &answers.effectWindows)
         mixer.useEffectWindowsHost(nullptr);
 }

@@ -62,10 +62,6 @@ public:
         virtual void scrollStripToLeftEdge(const ChannelStrip& strip) = 0;
         /** Scrolls the strip view smoothly until the strip is fully in view. */
         virtual void scrollStripIntoView(const ChannelStrip& strip) = 0;
-        /** The toolbar's Add and Del buttons: a click opens the New Channel wizard, or asks to delete the
-            selected channels. */
-        virtual juce::Button& addChannelToolbarButton() = 0;
-        virtual juce::Button& deleteChannelToolbarButton() = 0;
     };
 
     /** What answers the strips' requests that are not this controller's; each outlives it. */
@@ -94,7 +90,8 @@ public:
     /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons, and
         lends the mixer the effect windows' host, until it goes. A strip selected and revealed is glided
         to through `glide`, which outlives the controller. */
-    ChannelsController(MixerStrips& mixer, StripAnswers answers, StripGlide& glide, Frame& frame);
+    ChannelsController(MixerStrips& mixer, StripAnswers answers, StripGlide& glide, juce::Button& addButton,
+                       juce::Button& deleteButton, Frame& frame);
     ~ChannelsController() override;
 
     /** Connects the strip's requests (adding, deleting, duplicating and dragging channels, stacks, VCAs
@@ -252,6 +249,8 @@ private:
     MixerStrips& mixer;
     StripAnswers answers;
     StripGlide& glide;
+    juce::Button& addButton;
+    juce::Button& deleteButton;
     Frame& frame;
     InstrumentOutputs instrumentOuts{mixer, *this};
 

@@ -41,6 +41,7 @@
 #include "effects/framework/ui/FxChainLayout.h"
 #include "effects/framework/ui/ParamLearn.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "app/WindowLayout.h"
 #include "app/WindowPlace.h"
 #include "app/WindowServices.h"
 #include "engine/AudioEngine.h"
@@ -146,7 +147,7 @@ class MainComponent : public juce::Component,
                       private HelpController::Frame,
                       private StripViewStore::Frame,
                       private JamRoomController::Frame,
-                      private JamRoomTabController::Frame,
+                      private WindowLayout,
                       private DocksController::Frame,
                       private DocksController::ListedStrips,
                       private ChannelListController::Frame,
@@ -154,13 +155,8 @@ class MainComponent : public juce::Component,
                       private WindowSetsController::Host,
                       private PadsController::Frame,
                       private SetupController::Frame,
-                      private ProjectsController::Frame,
                       private MixerStateController::Frame,
-                      private MeterStripController::Frame,
-                      private VisualiserController::Frame,
                       private HardwareController::Frame,
-                      private MediaController::Frame,
-                      private RetroController::Frame,
                       private ChannelsController::Frame,
                       private StripFocusController::Frame,
                       private ToolbarGroupsController::Frame,
@@ -1264,9 +1260,7 @@ private:
     /** The "?" button's text: accent while balloons are on, dim while they are off. */
     void colourHelpButton() { helpController.colourHelpButton(); }
     // The help controller's way into this window (MainComponentHelp.cpp).
-    juce::TextButton& helpSwitchButton() override { return helpButton; }
     std::vector<HelpController::Item> helpItems() override;
-    juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
     void openHelpMenu() override { showHelpMenu(); }
     void saveSettings();
 
@@ -1290,7 +1284,6 @@ private:
     CpuMeter cpuMeter;
     // The toolbar groups' way into this window (MainComponentToolbar.cpp).
     using ToolbarSlot = ToolbarGroupsController::Slot;
-    juce::Component& toolbarFrameComponent() override { return *this; }
     std::vector<ToolbarSlot> toolbarSlots(const juce::String& id) override;
     void toolbarGroupsShown() override;
     void toolbarGroupsMoved() override;
@@ -1328,23 +1321,23 @@ private:
     /** The UI zoom of this window's button, its window and the settings file. */
     UiZoomController uiZoomController{zoomButton, *this, settings};
     // The theme controller's way into this window (MainComponentCallbacks.cpp).
-    juce::Component& themeFrameComponent() override { return *this; }
-    juce::TextButton& themeBox() override { return themeButton; }
-    juce::TextButton& themeArrow(int delta) override { return delta < 0 ? previousTheme : nextTheme; }
     void showThemeList() override { showThemeMenu(); }
     void recolourFrame() override;
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
-    ThemeController themeController{settings, *this};
+    ThemeController themeController{settings, *this, themeButton, previousTheme, nextTheme, *this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, *this, stripFocus, &mixer.model(), settings, *this};
+    ChannelListController channelList{docks, *this,          stripFocus, &mixer.model(), settings,
+                                      *this, channelsButton, *this,      *this};
     // The channels list's way into this window.
-    juce::Button& channelListButton() override { return channelsButton; }
-    void layoutForChannelList() override { resized(); }
     void announceDocks(const juce::String& text) override;
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
     /** Lays the columns and the strips (without rebuilding stacks) out again, once the window has a size. */
     void relayoutDocks() override;
+    /** The window's layout as its controllers ask for it again: all of it, or the columns and the strips
+        beside them once the window was laid out (MainComponentLayout.cpp). */
+    void layOutAgain() override { resized(); }
+    void placeColumnsAgain() override;
     // The docks' way into this window (MainComponentDocks.cpp).
     juce::Component& docksFrameComponent() override { return *this; }
     std::vector<ChannelStrip*> listedStrips() override;
@@ -1369,22 +1362,16 @@ private:
     AppSession& session;
     AudioEngine& engine;
     /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
-    HelpController helpController{session.preferences(), settings, *this};
+    HelpController helpController{session.preferences(), settings, helpButton, helpMenuButton, *this};
     /** The host of the effect windows opened from the strips: their shared on-top choice, read at the
         start and stored as the user switches it, and the session's settings clipboard. */
     EffectWindowsController effectWindows{session.effectClipboard(), settings, *this};
     /** The manual tempo, the taps and the toolbar key. */
     TempoController tempoController{engine.midiSync(), mixer.model(), settings, *this};
-    /** The Meter Strip's and the visualiser's forms (MainComponentMeterStripFrame.cpp,
-        MainComponentVisualiserFrame.cpp). */
-    MeterStripController meterStrip{engine, mixer.model(), docks, settings, *this};
-    juce::Component& meterStripFrameComponent() override { return *this; }
-    void meterStripDockChanged() override;
-    juce::Button& meterStripToolbarButton() override { return metersButton; }
-    VisualiserController visualiser{engine, docks, rightBar, meterStrip, settings, *this};
-    juce::Component& visualiserFrameComponent() override { return *this; }
-    void visualiserPinChanged() override;
-    juce::Button& visualiserToolbarButton() override { return visualiserButton; }
+    /** The Meter Strip's and the visualiser's forms, their toolbar buttons and the window's layout. */
+    MeterStripController meterStrip{engine, mixer.model(), docks, settings, *this, metersButton, *this};
+    VisualiserController visualiser{engine,   docks, rightBar,         meterStrip,
+                                    settings, *this, visualiserButton, *this};
     /** The Setup menu's plug-in items over the session's plug-in host; the Plug-In Manager opens over
         this window. */
     PluginsController pluginsMenu{session.pluginHost(), *this};
@@ -1399,30 +1386,25 @@ private:
                                     helpController,
                                     session,
                                     settings,
+                                    *this,
+                                    setupButton,
+                                    aboutButton,
                                     *this};
     /** The project's file, its File commands, the title and the quit request. */
     ProjectsController projects{
-        session.remoteGuard(), undoController, engine.samplePads(), session, settings, *this,
+        session.remoteGuard(), undoController, engine.samplePads(), session, settings, *this, fileButton,
         session.startProject()};
-    // The project's way into this window: the owner of its dialogs and the File button.
-    juce::Component& projectsFrameComponent() override { return *this; }
-    juce::Button& fileToolbarButton() override { return fileButton; }
     /** Restores the device outputs; once. */
     void installSetupHooks();
     /** Closes the setup windows and the audio device selector; from the destructor. */
     void dropSetupHooks();
     // The set-up's way into this window (mainwindow/MainComponentSetupFrame.cpp).
-    juce::Component& setupFrameComponent() override { return *this; }
     bool setupMenuAltHeld() override;
     void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
     juce::File resetRequestTarget() override;
-    juce::Button& setupToolbarButton() override { return setupButton; }
-    juce::Button& aboutToolbarButton() override { return aboutButton; }
     // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
-    juce::Component& hardwareFrameComponent() override { return *this; }
     void deviceFiguresChanged() override { updateDeviceStatus(); }
     juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
-    juce::Component& deviceStatusLabel() override { return deviceStatus; }
     /** The sync choice, the sync menu and the sync indicator's state; after the tempo it takes back and
         the settings file it keeps the choice in. */
     SyncController syncController{engine.midiSync(), syncIndicator, tempoController, settings};
@@ -1436,7 +1418,6 @@ private:
                                    FaderMidi::midiActivity(*keyRegistry),
                                    undoController.getHistory()};
     // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
-    juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override
     {
@@ -1444,8 +1425,8 @@ private:
     }
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
-    HardwareController hardwareController{deviceManager, mixer, midiRouter, {undoController, projects},
-                                          settings,      *this};
+    HardwareController hardwareController{deviceManager, mixer, midiRouter,   {undoController, projects},
+                                          settings,      *this, deviceStatus, *this};
     /** The CPU meter's snapshot, hooks and refresh; after the hardware whose device load it shows. */
     MetersController metersController{engine, cpuMeter, hardwareController, settings};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
@@ -1471,16 +1452,14 @@ private:
     /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
        follows, so that it lets go of the rail before they go. */
     StripRailController stripRailController{stripRail, strips, *this, settings};
-    // The channel list's way into this window's strips, their area, view and layout and the Add and Del
-    // buttons (MainComponentChannels.cpp).
+    // The channel list's way into this window's strips, their area, view and layout
+    // (MainComponentChannels.cpp).
     juce::Component& channelsFrameComponent() override { return *this; }
     std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
     juce::Component& channelStripArea() override { return stripContainer; }
     void layOutChannelStrips() override { layoutStrips(); }
     void scrollStripToLeftEdge(const ChannelStrip& strip) override;
     void scrollStripIntoView(const ChannelStrip& strip) override;
-    juce::Button& addChannelToolbarButton() override { return addButton; }
-    juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. The
         organisation and the wizard it wires the strips to come after it and make their channels
         through it. */
@@ -1488,6 +1467,8 @@ private:
         mixer,
         {organisation, newChannels, effectWindows, undoController, hardwareController, mixerStateController},
         stripFocus,
+        addButton,
+        delButton,
         *this};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{
@@ -1514,10 +1495,6 @@ private:
     /** The session's media library and player, with or without the Media window; the window and the
         compact player show it. */
     PlayerLib::PlayerModel& playerModel = session.playerModel();
-    // The media player's way into this window (MainComponentMedia.cpp).
-    juce::Component& mediaFrameComponent() override { return *this; }
-    void pinnedVideoPlaced() override;
-    juce::Button& mediaToolbarButton() override { return mediaButton; }
     /** The Media window, made on first use; it holds the engine's media player, so it goes before the
         engine. Its takes reach the retrospective recorder's controller below, made before any window. */
     MediaController mediaController{playerModel,
@@ -1531,13 +1508,9 @@ private:
                                     setupController,
                                     channelsController,
                                     settings,
+                                    *this,
+                                    mediaButton,
                                     *this};
-    // Retrospective Record's way into this window.
-    juce::Component& retroFrameComponent() override { return *this; }
-    juce::int64 retroVolumeFreeBytes(const juce::File& folder) override
-    {
-        return retroFreeBytes ? retroFreeBytes(folder) : 0;
-    }
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
     RetroController retro{engine.retroRecorder(),
@@ -1548,10 +1521,11 @@ private:
                           setupController,
                           projects,
                           settings,
-                          *this};
+                          *this,
+                          retroFreeBytes};
     /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group; after the
         retrospective recorder, whose keys among the bars it keeps hidden. */
-    ToolbarGroupsController toolbarGroupsController{settings, *this, retro};
+    ToolbarGroupsController toolbarGroupsController{settings, *this, *this, retro};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
     KeyCommandsController keyCommandsController{
@@ -1562,6 +1536,7 @@ private:
         {undoController, scenesController, retro, channelsController, tempoController, projects, docks},
         *this,
         settings,
+        duckingButton,
         *this};
     /** The session's web remote, whose server this window makes as it starts and closes as it goes. */
     WebRemoteHost& webRemote = session.webRemote();
@@ -1571,13 +1546,16 @@ private:
         webRemote, {scenesController, keyCommandsController, *keyRegistry, undoController}, *this};
 
     // The jam room's way into this window (MainComponentSidebar.cpp).
-    juce::Component& jamFrameComponent() override { return *this; }
-    void jamLayoutChanged() override { resized(); }
     void jamPeersChanged() override;
-    juce::Component& jamAccountButton() override { return accountButton; }
     /** The jam room and remote help over the session's client; after the device manager its bell plays
         through, its views taken down by the destructor before the window's go. */
-    JamRoomController jamRoomController{session.jamRoom(), session.remoteGuard(), deviceManager, settings,
+    JamRoomController jamRoomController{session.jamRoom(),
+                                        session.remoteGuard(),
+                                        deviceManager,
+                                        settings,
+                                        *this,
+                                        accountButton,
+                                        *this,
                                         *this};
     /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
         and the jam room it answers from. */
@@ -1593,21 +1571,17 @@ private:
     WindowServices::Offers serviceOffers{session.windowServices()};
     bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
     AccountUi::Button accountButton;
-    // The jam-room tab's way into this window's layout (MainComponentSidebar.cpp).
-    void jamTabLayoutChanged() override;
-    void accountButtonLayoutChanged() override { resized(); }
     /** The jam-room tab with its panel, its Setup menu item and the account button's hooks; its panel goes
         before the jam-room client does. */
     JamRoomTabController jamRoomTab{jamRoomController, rightBar, docks, accountButton,
                                     updates,           settings, *this};
     // The pads' way into this window (MainComponentPadDock.cpp).
-    juce::Component& padsFrameComponent() override { return *this; }
     void placePadDock(PadDock* dock) override;
-    juce::Button& padsToolbarButton() override { return padsButton; }
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
     PadsController padsController{
-        engine.samplePads(), docks, channelsController, mixer.model(), engine.ioNames(), settings, *this};
+        engine.samplePads(), docks, channelsController, mixer.model(), engine.ioNames(), settings, *this,
+        padsButton,          *this};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

@@ -19,10 +19,7 @@ void MainComponent::loadDockSettings()
 
 void MainComponent::relayoutDocks()
 {
-    if (stripArea.getWidth() <= 0)
-        return;
-    layoutColumns();
-    layoutStrips(false);
+    placeColumnsAgain();
 }
 
 void MainComponent::announceDocks(const juce::String& text)

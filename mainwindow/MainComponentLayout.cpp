@@ -216,3 +216,11 @@ void MainComponent::paintStripDragFeedback(juce::Graphics& g)
     g.setOpacity(0.85f);
     g.drawImageAt(image, box.getX(), box.getY());
 }
+
+void MainComponent::placeColumnsAgain()
+{
+    if (stripArea.getWidth() <= 0)
+        return;
+    layoutColumns();
+    layoutStrips(false);
+}

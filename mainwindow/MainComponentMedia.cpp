@@ -1,4 +1,4 @@
-// What the media controller asks of the main window: the layout around a video pinned into the sidebar.
+// The media keys and the Media window, which the media controller carries out.
 #include "mainwindow/MainComponent.h"
 
 void MainComponent::showRecorder(bool bringToFront)
@@ -9,13 +9,4 @@ void MainComponent::showRecorder(bool bringToFront)
 void MainComponent::runMediaControl(int control)
 {
     mediaController.runControl(control);
-}
-
-void MainComponent::pinnedVideoPlaced()
-{
-    if (stripArea.getWidth() > 0)
-    {
-        layoutColumns();
-        layoutStrips(false);
-    }
 }

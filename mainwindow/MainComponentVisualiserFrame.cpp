@@ -1,5 +1,4 @@
-// What the visualiser's controller asks of the main window: the layout after the
-// visualiser went into the right sidebar or came out of it.
+// The visualiser's host record, which the visualiser's controller makes.
 #include "mainwindow/MainComponent.h"
 
 #include "visualiser/ui/VisualiserContent.h"
@@ -7,10 +6,4 @@
 VisualiserUi::Host MainComponent::makeVisHost()
 {
     return visualiser.makeVisHost();
-}
-
-void MainComponent::visualiserPinChanged()
-{
-    layoutColumns();
-    layoutStrips(false);
 }

@@ -40,15 +40,17 @@ juce::String barName(int placement)
 }
 } // namespace
 
-ToolbarGroupsController::ToolbarGroupsController(SettingsFile& settingsFile, Frame& f, UngroupedControls& u)
-    : settings(settingsFile), frame(f), ungrouped(u)
+ToolbarGroupsController::ToolbarGroupsController(SettingsFile& settingsFile,
+                                                 juce::Component& windowContentToUse, Frame& f,
+                                                 UngroupedControls& u)
+    : settings(settingsFile), windowContent(windowContentToUse), frame(f), ungrouped(u)
 {
-    frame.toolbarFrameComponent().addMouseListener(this, false);
+    windowContent.addMouseListener(this, false);
 }
 
 ToolbarGroupsController::~ToolbarGroupsController()
 {
-    frame.toolbarFrameComponent().removeMouseListener(this);
+    windowContent.removeMouseListener(this);
 }
 
 void ToolbarGroupsController::mouseDown(const juce::MouseEvent& e)
@@ -246,7 +248,7 @@ void ToolbarGroupsController::paintToolbarDropIndicator(juce::Graphics& g)
     int y = r.getY(), h = r.getHeight();
     if (dragger.targetBar != 0 && dragger.targetBar != toolbarGroupPlacement(dragger.group))
     {
-        y = dragger.targetBar == 1 ? 29 : frame.toolbarFrameComponent().getHeight() - 25;
+        y = dragger.targetBar == 1 ? 29 : windowContent.getHeight() - 25;
         h = 22;
     }
     const auto base = Theme::selection;
@@ -334,7 +336,7 @@ bool ToolbarGroupsController::handleToolbarMenuResult(int id)
                     if (other == groupId)
                         position = onBar;
                 }
-            A11y::announce(frame.toolbarFrameComponent(),
+            A11y::announce(windowContent,
                            Lang::tr(groups[(size_t) ((id - menuMoveBase) / 2)].label) + ", " +
                                juce::String(position) + Lang::tr(" of ") + juce::String(onBar) + ", " +
                                barName(placement),
@@ -370,14 +372,14 @@ void ToolbarGroupsController::Dragger::mouseDown(const juce::MouseEvent& e)
         for (auto* component : owner.toolbarGroupComponents(candidate.id))
             if (component == e.eventComponent || component->isParentOf(e.eventComponent))
                 group = candidate.id;
-    pressAt = e.getEventRelativeTo(&owner.frame.toolbarFrameComponent()).getPosition();
+    pressAt = e.getEventRelativeTo(&owner.windowContent).getPosition();
 }
 
 void ToolbarGroupsController::Dragger::mouseDrag(const juce::MouseEvent& e)
 {
     if (group.isEmpty() || !e.mods.isCtrlDown())
         return;
-    auto& window = owner.frame.toolbarFrameComponent();
+    auto& window = owner.windowContent;
     const auto p = e.getEventRelativeTo(&window).getPosition();
     if (!dragging && juce::roundToInt(p.getDistanceFrom(pressAt)) < 7)
         return;
@@ -408,9 +410,9 @@ void ToolbarGroupsController::Dragger::mouseUp(const juce::MouseEvent&)
             }
         }
         owner.moveToolbarGroup(group, order.indexOf(group) < insertAt ? insertAt - 1 : insertAt);
-        A11y::announce(owner.frame.toolbarFrameComponent(),
-                       Lang::tr("Toolbar group moved") + ", " + barName(placement), false);
+        A11y::announce(owner.windowContent, Lang::tr("Toolbar group moved") + ", " + barName(placement),
+                       false);
     }
     reset();
-    owner.frame.toolbarFrameComponent().repaint();
+    owner.windowContent.repaint();
 }

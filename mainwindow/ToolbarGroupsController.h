@@ -12,7 +12,8 @@ class SettingsFile;
     which order; stored as "toolbarOrder", "toolbarHidden" and "toolbarBottom". It places a bar's groups
     from its left end, carries out the toolbar menu that a right click on the top bar opens, and moves a
     group by a Ctrl-drag. The controls of each group and the bars themselves are the window's, reached
-    through `Frame`.
+    through `Frame`; the window's content, where a drag is measured and its drop mark painted, is given
+    at construction.
     Thread: message */
 class ToolbarGroupsController : private juce::MouseListener
 {
@@ -30,13 +31,11 @@ public:
         int width, height, gapAfter;
     };
 
-    /** What the controller asks of the window it sits in. */
+    /** What stays the window's: its bars, their controls and their layout. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window the bars lie in: a drag is measured in it and its drop mark painted over it. */
-        virtual juce::Component& toolbarFrameComponent() = 0;
         /** The group's items in layout order; empty for an id that is not a group. */
         virtual std::vector<Slot> toolbarSlots(const juce::String& id) = 0;
         /** Groups were shown or hidden: the bars are laid out again. */
@@ -52,7 +51,8 @@ public:
 
     /** A right click on the window itself, where the top bar shows no control, opens the toolbar menu
         from here on, until the controller goes. */
-    ToolbarGroupsController(SettingsFile& settings, Frame& frame, UngroupedControls& ungrouped);
+    ToolbarGroupsController(SettingsFile& settings, juce::Component& windowContent, Frame& frame,
+                            UngroupedControls& ungrouped);
     ~ToolbarGroupsController() override;
 
     /** The twelve groups in table order. */
@@ -123,6 +123,7 @@ private:
     void mouseDown(const juce::MouseEvent& e) override;
 
     SettingsFile& settings;
+    juce::Component& windowContent;
     Frame& frame;
     UngroupedControls& ungrouped;
     juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;

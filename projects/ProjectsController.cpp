@@ -69,17 +69,18 @@ void typeIntoFileBox()
 
 ProjectsController::ProjectsController(RemoteGuard& remoteGuard, MixerUndoSteps& undoSteps,
                                        const SamplePads& kit, ProgramQuit& quit, SettingsFile& settingsFile,
-                                       Frame& windowFrame, juce::File start)
+                                       juce::Component& windowContentToUse, juce::Button& fileButtonToUse,
+                                       juce::File start)
     : guard(remoteGuard), undo(undoSteps), padKit(kit), programQuit(quit), settings(settingsFile),
-      frame(windowFrame), startProject(std::move(start))
+      windowContent(windowContentToUse), fileButton(fileButtonToUse), startProject(std::move(start))
 {
     recent.setMaxNumberOfItems(maxRecentFiles);
-    frame.fileToolbarButton().onClick = [this] { showFileMenu(); };
+    fileButton.onClick = [this] { showFileMenu(); };
 }
 
 ProjectsController::~ProjectsController()
 {
-    frame.fileToolbarButton().onClick = nullptr;
+    fileButton.onClick = nullptr;
 }
 
 bool ProjectsController::mayOpenFileDialog()
@@ -144,7 +145,7 @@ void ProjectsController::becomeUntitled()
 void ProjectsController::openStartProject()
 {
     auto* stored = settings.get();
-    auto* owner = &frame.projectsFrameComponent();
+    auto* owner = &windowContent;
     const auto setAside = [this](const juce::File& broken)
     {
         recent.removeFile(broken);
@@ -205,7 +206,7 @@ bool ProjectsController::saveProject(const juce::File& target)
 
 void ProjectsController::loadProject(const juce::File& source)
 {
-    auto* owner = &frame.projectsFrameComponent();
+    auto* owner = &windowContent;
     ProjectFile::Contents contents;
     ProjectFile::Overfull overfull;
     const auto status = ProjectFile::readFile(source, contents, &overfull);
@@ -287,7 +288,7 @@ void ProjectsController::confirmUnsaved(std::function<void()> continuation)
                               .withButton(Lang::tr("Save"))
                               .withButton(Lang::tr("Don't Save"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.projectsFrameComponent()),
+                              .withAssociatedComponent(&windowContent),
                           [weak = Weak(this), continuation](int answer)
                           {
                               auto* self = weak.get();
@@ -413,8 +414,7 @@ void ProjectsController::showFileMenu()
 {
     // A menu still open when the controller goes carries nothing out.
     MenuCommand::showUnder(
-        fileMenu(projectScenes != nullptr ? projectScenes->showSceneMenu({}) : juce::PopupMenu()),
-        frame.fileToolbarButton(),
+        fileMenu(projectScenes != nullptr ? projectScenes->showSceneMenu({}) : juce::PopupMenu()), fileButton,
         [weak = Weak(this)](int id)
         {
             if (auto* self = weak.get())
@@ -451,7 +451,7 @@ void ProjectsController::saveFile()
         savedAsWritten();
         return;
     }
-    warn(&frame.projectsFrameComponent(), Lang::tr("Save Failed"),
+    warn(&windowContent, Lang::tr("Save Failed"),
          Lang::tr("Could not write \"") + ProjectFile::displayName(file) + "\".");
 }
 
@@ -491,7 +491,7 @@ void ProjectsController::savedAsWritten()
                                   "unlock the scene (the padlock in the scene list) and save again, or store "
                                   "them as a new scene."))
             .withButton("OK")
-            .withAssociatedComponent(&frame.projectsFrameComponent()),
+            .withAssociatedComponent(&windowContent),
         nullptr);
 }
 
@@ -505,7 +505,7 @@ void ProjectsController::saveAsChosen(juce::File chosen)
             return;
         if (!self->saveProject(target))
         {
-            warn(&self->frame.projectsFrameComponent(), Lang::tr("Save Failed"),
+            warn(&self->windowContent, Lang::tr("Save Failed"),
                  Lang::tr("Could not write \"") + ProjectFile::displayName(target) + "\".");
             return;
         }
@@ -525,7 +525,7 @@ void ProjectsController::saveAsChosen(juce::File chosen)
                                            Lang::tr("\" already exists.\nDo you want to replace it?"))
                               .withButton(Lang::tr("Replace"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.projectsFrameComponent()),
+                              .withAssociatedComponent(&windowContent),
                           [write](int answer)
                           {
                               if (answer == 1)
@@ -535,7 +535,7 @@ void ProjectsController::saveAsChosen(juce::File chosen)
 
 void ProjectsController::updateTitle()
 {
-    auto& owner = frame.projectsFrameComponent();
+    auto& owner = windowContent;
     // Every tick of the main window asks: the text is made again only when what it is made of changed.
     const bool same = file == titledFile && changed == titledChanged && Lang::uiLanguage == titledLanguage;
     // Nor is the window looked for again while the component sits where it sat when it was titled: a

@@ -28,8 +28,9 @@ class SamplePads;
     scenes are handed over and taken in through the scenes controller (`ProjectScenes`), the device
     state kept before a quit through the hardware (`DeviceStateStore`); a mixer change recorded or
     undone leaves the project changed (it hears the undo history as a listener). The program's quit and
-    restart are the session's (`ProgramQuit`); the window is what the dialogs belong to, its title and its
-    File button (`Frame`). The controls of its windows ask it before they open a file chooser
+    restart are the session's (`ProgramQuit`); the window's content, given at construction, is what the
+    dialogs belong to and carries the title, and the toolbar's File button opens the File menu. The controls
+   of its windows ask it before they open a file chooser
     (`WindowServices::FileDialogs`). Thread: message */
 class ProjectsController : public ProjectChanges,
                            public ProjectCommands,
@@ -38,17 +39,6 @@ class ProjectsController : public ProjectChanges,
                            public WindowServices::FileDialogs
 {
 public:
-    /** Only the window's own parts: its component, settings file and File button. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window the questions and messages belong to; its document window carries the title. */
-        virtual juce::Component& projectsFrameComponent() = 0;
-        /** The toolbar's File button: a click opens the File menu under it. */
-        virtual juce::Button& fileToolbarButton() = 0;
-    };
-
     static constexpr int maxRecentFiles = 10;
 
     /** The start project is what the window opens at its start when no other is to be opened (none when
@@ -56,7 +46,8 @@ public:
         which outlives the controller. The File button opens the File menu from here on, until the
         controller goes. */
     ProjectsController(RemoteGuard& guard, MixerUndoSteps& undo, const SamplePads& padKit, ProgramQuit& quit,
-                       SettingsFile& settings, Frame& frame, juce::File startProject = {});
+                       SettingsFile& settings, juce::Component& windowContent, juce::Button& fileButton,
+                       juce::File startProject = {});
     ~ProjectsController() override;
 
     /** The scenes the file hands over and takes in; the scenes controller gives itself as it is made (it
@@ -165,7 +156,8 @@ private:
     const SamplePads& padKit;
     ProgramQuit& programQuit;
     SettingsFile& settings;
-    Frame& frame;
+    juce::Component& windowContent;
+    juce::Button& fileButton;
     ProjectScenes* projectScenes = nullptr;
     DeviceStateStore* deviceState = nullptr;
     const juce::File startProject;

@@ -82,24 +82,26 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
                                        MidiRouter& midi, Project changes, SettingsFile& settingsFile,
+                                       juce::Component& windowContentToUse, juce::Component& statusLabelToUse,
                                        Frame& owner)
     : deviceManager(devices), mixer(strips), midiRouter(midi), project(changes), settings(settingsFile),
-      frame(owner), statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
+      windowContent(windowContentToUse), statusLabel(statusLabelToUse), frame(owner),
+      statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
-    auto& label = frame.deviceStatusLabel();
+    auto& label = statusLabel;
     label.addMouseListener(this, false);
     label.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 HardwareController::~HardwareController()
 {
-    frame.deviceStatusLabel().removeMouseListener(this);
+    statusLabel.removeMouseListener(this);
     close();
 }
 
 void HardwareController::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.eventComponent == &frame.deviceStatusLabel() && !e.mods.isRightButtonDown())
+    if (e.eventComponent == &statusLabel && !e.mods.isRightButtonDown())
         showBufferMenu();
 }
 
@@ -231,7 +233,7 @@ bool HardwareController::openHardware(const HardwareSetup& setup)
         error.isNotEmpty())
     {
         // The device that ran before still runs: the mixer does not go silent over a refused choice.
-        warn(&frame.hardwareFrameComponent(), Lang::tr("Audio hardware"),
+        warn(&windowContent, Lang::tr("Audio hardware"),
              error == "Not available on this platform."
                  ? error
                  : Lang::tr("The audio hardware could not be opened: ") + error +
@@ -503,7 +505,7 @@ void HardwareController::showDevicesNotConnected(const juce::StringArray& names)
             .withMessage(Lang::tr("Not connected: ") + missing.joinIntoString(", ") +
                          Lang::tr(".\nTheir ports are set to None until the device is back."))
             .withButton("OK")
-            .withAssociatedComponent(&frame.hardwareFrameComponent()),
+            .withAssociatedComponent(&windowContent),
         nullptr);
 }
 
@@ -545,12 +547,12 @@ void HardwareController::showHardwareSetup()
             [weak = juce::WeakReference<HardwareController>(this)](const juce::String& why)
         {
             if (auto* self = weak.get())
-                warn(&self->frame.hardwareFrameComponent(), Lang::tr("Audio Settings"), why);
+                warn(&self->windowContent, Lang::tr("Audio Settings"), why);
         };
-        hooks.openedFrom = &frame.hardwareFrameComponent();
+        hooks.openedFrom = &windowContent;
         hooks.names = &mixer.ioNames();
         hardwareWindow = std::make_unique<HardwareSetupWindow>(std::move(hooks));
-        hardwareWindow->centreAroundComponent(&frame.hardwareFrameComponent(), hardwareWindow->getWidth(),
+        hardwareWindow->centreAroundComponent(&windowContent, hardwareWindow->getWidth(),
                                               hardwareWindow->getHeight());
     }
     hardwareWindow->showFirstTab();
@@ -656,7 +658,7 @@ void HardwareController::showBufferMenu()
         return;
     const int kept = device->getCurrentBufferSizeSamples();
     bufferMenu().showMenuAsync(juce::PopupMenu::Options()
-                                   .withTargetComponent(&frame.deviceStatusLabel())
+                                   .withTargetComponent(&statusLabel)
                                    .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
                                [weak = juce::WeakReference<HardwareController>(this), kept](int r)
                                {
@@ -667,16 +669,14 @@ void HardwareController::showBufferMenu()
 
 void HardwareController::chooseSampleRate(double rate)
 {
-    changeOpenDevice(
-        deviceManager, &frame.hardwareFrameComponent(), "Sample rate",
-        "Could not change the sample rate: ", [rate](auto& wanted) { wanted.sampleRate = rate; });
+    changeOpenDevice(deviceManager, &windowContent, "Sample rate", "Could not change the sample rate: ",
+                     [rate](auto& wanted) { wanted.sampleRate = rate; });
 }
 
 void HardwareController::chooseBufferSize(int samples)
 {
-    changeOpenDevice(
-        deviceManager, &frame.hardwareFrameComponent(), "Buffer size",
-        "Could not change the buffer size: ", [samples](auto& wanted) { wanted.bufferSize = samples; });
+    changeOpenDevice(deviceManager, &windowContent, "Buffer size", "Could not change the buffer size: ",
+                     [samples](auto& wanted) { wanted.bufferSize = samples; });
 }
 
 WindowSetMember HardwareController::windowSetMember()

@@ -42,19 +42,15 @@ class HardwareController : private juce::MouseListener,
                            public MidiRouter::PortsListener
 {
 public:
-    /** What the controller asks of the window it sits in. */
+    /** What stays the window's: when it was built and its device figures. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window the Hardware window opens centred on and the warnings belong to. */
-        virtual juce::Component& hardwareFrameComponent() = 0;
         /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
         virtual juce::uint32 windowBuiltAtMs() = 0;
         /** The open device or its figures changed: the status bar shows them again. */
         virtual void deviceFiguresChanged() = 0;
-        /** The status bar's device label: a click opens the buffer menu under it. */
-        virtual juce::Component& deviceStatusLabel() = 0;
     };
 
     /** What the status bar shows of the open device. */
@@ -76,7 +72,8 @@ public:
 
     /** The device label opens the buffer menu from here on, until the controller goes. */
     HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi,
-                       Project project, SettingsFile& settings, Frame& frame);
+                       Project project, SettingsFile& settings, juce::Component& windowContent,
+                       juce::Component& statusLabel, Frame& frame);
     ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
@@ -182,6 +179,8 @@ private:
     MidiRouter& midiRouter;
     Project project;
     SettingsFile& settings;
+    juce::Component& windowContent;
+    juce::Component& statusLabel;
     Frame& frame;
     HardwareSetup hardwareSetup;
     /** Routes and names a missing device took with it, to come back with the device. */

@@ -64,9 +64,9 @@ std::optional<std::pair<int, int>> channelOfKey(const juce::String& key)
 KeyCommandsController::KeyCommandsController(CommandRegistry& commands, MixerStrips& model, SamplePads& kit,
                                              EffectSwitches& effectSwitches, Owners others,
                                              juce::Component& window, SettingsFile& settingsFile,
-                                             Frame& frameToUse)
+                                             juce::Button& duckingButtonToUse, Frame& frameToUse)
     : registry(commands), mixer(model), pads(kit), switches(effectSwitches), owners(others), owner(window),
-      settings(settingsFile), frame(frameToUse)
+      settings(settingsFile), duckingButton(duckingButtonToUse), frame(frameToUse)
 {
 }
 
@@ -79,7 +79,7 @@ void KeyCommandsController::install()
     registerKeyCommands();
     registerLearnTargets();
     installAnswers();
-    frame.keysDuckingButton().onClick = [this] { toggleDucking(); };
+    duckingButton.onClick = [this] { toggleDucking(); };
 }
 
 void KeyCommandsController::close()
@@ -93,7 +93,7 @@ void KeyCommandsController::close()
     registry.setLearnedKeys({}, {});
     registry.setPadKeys({}, {});
     registry.setKeyHolders({});
-    frame.keysDuckingButton().onClick = nullptr;
+    duckingButton.onClick = nullptr;
 }
 
 void KeyCommandsController::toggleDucking()

@@ -45,13 +45,11 @@ class Window;
 class KeyCommandsController : public SetupMenuWindow, public A11y::ContextMenuKey::Claim
 {
 public:
-    /** Only the window's own parts: its Ducking button and its learn indicator. */
+    /** What stays the window's: its Ducking button's colour and its learn indicator. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The toolbar's ducking button: a click flips the switch as its learn target does. */
-        virtual juce::Button& keysDuckingButton() = 0;
         /** The ducking switch changed: its toolbar button follows. */
         virtual void keysDuckingChanged() = 0;
         /** The toolbar's learn indicator: "LRN" while a learn waits, else "CC". */
@@ -81,7 +79,7 @@ public:
         maps and the user's keys are kept in the settings file. */
     KeyCommandsController(CommandRegistry& registry, MixerStrips& mixer, SamplePads& pads,
                           EffectSwitches& switches, Owners owners, juce::Component& window,
-                          SettingsFile& settings, Frame& frame);
+                          SettingsFile& settings, juce::Button& duckingButton, Frame& frame);
     ~KeyCommandsController() override;
 
     /** What the commands that open, show or switch the views of other parts do: each the owner's own
@@ -179,6 +177,7 @@ private:
     /** The window the Key Commands window opens over and that announces a learn. */
     juce::Component& owner;
     SettingsFile& settings;
+    juce::Button& duckingButton;
     Frame& frame;
     Views views;
     std::vector<ViewCommands*> viewCommands;

@@ -61,18 +61,22 @@ juce::String multiCoreText(int count)
 SetupController::SetupController(AudioEngine& audioEngine, const MixerModel& mixerModel,
                                  juce::AudioDeviceManager& devices, Karaoke::Engine& lyrics,
                                  const HostedEffects& hosted, UserPreferences& chosen, HelpTexts& helpTexts,
-                                 ProgramQuit& quit, SettingsFile& settingsFile, Frame& owner)
+                                 ProgramQuit& quit, SettingsFile& settingsFile,
+                                 juce::Component& windowContentToUse, juce::Button& setupButtonToUse,
+                                 juce::Button& aboutButtonToUse, Frame& owner)
     : engine(audioEngine), mixer(mixerModel), programQuit(quit), deviceManager(devices), lyricsEngine(lyrics),
-      plugins(hosted), preferences(chosen), help(helpTexts), settings(settingsFile), frame(owner)
+      plugins(hosted), preferences(chosen), help(helpTexts), settings(settingsFile),
+      windowContent(windowContentToUse), setupButton(setupButtonToUse), aboutButton(aboutButtonToUse),
+      frame(owner)
 {
-    frame.setupToolbarButton().onClick = [this] { showSetupMenu(frame.setupToolbarButton()); };
-    frame.aboutToolbarButton().onClick = [this] { showAbout(); };
+    setupButton.onClick = [this] { showSetupMenu(setupButton); };
+    aboutButton.onClick = [this] { showAbout(); };
 }
 
 SetupController::~SetupController()
 {
-    frame.setupToolbarButton().onClick = nullptr;
-    frame.aboutToolbarButton().onClick = nullptr;
+    setupButton.onClick = nullptr;
+    aboutButton.onClick = nullptr;
     closeWindows();
 }
 
@@ -139,7 +143,7 @@ juce::PopupMenu SetupController::setupMenu()
 void SetupController::showSetupMenu(juce::Component& button)
 {
     if (A11y::screenReaderActive())
-        A11y::announce(frame.setupFrameComponent(), Lang::tr("Setup menu"), false);
+        A11y::announce(windowContent, Lang::tr("Setup menu"), false);
     setupMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button).withStandardItemHeight(
                                   TessaroLookAndFeel::bigMenuItemHeight()),
                               [weak = juce::WeakReference<SetupController>(this)](int result)
@@ -174,7 +178,7 @@ void SetupController::handleSetupMenuResult(int id)
     else if (id == knobsHorizontalItem || id == knobsVerticalItem)
     {
         preferences.setKnobDragVertical(id == knobsVerticalItem);
-        announceIfReading(frame.setupFrameComponent(),
+        announceIfReading(windowContent,
                           Lang::tr(preferences.knobDragVertical() ? "Knobs: drag up and down"
                                                                   : "Knobs: drag left and right"));
         settings.save(UserPreferences::knobDragVerticalKey, preferences.knobDragVertical());
@@ -197,7 +201,7 @@ void SetupController::handleSetupMenuResult(int id)
         lyrics.setEnabled(!lyrics.isEnabled());
         settings.save("karaokeLyrics", lyrics.isEnabled());
         if (A11y::screenReaderActive())
-            A11y::announce(frame.setupFrameComponent(),
+            A11y::announce(windowContent,
                            Lang::tr(lyrics.isEnabled() ? "Karaoke lyrics on" : "Karaoke lyrics off"), false);
     }
     else if (id == liveModeItem)
@@ -219,8 +223,7 @@ void SetupController::setMultiCoreWorkers(int count)
     count = juce::jlimit(0, 255, count);
     engine.setMultiCore(count);
     settings.save("mcThreads", count);
-    announceIfReading(frame.setupFrameComponent(),
-                      count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
+    announceIfReading(windowContent, count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
 }
 
 void SetupController::chooseProcessing(bool want64)
@@ -230,7 +233,7 @@ void SetupController::chooseProcessing(bool want64)
     {
         // Choosing the precision in use withdraws a pending change.
         settings.save("processing64", want64);
-        announceIfReading(frame.setupFrameComponent(), text);
+        announceIfReading(windowContent, text);
         return;
     }
     DialogUtil::showAsync(
@@ -242,14 +245,14 @@ void SetupController::chooseProcessing(bool want64)
             .withButton(Lang::tr("Restart Now"))
             .withButton(Lang::tr("Later"))
             .withButton(Lang::tr("Cancel"))
-            .withAssociatedComponent(&frame.setupFrameComponent()),
+            .withAssociatedComponent(&windowContent),
         [weak = juce::WeakReference<SetupController>(this), want64, text](int result)
         {
             auto* setup = weak.get();
             if (setup == nullptr || result == 0)
                 return;
             setup->settings.save("processing64", want64);
-            announceIfReading(setup->frame.setupFrameComponent(), text + Lang::tr(" - after restart"));
+            announceIfReading(setup->windowContent, text + Lang::tr(" - after restart"));
             if (result == 1 && setup->programEnd != nullptr)
                 setup->programEnd->requestRestart();
         });
@@ -271,6 +274,6 @@ void SetupController::chooseLanguage(int language)
             .withMessage(Lang::tr("Menus, dialogs and tooltips use the new language now. Close "
                                   "Tessaro and open it again to change the rest of the windows."))
             .withButton(Lang::tr("OK"))
-            .withAssociatedComponent(&frame.setupFrameComponent()),
+            .withAssociatedComponent(&windowContent),
         {});
 }

@@ -53,23 +53,17 @@ class SetupController : public RetroFormat,
                         public FxChainLayout::Store
 {
 public:
-    /** Only the window's own parts: its component, settings, Alt key, file manager, reset file, buttons. */
+    /** What stays the window's: its Alt key, its file manager and its reset file. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window the setup windows open over and the dialogs belong to. */
-        virtual juce::Component& setupFrameComponent() = 0;
         /** Whether the next Setup menu is the maintenance one (Alt held). */
         virtual bool setupMenuAltHeld() = 0;
         /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
         virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
         /** Where the reset request is written. */
         virtual juce::File resetRequestTarget() = 0;
-        /** The menu row's Setup and About buttons: a click opens the Setup menu under the one, the About
-            box over the window for the other. */
-        virtual juce::Button& setupToolbarButton() = 0;
-        virtual juce::Button& aboutToolbarButton() = 0;
     };
 
     /** `plugins` names a hosted insert in the glitch log; `preferences` are the ones the menu shows and
@@ -77,7 +71,9 @@ public:
         goes. */
     SetupController(AudioEngine& engine, const MixerModel& mixer, juce::AudioDeviceManager& devices,
                     Karaoke::Engine& lyrics, const HostedEffects& plugins, UserPreferences& preferences,
-                    HelpTexts& help, ProgramQuit& quit, SettingsFile& settings, Frame& frame);
+                    HelpTexts& help, ProgramQuit& quit, SettingsFile& settings,
+                    juce::Component& windowContent, juce::Button& setupButton, juce::Button& aboutButton,
+                    Frame& frame);
     ~SetupController() override;
 
     /** What a restart and a reset request go through; once, as the project is made after this
@@ -218,6 +214,9 @@ private:
     UserPreferences& preferences;
     HelpTexts& help;
     SettingsFile& settings;
+    juce::Component& windowContent;
+    juce::Button& setupButton;
+    juce::Button& aboutButton;
     Frame& frame;
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;

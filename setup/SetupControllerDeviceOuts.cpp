@@ -128,7 +128,7 @@ void SetupController::chooseDeviceOut(int n, int item, std::function<void()> don
         engine.setDeviceOut(n - 1, name);
         const bool connected = engine.deviceOut(n - 1).route.isConnected();
         if (A11y::screenReaderActive())
-            A11y::announce(frame.setupFrameComponent(),
+            A11y::announce(windowContent,
                            name.isEmpty() ? Lang::tr("Output Router off")
                            : connected    ? Lang::tr("Output Router: ") + name
                                           : name + Lang::tr(" is not available"),
@@ -153,7 +153,7 @@ void SetupController::chooseDeviceOut(int n, int item, std::function<void()> don
     auto& out = engine.deviceOut(n - 1);
     const float current = gain ? out.gainDb.load() : out.delayMs.load();
     auto* window = new juce::AlertWindow(Lang::tr(gain ? "Gain" : "Delay"), {},
-                                         juce::MessageBoxIconType::NoIcon, &frame.setupFrameComponent());
+                                         juce::MessageBoxIconType::NoIcon, &windowContent);
     window->addTextEditor("v", juce::String(current, 1),
                           Lang::tr(gain ? "Gain in dB (-60 to +12)" : "Delay in ms (0 to 1000)"));
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));

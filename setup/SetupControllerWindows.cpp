@@ -47,7 +47,7 @@ void SetupController::closeWindows()
 void SetupController::showResetWindow()
 {
     auto& shown = windows();
-    auto& frameComponent = frame.setupFrameComponent();
+    auto& frameComponent = windowContent;
     if (shown.reset == nullptr)
     {
         shown.reset = std::make_unique<ResetWindow>(
@@ -74,7 +74,7 @@ void SetupController::showResetWindow()
                                                           "written, so nothing will be reset: ") +
                                                  file.getFullPathName())
                                     .withButton(Lang::tr("OK"))
-                                    .withAssociatedComponent(&m->frame.setupFrameComponent()),
+                                    .withAssociatedComponent(&m->windowContent),
                                 {});
                             return;
                         }
@@ -210,7 +210,7 @@ void SetupController::setRecorderMaxMinutes(int minutes)
     minutes = minutes < 1 ? 0 : minutes;
     settings.save("recorderMaxMinutes", minutes);
     if (A11y::screenReaderActive())
-        A11y::announce(frame.setupFrameComponent(),
+        A11y::announce(windowContent,
                        minutes == 0 ? Lang::tr("Maximum record time: no limit")
                                     : Lang::tr("Maximum record time: ") +
                                           RecordingSetupWindow::Content::maxTimeText(minutes),
@@ -271,8 +271,8 @@ void SetupController::showRecordingSetup()
         };
         host.setMultitrack = [this](bool on) { settings.save("recMultitrack", on); };
         shown.recording = std::make_unique<RecordingSetupWindow>(std::move(host));
-        A11y::announceThrough(*shown.recording, frame.setupFrameComponent());
-        shown.recording->centreAroundComponent(&frame.setupFrameComponent(), shown.recording->getWidth(),
+        A11y::announceThrough(*shown.recording, windowContent);
+        shown.recording->centreAroundComponent(&windowContent, shown.recording->getWidth(),
                                                shown.recording->getHeight());
     }
     shown.recording->setVisible(true);
@@ -304,7 +304,7 @@ void SetupController::showAbout()
                             box.reset();
                 });
         },
-        true, nullptr, frame.setupFrameComponent().getTopLevelComponent(), true, false);
+        true, nullptr, windowContent.getTopLevelComponent(), true, false);
 }
 
 juce::Component* SetupController::aboutBox() const noexcept
@@ -322,7 +322,7 @@ void SetupController::showAudioDeviceSelector()
     // at the whole window left it no room but the screen's top edge, over the window's title bar, and the
     // chooser is too tall to open from the window's middle. The call-out is the window a screen reader
     // meets: it bears the chooser's name.
-    const auto window = frame.setupFrameComponent().getScreenBounds();
+    const auto window = windowContent.getScreenBounds();
     juce::CallOutBox::launchAsynchronously(std::move(selector),
                                            {window.getCentreX(), window.getY() + 24, 1, 1}, nullptr)
         .setTitle(Lang::tr("Audio Device"));
@@ -354,9 +354,9 @@ void SetupController::showGlitchLog()
                               if (window == nullptr)
                               {
                                   window = std::make_unique<GlitchLogWindow>();
-                                  A11y::announceThrough(*window, setup->frame.setupFrameComponent());
-                                  window->centreAroundComponent(&setup->frame.setupFrameComponent(),
-                                                                window->getWidth(), window->getHeight());
+                                  A11y::announceThrough(*window, setup->windowContent);
+                                  window->centreAroundComponent(&setup->windowContent, window->getWidth(),
+                                                                window->getHeight());
                               }
                               window->show(file);
                           });

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/SettingsFile.h"
+#include "app/WindowLayout.h"
 #include "docks/DocksController.h"
 #include "docks/WindowSetMember.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -27,16 +28,18 @@ AudioEngine::Channel* playedRecord(MixerModel& mixer, MeterStripUi::ChannelKey c
 
 MeterStripController::MeterStripController(AudioEngine& audioEngine, MixerModel& mixerModel,
                                            DocksController& docksController, SettingsFile& settingsFile,
-                                           Frame& owner)
-    : engine(audioEngine), mixer(mixerModel), docks(docksController), settings(settingsFile), frame(owner)
+                                           juce::Component& windowContentToUse,
+                                           juce::Button& toolbarButtonToUse, WindowLayout& layoutToUse)
+    : engine(audioEngine), mixer(mixerModel), docks(docksController), settings(settingsFile),
+      windowContent(windowContentToUse), toolbarButton(toolbarButtonToUse), layout(layoutToUse)
 {
-    frame.meterStripToolbarButton().onClick = [this] { showMeterStrip(); };
+    toolbarButton.onClick = [this] { showMeterStrip(); };
     docks.panels().meterDock = this;
 }
 
 MeterStripController::~MeterStripController()
 {
-    frame.meterStripToolbarButton().onClick = nullptr;
+    toolbarButton.onClick = nullptr;
     // Another one may have been handed in since.
     if (docks.panels().meterDock == this)
         docks.panels().meterDock = nullptr;
@@ -147,10 +150,10 @@ void MeterStripController::showMeterStrip()
         content.setDocked(true);
         content.setWantsKeyboardFocus(true);
         content.onPinBottom = postDocked;
-        frame.meterStripFrameComponent().addAndMakeVisible(content);
+        windowContent.addAndMakeVisible(content);
         content.toFront(false);
         settings.save("meterDockShown", true);
-        frame.meterStripDockChanged();
+        layout.placeColumnsAgain();
         return;
     }
 
@@ -162,9 +165,9 @@ void MeterStripController::showMeterStrip()
     auto* s = settings.get();
     const auto stored = s != nullptr ? s->getValue("meterStripBounds") : juce::String();
     meterStripWindow = std::make_unique<MeterStripUi::Window>(makeMeterHost(), stored);
-    A11y::announceThrough(*meterStripWindow, frame.meterStripFrameComponent());
+    A11y::announceThrough(*meterStripWindow, windowContent);
     auto& window = *meterStripWindow;
-    const auto over = frame.meterStripFrameComponent().getScreenBounds();
+    const auto over = windowContent.getScreenBounds();
     // Placed before it shows: a place asked for after the window manager's first answer was undone.
     if (stored.isEmpty())
         window.placeAt(window.getBounds().withCentre(over.getCentre()));
@@ -202,7 +205,7 @@ void MeterStripController::hideMeterDock()
         return;
     dockedMeterStrip.reset();
     settings.save("meterDockShown", false);
-    frame.meterStripDockChanged();
+    layout.placeColumnsAgain();
 }
 
 int MeterStripController::dockedHeight() const noexcept
@@ -218,7 +221,7 @@ void MeterStripController::setMeterDocked(bool docked)
     hideMeterDock();
     showMeterStrip();
     A11y::announce(
-        frame.meterStripFrameComponent(),
+        windowContent,
         Lang::tr(docked ? "Meter Strip pinned to the bottom of the mixer" : "Meter Strip is a window again"),
         false);
 }

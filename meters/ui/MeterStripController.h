@@ -15,33 +15,23 @@ class AudioEngine;
 class DocksController;
 class MeterSuiteEffect;
 class MixerModel;
+class WindowLayout;
 struct WindowSetMember;
 
 /** The Meter Strip as the mixer hosts it: the host record it reads the mixer's model and its settings
     through, the engine's monitor Meter Suite and channel behind it, its own window with the window's stored
    place, its docked form under the strips, and the switch between the two. Where it lives ("meterDocked") is
     the docks controller's, whose divider sizes the docked form through this controller while it lives;
-    the window it sits in is reached only through `Frame`. Thread: message */
+    of the window it sits in it is given only its content (the docked form's parent, the floating form
+    opens over it), the toolbar's Meters button and its layout. Thread: message */
 class MeterStripController : public MeterDock
 {
 public:
-    /** What the controller asks of the window it sits in. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's content: parent of the docked form; the floating form opens over it. */
-        virtual juce::Component& meterStripFrameComponent() = 0;
-        /** The docked form came or went: the columns and the strips are laid out again. */
-        virtual void meterStripDockChanged() = 0;
-        /** The toolbar's Meters button: a click shows the Meter Strip in its chosen form. */
-        virtual juce::Button& meterStripToolbarButton() = 0;
-    };
-
     /** The Meters button shows the Meter Strip from here on, until the controller goes. The Meter Strip
         shows the channels of that mixer, which outlives the controller. */
     MeterStripController(AudioEngine& engine, MixerModel& mixer, DocksController& docks,
-                         SettingsFile& settings, Frame& frame);
+                         SettingsFile& settings, juce::Component& windowContent, juce::Button& toolbarButton,
+                         WindowLayout& layout);
     ~MeterStripController() override;
 
     /** The record the Meter Strip reads the mixer and its settings through. */
@@ -84,7 +74,9 @@ private:
     MixerModel& mixer;
     DocksController& docks;
     SettingsFile& settings;
-    Frame& frame;
+    juce::Component& windowContent;
+    juce::Button& toolbarButton;
+    WindowLayout& layout;
     // The place is declared first: the window notes its bounds into it until it goes.
     WindowPlace::SettledSave meterWindowPlace;
     std::unique_ptr<MeterStripUi::Window> meterStripWindow;

@@ -27,17 +27,19 @@ constexpr int padRecordBuses = 4;
 
 PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& padChannel,
                                MixerModel& mixerModel, const IoNames& ioNames, SettingsFile& settingsFile,
+                               juce::Component& windowContentToUse, juce::Button& toolbarButtonToUse,
                                Frame& owner)
     : pads(model), pin(padPin), channel(padChannel), mixer(mixerModel), names(ioNames),
-      settings(settingsFile), frame(owner)
+      settings(settingsFile), windowContent(windowContentToUse), toolbarButton(toolbarButtonToUse),
+      frame(owner)
 {
     pads.addListener(this);
-    frame.padsToolbarButton().onClick = [this] { showWithChannel(); };
+    toolbarButton.onClick = [this] { showWithChannel(); };
 }
 
 PadsController::~PadsController()
 {
-    frame.padsToolbarButton().onClick = nullptr;
+    toolbarButton.onClick = nullptr;
     pads.removeListener(this);
     close();
 }
@@ -108,7 +110,7 @@ void PadsController::tick(int n)
                                   .withTitle(Lang::tr("Sample Pads"))
                                   .withMessage(refused.joinIntoString("\n"))
                                   .withButton(Lang::tr("OK"))
-                                  .withAssociatedComponent(&frame.padsFrameComponent()),
+                                  .withAssociatedComponent(&windowContent),
                               nullptr);
     // Once a second a changed kit is compared with the stored one: every change of the kit comes with the
     // pads' change message, and a message that changed nothing stored (a learn armed) writes nothing.
@@ -146,15 +148,13 @@ void PadsController::setPinned(bool pinned)
         if (padWindow != nullptr)
             padWindow->setVisible(false);
         showDock(true);
-        A11y::announce(frame.padsFrameComponent(), Lang::tr("Sample Pads pinned to the right of the master"),
-                       false);
+        A11y::announce(windowContent, Lang::tr("Sample Pads pinned to the right of the master"), false);
     }
     else
     {
         showDock(false);
         showEditorWindow();
-        A11y::announce(frame.padsFrameComponent(), Lang::tr("Sample Pads are a floating window again"),
-                       false);
+        A11y::announce(windowContent, Lang::tr("Sample Pads are a floating window again"), false);
     }
 }
 
@@ -171,7 +171,7 @@ void PadsController::showEditorWindow()
     if (padWindow == nullptr)
     {
         const float stored = scale;
-        auto& around = frame.padsFrameComponent();
+        auto& around = windowContent;
         padWindow = std::make_unique<PadWindow>(
             pads, [this] { setPinned(true); },
             [this](float ratio)

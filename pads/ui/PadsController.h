@@ -22,29 +22,27 @@ struct WindowSetMember;
     zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
     a pad recording can take (the mixer's channels, then the buses). It works on the session's pads; the
     pin is kept with the docks' pins and the channel the pads play through is the channels controller's;
-    the window it sits in is reached only through `Frame`. Thread: message */
+    the window it sits in gives it its content and the Pads button, and places the listing (`Frame`).
+    Thread: message */
 class PadsController : private SamplePads::Listener
 {
 public:
-    /** Only the window's own parts: its component, settings file, sidebar place and Pads button. */
+    /** What stays the window's: the pad listing's place in its sidebar. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window the pad window opens centred on. */
-        virtual juce::Component& padsFrameComponent() = 0;
         /** Puts the pad listing on the sidebar's Sample Pads page and shows that page, or (null) takes it
             off; the window lays itself out again. */
         virtual void placePadDock(PadDock* dock) = 0;
-        /** The toolbar's Pads button: a click shows the pads where they live. */
-        virtual juce::Button& padsToolbarButton() = 0;
     };
 
     /** The Pads button shows the pads from here on, until the controller goes. */
     /** The pads' pin is kept by `pin`; `channel` gives the mixer the channel they play through; a pad
         recording takes the channels of `mixer` and the buses `names` names. */
     PadsController(SamplePads& pads, PadPin& pin, PadChannel& channel, MixerModel& mixer,
-                   const IoNames& names, SettingsFile& settings, Frame& frame);
+                   const IoNames& names, SettingsFile& settings, juce::Component& windowContent,
+                   juce::Button& toolbarButton, Frame& frame);
     ~PadsController() override;
 
     /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
@@ -93,6 +91,8 @@ private:
     MixerModel& mixer;
     const IoNames& names;
     SettingsFile& settings;
+    juce::Component& windowContent;
+    juce::Button& toolbarButton;
     Frame& frame;
     std::unique_ptr<PadWindow> padWindow;
     std::unique_ptr<PadDock> padDock;

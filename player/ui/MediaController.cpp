@@ -13,6 +13,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/WindowLayout.h"
 #include "app/WindowServices.h"
 #include "mixer/ArmedChannels.h"
 #include "player/LibraryEdits.h"
@@ -53,10 +54,13 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, AudioEngin
                                  Karaoke::Engine& lyricsEngine, juce::StringArray& songKeys,
                                  PlayerLib::WaveColour& colour, Recording recorders, Sidebar bar,
                                  Controls windowControls, PlayerOutputs& playerOutputs,
-                                 MediaChannel& mediaChannel, SettingsFile& settingsFile, Frame& owner)
+                                 MediaChannel& mediaChannel, SettingsFile& settingsFile,
+                                 juce::Component& windowContentToUse, juce::Button& toolbarButtonToUse,
+                                 WindowLayout& layoutToUse)
     : model(playerModel), engine(heardThrough), lyrics(lyricsEngine), songClipboard(songKeys),
       waveColour(colour), recording(recorders), sidebar(bar), controls(windowControls),
-      outputs(playerOutputs), channel(mediaChannel), settings(settingsFile), frame(owner)
+      outputs(playerOutputs), channel(mediaChannel), settings(settingsFile),
+      windowContent(windowContentToUse), toolbarButton(toolbarButtonToUse), layout(layoutToUse)
 {
     model.addListener(this);
     // The windows' keys are the controls of whatever shows the model, their texts go where the user looks.
@@ -68,12 +72,12 @@ MediaController::MediaController(PlayerLib::PlayerModel& playerModel, AudioEngin
     windows.outputLatency = [this] { return PlayerOutputDelay::seconds(engine); };
     windows.learnCommands = [this] { return &controls.commands; };
     windows.dialogOwner = [this]() -> juce::Component* { return content(); };
-    frame.mediaToolbarButton().onClick = [this] { showWithChannel(); };
+    toolbarButton.onClick = [this] { showWithChannel(); };
 }
 
 MediaController::~MediaController()
 {
-    frame.mediaToolbarButton().onClick = nullptr;
+    toolbarButton.onClick = nullptr;
     if (storingWaveColour)
         waveColour.removeListener(this);
     model.removeListener(this);
@@ -506,9 +510,9 @@ void MediaController::showWindow(bool bringToFront)
     host.mayOpenFileDialog = [this] { return controls.fileDialogs.mayOpenFileDialog(); };
 
     mediaWindow = std::make_unique<RecorderUi::Window>(std::move(host));
-    A11y::announceThrough(*mediaWindow, frame.mediaFrameComponent());
+    A11y::announceThrough(*mediaWindow, windowContent);
     auto& made = *mediaWindow;
-    const auto centre = frame.mediaFrameComponent().getScreenBounds().getCentre();
+    const auto centre = windowContent.getScreenBounds().getCentre();
     made.setBounds(centre.x - 410, centre.y - 280, 820, 560);
     made.onClose = [this, weak = juce::Component::SafePointer<RecorderUi::Window>(&made)]
     {
@@ -586,7 +590,7 @@ void MediaController::placePinnedVideo(juce::Component* video)
             sidebar.docks.setRightBarCollapsed(false);
     }
     sidebar.bar.resized();
-    frame.pinnedVideoPlaced();
+    layout.placeColumnsAgain();
 }
 
 WindowSetMember MediaController::windowSetMember()

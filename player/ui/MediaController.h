@@ -12,6 +12,7 @@
 #include "player/ui/WaveColour.h"
 
 class SettingsFile;
+class WindowLayout;
 
 class ArmRecorder;
 class AudioEngine;
@@ -50,8 +51,9 @@ struct Host;
     commands and learned controls reach. The keys, the compact player's library work, the Video and Lyrics
     windows and a song's end act on the model with or without the Media window; only a take (Record)
     needs the window's content, which reaches the recorders and the mixer through the host the controller
-    fills. A pinned video goes into the right sidebar, whose Media page keeps the player's pin. The
-    window it sits in is reached only through `Frame`.
+    fills. A pinned video goes into the right sidebar, whose Media page keeps the player's pin. Of the
+    window it sits in it is given only its content (the Media window opens centred on it, the compact
+    player's dialogs follow it), the toolbar's Media button and its layout.
     Thread: message */
 class MediaController : public MediaPage,
                         public SavedTakeView,
@@ -59,20 +61,6 @@ class MediaController : public MediaPage,
                         private PlayerLib::WaveColour::Listener
 {
 public:
-    /** Only the window's own parts: its component, layout, settings file and Media button. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window the Media window opens centred on, and that the compact player's dialogs follow. */
-        virtual juce::Component& mediaFrameComponent() = 0;
-        /** A pinned video came into the sidebar or left it: the window lays out its columns and strips
-            again, keeping their stacks. */
-        virtual void pinnedVideoPlaced() = 0;
-        /** The toolbar's Media button: a click shows the Media window in front. */
-        virtual juce::Button& mediaToolbarButton() = 0;
-    };
-
     /** What a take of the Media window records with: the retrospective recorder's controller, the
         engine's armed-channel recorder and the mixer whose armed channels it records. */
     struct Recording
@@ -105,7 +93,8 @@ public:
     MediaController(PlayerLib::PlayerModel& model, AudioEngine& engine, Karaoke::Engine& lyrics,
                     juce::StringArray& songClipboard, PlayerLib::WaveColour& waveColour, Recording recording,
                     Sidebar sidebar, Controls controls, PlayerOutputs& outputs, MediaChannel& channel,
-                    SettingsFile& settings, Frame& frame);
+                    SettingsFile& settings, juce::Component& windowContent, juce::Button& toolbarButton,
+                    WindowLayout& layout);
     ~MediaController() override;
 
     /** The player's pin into the sidebar, which the Media window's PIN key and its close follow. Given
@@ -210,7 +199,9 @@ private:
     PlayerOutputs& outputs;
     MediaChannel& channel;
     SettingsFile& settings;
-    Frame& frame;
+    juce::Component& windowContent;
+    juce::Button& toolbarButton;
+    WindowLayout& layout;
     bool unheardSaid = false;
     bool storingWaveColour = false;
     std::unique_ptr<juce::FileChooser> chooser;

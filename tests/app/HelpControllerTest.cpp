@@ -22,7 +22,6 @@ struct FrameOnly : HelpController::Frame, HelpFollower
         X11Support::tolerateXErrors();
         tempo.setTooltip("set at construction");
     }
-    juce::TextButton& helpSwitchButton() override { return button; }
     std::vector<HelpController::Item> helpItems() override
     {
         return {
@@ -34,7 +33,6 @@ struct FrameOnly : HelpController::Frame, HelpFollower
     }
     void helpTextsSet() override { tempo.setTooltip("tempo from " + juce::String(++refreshes)); }
     void helpLanguageApplied() override { ++languageApplied; }
-    juce::Button& helpMenuToolbarButton() override { return helpMenuButton; }
     void openHelpMenu() override { ++helpMenusOpened; }
 
     /** A key as the file on disk holds it. */
@@ -63,7 +61,7 @@ struct Rig
     FrameOnly frame;
     juce::Label& meter = frame.meter;
     UserPreferences preferences;
-    HelpController help{preferences, frame.windowSettings, frame};
+    HelpController help{preferences, frame.windowSettings, frame.button, frame.helpMenuButton, frame};
 };
 
 juce::Colour buttonColour(FrameOnly& frame)
@@ -203,7 +201,8 @@ TEST(HelpController, TheQuestionMarkButtonFlipsTheSwitchWhileTheControllerLives)
 {
     FrameOnly frame;
     UserPreferences preferences;
-    auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame);
+    auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame.button,
+                                                 frame.helpMenuButton, frame);
     help->loadHelpSettings();
     for (const bool on : {false, true})
     {
@@ -221,7 +220,8 @@ TEST(HelpController, TheHelpButtonOpensTheWindowsHelpMenuWhileTheControllerLives
 {
     FrameOnly frame;
     UserPreferences preferences;
-    auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame);
+    auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame.button,
+                                                 frame.helpMenuButton, frame);
     help->loadHelpSettings();
     const bool balloons = preferences.helpBalloons();
     for (const int opened : {1, 2})

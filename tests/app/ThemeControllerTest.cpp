@@ -22,9 +22,6 @@ namespace
     missing, and a count of the times its own controls were recoloured. */
 struct FrameOnly : ThemeController::Frame
 {
-    juce::Component& themeFrameComponent() override { return content; }
-    juce::TextButton& themeBox() override { return box; }
-    juce::TextButton& themeArrow(int delta) override { return delta < 0 ? previous : next; }
     void showThemeList() override { ++listsShown; }
     void recolourFrame() override { ++recoloured; }
 
@@ -47,9 +44,7 @@ struct FrameOnly : ThemeController::Frame
 /** The window's "?" button and BPM box, which the help and the tempo colour. */
 struct ColouredParts : HelpController::Frame, TempoController::Frame
 {
-    juce::TextButton& helpSwitchButton() override { return helpSwitch; }
     std::vector<HelpController::Item> helpItems() override { return {}; }
-    juce::Button& helpMenuToolbarButton() override { return helpMenu; }
     void openHelpMenu() override {}
     void showTempo(const juce::String&, bool automatic, const juce::String&) override
     {
@@ -84,7 +79,8 @@ TEST(ThemeController, ABurstOfChangesFromAnywhereMakesOneRefreshThatStoresTheThe
     ThemeGuard guard;
     const auto themes = Theme::builtInPresets();
     FrameOnly frame;
-    ThemeController controller(frame.windowSettings, frame);
+    ThemeController controller(frame.windowSettings, frame.content, frame.box, frame.previous, frame.next,
+                               frame);
     controller.applyStoredTheme();
     pumpPostedMessages();
     waitForRefresh(controller);
@@ -150,9 +146,10 @@ TEST(ThemeController, ARefreshReachesOnlyTheControllersThatStillListen)
     ThemeGuard guard;
     FrameOnly kept, gone;
     kept.windowSettings.present = false;
-    ThemeController keptThemes(kept.windowSettings, kept);
+    ThemeController keptThemes(kept.windowSettings, kept.content, kept.box, kept.previous, kept.next, kept);
     keptThemes.applyStoredTheme();
-    auto goneThemes = std::make_unique<ThemeController>(gone.windowSettings, gone);
+    auto goneThemes = std::make_unique<ThemeController>(gone.windowSettings, gone.content, gone.box,
+                                                        gone.previous, gone.next, gone);
     goneThemes->applyStoredTheme();
     pumpPostedMessages();
     waitForRefresh(keptThemes);
@@ -196,7 +193,8 @@ TEST(ThemeController, TheStartAppliesTheStoredThemeAndRewritesOnlyTheRetiredOne)
         FrameOnly frame;
         frame.settings.setValue("theme", c.stored);
         Theme::apply(Theme::baseValues());
-        ThemeController themes(frame.windowSettings, frame);
+        ThemeController themes(frame.windowSettings, frame.content, frame.box, frame.previous, frame.next,
+                               frame);
         themes.applyStoredTheme();
         EXPECT_TRUE(Theme::matchesCurrent(c.expected));
         EXPECT_EQ(frame.recoloured, 1) << "the window takes the stored colours at once";
@@ -212,7 +210,8 @@ TEST(ThemeController, TheArrowsStepAndTheBoxOpensTheListWhileTheControllerLives)
     const auto themes = Theme::builtInPresets();
     ASSERT_GE(themes.size(), 3u);
     FrameOnly frame;
-    auto controller = std::make_unique<ThemeController>(frame.windowSettings, frame);
+    auto controller = std::make_unique<ThemeController>(frame.windowSettings, frame.content, frame.box,
+                                                        frame.previous, frame.next, frame);
     controller->applyStoredTheme();
     makeCurrent(themes, 1);
     controller->updateThemeBox();
@@ -235,7 +234,8 @@ TEST(ThemeController, TheViewMenusThemesTickTheCurrentOneAndEachMakesItsThemeCur
 {
     ThemeGuard guard;
     FrameOnly frame;
-    ThemeController controller(frame.windowSettings, frame);
+    ThemeController controller(frame.windowSettings, frame.content, frame.box, frame.previous, frame.next,
+                               frame);
     const auto themes = Theme::allThemes();
     ASSERT_GE(themes.size(), 3u);
     makeCurrent(themes, 1);
@@ -274,10 +274,11 @@ TEST(ThemeController, ARecolouringReachesTheHelpAndTheTempo)
 {
     ThemeGuard guard;
     FrameOnly frame;
-    ThemeController controller(frame.windowSettings, frame);
+    ThemeController controller(frame.windowSettings, frame.content, frame.box, frame.previous, frame.next,
+                               frame);
     ColouredParts parts;
     UserPreferences preferences;
-    HelpController help(preferences, parts.noSettings, parts);
+    HelpController help(preferences, parts.noSettings, parts.helpSwitch, parts.helpMenu, parts);
     MidiSyncReader sync;
     MixerModel mixer;
     TempoController tempo(sync, mixer, parts.noSettings, parts);

@@ -3,6 +3,7 @@
 #include "docks/ChannelListController.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/DocksController.h"
+#include "support/CountedLayout.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -35,16 +36,18 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
         settings.setValue(key, value);
     }
     void relayoutDocks() override { ++relayouts; }
-    void layoutForChannelList() override { ++layouts; }
     void announceDocks(const juce::String& text) override { said.add(text); }
-    juce::Button& channelListButton() override { return channelsButton; }
 
     TempHome home;
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::PropertiesFile& settings = windowSettings.file();
     juce::Component window;
     juce::TextButton channelsButton;
-    int layouts = 0, relayouts = 0;
+    /** The layout the list asks for: the whole window laid out again (`layouts`) and the columns placed
+        again (`relayouts`, which the docks ask for too). */
+    CountedLayout listLayout;
+    int& layouts = listLayout.laidOut;
+    int& relayouts = listLayout.placed;
     juce::StringArray said;
 };
 
@@ -83,7 +86,8 @@ struct ListRig
     DocksController docks{frame};
     CountedStrips strips;
     std::unique_ptr<ChannelListController> list =
-        std::make_unique<ChannelListController>(docks, strips, strips, nullptr, frame.windowSettings, frame);
+        std::make_unique<ChannelListController>(docks, strips, strips, nullptr, frame.windowSettings,
+                                                frame.window, frame.channelsButton, frame.listLayout, frame);
 };
 
 /** Clicks a toggle of the panel as the user does: the framework runs the click on the message loop. */

@@ -35,19 +35,13 @@ constexpr double rate = 48000.0;
 
 /** The least a window gives Retrospective Record: a settings file, a disk with room to spare, file dialogs
     it holds back, and a note of every recording it is told was saved. */
-struct FrameOnly : RetroController::Frame,
-                   RetroFormat,
-                   WindowServices::FileDialogs,
-                   SavedTakeView,
-                   DialogFrameParts
+struct FrameOnly : RetroFormat, WindowServices::FileDialogs, SavedTakeView, DialogFrameParts
 {
-    juce::Component& retroFrameComponent() override { return content; }
     bool mayOpenFileDialog() override
     {
         ++dialogAsks;
         return false;
     }
-    juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroFormatIsAif() override { return aif; }
     void showSavedTake(const juce::File& file, const juce::String& status) override
     {
@@ -58,6 +52,8 @@ struct FrameOnly : RetroController::Frame,
     juce::Array<juce::File> saved;
     juce::StringArray statuses;
     int dialogAsks = 0;
+    /** A disk with room to spare. */
+    RetroController::FreeBytes freeBytes = [](const juce::File&) { return 4 * RecordingDisk::minFreeBytes; };
     bool aif = false;
 };
 
@@ -115,14 +111,15 @@ struct Rig
     IoNames names;
     MixerModel mixer;
     std::vector<std::unique_ptr<ShownChannel>> shown;
-    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame.windowSettings, frame};
+    RetroController retro{recorder,      player,         names, mixer,
+                          frame,         frame,          frame, frame.windowSettings,
+                          frame.content, frame.freeBytes};
 };
 
 /** Bars over the keys' parent with one control for the undo group, and no settings file. */
 struct KeyBars : ToolbarGroupsController::Frame
 {
     explicit KeyBars(juce::Component& parent) : window(parent) { window.addAndMakeVisible(undo); }
-    juce::Component& toolbarFrameComponent() override { return window; }
     std::vector<ToolbarGroupsController::Slot> toolbarSlots(const juce::String& id) override
     {
         if (id == "undo")
@@ -452,7 +449,7 @@ TEST(RetroController, TheToolbarsGroupsShownKeepTheKeysHidden)
 {
     Rig rig;
     KeyBars bars(rig.frame.content);
-    ToolbarGroupsController groups(bars.noSettings, bars, rig.retro);
+    ToolbarGroupsController groups(bars.noSettings, bars.window, bars, rig.retro);
     for (int kind = 0; kind < 5; ++kind)
         rig.retro.getRetroButton(kind).setVisible(true);
 

@@ -145,10 +145,8 @@ TEST(AppSession, AQuitOrRestartOfTheProjectEndsTheRunThroughTheSession)
 {
     /** The window's own parts of the project: the component its questions belong to and the File
         button. */
-    struct WindowParts : ProjectsController::Frame
+    struct WindowParts
     {
-        juce::Component& projectsFrameComponent() override { return content; }
-        juce::Button& fileToolbarButton() override { return fileButton; }
         juce::Component content;
         juce::TextButton fileButton;
         MissingSettingsFile noSettings;
@@ -162,8 +160,13 @@ TEST(AppSession, AQuitOrRestartOfTheProjectEndsTheRunThroughTheSession)
         session.quitHook = [&quits] { ++quits; };
         WindowParts window;
         ProjectNotes undo;
-        ProjectsController projects{session.remoteGuard(), undo,  session.engine().samplePads(), session,
-                                    window.noSettings,     window};
+        ProjectsController projects{session.remoteGuard(),
+                                    undo,
+                                    session.engine().samplePads(),
+                                    session,
+                                    window.noSettings,
+                                    window.content,
+                                    window.fileButton};
         if (restart)
             projects.requestRestart();
         else

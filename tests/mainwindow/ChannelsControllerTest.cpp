@@ -92,8 +92,6 @@ struct ListFrame : ChannelsController::Frame,
     const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
     juce::Viewport& focusStripViewport() override { return viewport; }
     void relayOutFocusStrips() override { layOutChannelStrips(); }
-    juce::Button& addChannelToolbarButton() override { return addButton; }
-    juce::Button& deleteChannelToolbarButton() override { return delButton; }
     /** Keeps the list as it stood when an undo step was asked for. */
     void noteMixerChange() override
     {
@@ -118,9 +116,7 @@ struct ListFrame : ChannelsController::Frame,
     void resetMixerHistory() override {}
     bool runEditCommand(const juce::String&) override { return false; }
 
-    juce::Component& hardwareFrameComponent() override { return content; }
     juce::uint32 windowBuiltAtMs() override { return 0; }
-    juce::Component& deviceStatusLabel() override { return deviceLabel; }
     void deviceFiguresChanged() override {}
 
     // The device a new master's output is chosen on: that many outputs, none open.
@@ -267,7 +263,8 @@ protected:
     ProjectNotes project;
     /** The focus walk and the hardware keep nothing here. */
     MissingSettingsFile noSettings;
-    HardwareController hardware{devices, mixer, midi, {project, project}, noSettings, frame};
+    HardwareController hardware{devices,           mixer, midi, {project, project}, noSettings, frame.content,
+                                frame.deviceLabel, frame};
     OrganisationController organisation{mixer, frame.strips, {frame, frame}, {frame.content, frame.viewport}};
     NewChannelController newChannels{
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};
@@ -275,7 +272,9 @@ protected:
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
     StripFocusController focus{mixer, noSettings, frame};
     ChannelsController channels{
-        mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
+        mixer,           {organisation, newChannels, effectWindows, frame, frame, frame},
+        focus,           frame.addButton,
+        frame.delButton, frame};
 };
 
 /** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
@@ -663,7 +662,9 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
 
     {
         const ChannelsController another{
-            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
+            mixer,           {organisation, newChannels, effectWindows, frame, frame, frame},
+            focus,           frame.addButton,
+            frame.delButton, frame};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -686,7 +687,9 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
 
     {
         const ChannelsController another{
-            mixer, {organisation, newChannels, effectWindows, frame, frame, frame}, focus, frame};
+            mixer,           {organisation, newChannels, effectWindows, frame, frame, frame},
+            focus,           frame.addButton,
+            frame.delButton, frame};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -1259,7 +1262,9 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
     {
         EffectWindowsController other{clipboard, frame.settings, frame.keys};
         const ChannelsController another{
-            mixer, {organisation, newChannels, other, frame, frame, frame}, focus, frame};
+            mixer,           {organisation, newChannels, other, frame, frame, frame},
+            focus,           frame.addButton,
+            frame.delButton, frame};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }
     EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";

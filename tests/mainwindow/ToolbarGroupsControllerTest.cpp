@@ -27,7 +27,6 @@ struct BarsFrame : ToolbarGroupsController::Frame, UngroupedControls
         }
     }
 
-    juce::Component& toolbarFrameComponent() override { return window; }
     std::vector<ToolbarGroupsController::Slot> toolbarSlots(const juce::String& id) override
     {
         const auto found = byId.find(id);
@@ -80,7 +79,7 @@ TEST(ToolbarGroupsController, APlaceIsStoredAndShownAndAMenuMoveStaysOnItsBar)
 {
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
-    ToolbarGroupsController groups(frame.windowSettings, frame, frame);
+    ToolbarGroupsController groups(frame.windowSettings, frame.window, frame, frame);
     groups.loadToolbarLayout();
     // A settings file that never held a placement gives this version's order.
     EXPECT_EQ(joined(groups.toolbarOrderList()), defaultOrder);
@@ -138,7 +137,7 @@ TEST(ToolbarGroupsController, ABarPlacesItsGroupsFromTheLeftInOrder)
 {
     BarsFrame frame;
     frame.windowSettings.present = false;
-    ToolbarGroupsController groups(frame.windowSettings, frame, frame);
+    ToolbarGroupsController groups(frame.windowSettings, frame.window, frame, frame);
     groups.loadToolbarLayout();
     groups.setToolbarGroupPlacement("status", 1);
     auto layOut = [&]
@@ -175,7 +174,7 @@ TEST(ToolbarGroupsController, ACtrlDragMovesAGroupOntoTheBarAndBeforeTheGroupItI
 {
     BarsFrame frame;
     ASSERT_TRUE(frame.settings.save());
-    ToolbarGroupsController groups(frame.windowSettings, frame, frame);
+    ToolbarGroupsController groups(frame.windowSettings, frame.window, frame, frame);
     groups.loadToolbarLayout();
     juce::Rectangle<int> top(0, 24, 1000, 32), bottom(0, 372, 1000, 28);
     groups.layoutToolbarBar(top, 1, 32, false);
@@ -223,7 +222,7 @@ TEST(ToolbarGroupsController, ARightClickOnTheWindowWithinTheTopBarOpensTheToolb
     frame.window.setVisible(true);
     auto& undo = frame.control("undo");
     undo.setBounds(100, 30, 40, 22);
-    auto groups = std::make_unique<ToolbarGroupsController>(frame.windowSettings, frame, frame);
+    auto groups = std::make_unique<ToolbarGroupsController>(frame.windowSettings, frame.window, frame, frame);
     PeerMouse mouse(frame.window);
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);

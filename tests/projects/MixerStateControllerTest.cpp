@@ -54,15 +54,12 @@ struct StateFrame : MixerStateController::Frame,
     void layoutStateStrips() override { mixer.followModelOrder(strips); }
     void duckingChanged() override { ++duckingShown; }
 
-    juce::Component& hardwareFrameComponent() override { return container; }
     void deviceFiguresChanged() override {}
     // Long built: the notices of the start-up are over.
     juce::uint32 windowBuiltAtMs() override
     {
         return juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
     }
-
-    juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     void showTempo(const juce::String&, bool, const juce::String&) override {}
     void showKey(const juce::String&, const juce::String&) override {}
@@ -136,7 +133,9 @@ struct Rig
     MidiRouter midi;
     StateFrame frame{mixer};
     ProjectNotes project;
-    HardwareController hardware{devices, mixer, midi, {project, project}, frame.hardwareSettings, frame};
+    HardwareController hardware{
+        devices,           mixer, midi, {project, project}, frame.hardwareSettings, frame.container,
+        frame.deviceLabel, frame};
     MidiSyncReader sync;
     TempoController tempo{sync, mixer.model(), frame.noSettings, frame};
     MixerStateController controller{mixer, engine.engine, devices, hardware, tempo, frame.noSettings, frame};

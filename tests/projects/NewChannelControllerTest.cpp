@@ -65,10 +65,8 @@ struct NewChannelFrame : ChannelMaking, HardwareController::Frame
     }
     void adoptStrip(ChannelStrip&) override {}
 
-    juce::Component& hardwareFrameComponent() override { return window; }
     void deviceFiguresChanged() override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
-    juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     MixerStrips& mixer;
     juce::Component window, area;
@@ -102,7 +100,8 @@ struct Rig
     NewChannelFrame frame{mixer};
     ProjectNotes project;
     MissingSettingsFile noSettings;
-    HardwareController hardware{devices, mixer, midi, {project, project}, noSettings, frame};
+    HardwareController hardware{devices,           mixer, midi, {project, project}, noSettings, frame.window,
+                                frame.deviceLabel, frame};
     NewChannelController controller{mixer, mixer.ioNames(), hardware, frame, {frame.window, frame.view}};
 };
 } // namespace

@@ -23,7 +23,7 @@ namespace
 {
 /** The least a window and its scenes give the project: one scene whose state says which project it is,
     and a note of every call. */
-struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, DeviceStateStore
+struct FrameOnly : ProgramQuit, ProjectScenes, DeviceStateStore
 {
     FrameOnly()
     {
@@ -33,7 +33,6 @@ struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, Device
     }
     ~FrameOnly() override { Alerts::closeAll(); }
 
-    juce::Component& projectsFrameComponent() override { return content; }
     juce::var projectToSave(const juce::var&) override
     {
         auto* state = new juce::DynamicObject();
@@ -53,7 +52,6 @@ struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, Device
     void refreshSceneBox() override { calls.add("box"); }
     void saveAudioDeviceState() override { calls.add("device"); }
     void quitProgram(bool restart) override { calls.add(restart ? "restart" : "quit"); }
-    juce::Button& fileToolbarButton() override { return fileButton; }
     juce::PopupMenu showSceneMenu(juce::PopupMenu menu) override
     {
         menu.addItem(sceneItem, "Some scene");
@@ -84,8 +82,8 @@ struct FrameOnly : ProjectsController::Frame, ProgramQuit, ProjectScenes, Device
 struct Project : ProjectsController
 {
     Project(RemoteGuard& guard, FrameOnly& frame, juce::File start = {})
-        : ProjectsController(guard, frame.undo, frame.pads, frame, frame.windowSettings, frame,
-                             std::move(start))
+        : ProjectsController(guard, frame.undo, frame.pads, frame, frame.windowSettings, frame.content,
+                             frame.fileButton, std::move(start))
     {
         useScenes(&frame);
         useDeviceState(frame);
@@ -320,7 +318,8 @@ TEST(ProjectsController, AMixerChangeRecordedOrUndoneLeavesTheProjectChangedWith
     MixerModel mixer;
     ModelSnapshots snapshots{mixer};
     MixerUndoController undo{mixer, snapshots};
-    ProjectsController projects(guard, undo, frame.pads, frame, frame.windowSettings, frame);
+    ProjectsController projects(guard, undo, frame.pads, frame, frame.windowSettings, frame.content,
+                                frame.fileButton);
     projects.useScenes(&frame);
     undo.addListener(&projects);
     auto* state = new juce::DynamicObject();

@@ -38,12 +38,7 @@ juce::var mixNamed(const juce::String& mix)
 
 /** A window without a mixer: its live mixer is one word, and it notes what the scenes ask of its mixer
     states, undo steps and hardware. The project's file takes its scenes from the scenes controller. */
-struct MixerFrame : MixerStates,
-                    MixerUndoSteps,
-                    HardwareFacts,
-                    ChannelImports,
-                    ProjectsController::Frame,
-                    ProgramQuit
+struct MixerFrame : MixerStates, MixerUndoSteps, HardwareFacts, ChannelImports, ProgramQuit
 {
     MixerFrame()
     {
@@ -99,9 +94,7 @@ struct MixerFrame : MixerStates,
     void chooseSceneToImportFrom(const SceneList&) override {}
     void importChannelsFromScene(const SceneList&, int) override {}
 
-    juce::Component& projectsFrameComponent() override { return content; }
     void quitProgram(bool) override {}
-    juce::Button& fileToolbarButton() override { return fileButton; }
 
     TempFolder folder;
     TestSettingsFile windowSettings{folder.file("settings.xml"), juce::PropertiesFile::Options{}};
@@ -175,7 +168,8 @@ struct Rig
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame.pads, frame, frame.windowSettings, frame};
+    ProjectsController project{guard,         projectUndo,     frame.pads, frame, frame.windowSettings,
+                               frame.content, frame.fileButton};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},
@@ -607,7 +601,8 @@ TEST(ScenesController, NewPutsTheFreshMixerOnTheModelAsTheOneSceneOfAnUntitledPr
     juce::TextButton previous, next, store, add;
     PresetComboBox box;
     ProjectNotes projectUndo;
-    ProjectsController project{guard, projectUndo, frame.pads, frame, frame.windowSettings, frame};
+    ProjectsController project{guard,         projectUndo,     frame.pads, frame, frame.windowSettings,
+                               frame.content, frame.fileButton};
     ScenesController scenes{project,
                             guard,
                             {previous, next, box, store, add},

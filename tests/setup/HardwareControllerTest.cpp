@@ -43,10 +43,8 @@ struct TestFrame : HardwareController::Frame, ProjectNotes
         MixerSettingsFile::location(home).getParentDirectory().createDirectory();
     }
 
-    juce::Component& hardwareFrameComponent() override { return window; }
     void deviceFiguresChanged() override { ++figureChanges; }
     juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
-    juce::Component& deviceStatusLabel() override { return deviceLabel; }
 
     TempHome home;
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
@@ -84,7 +82,8 @@ struct ControllerRig
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
-    HardwareController controller{devices, mixer, midi, {frame, frame}, frame.windowSettings, frame};
+    HardwareController controller{
+        devices, mixer, midi, {frame, frame}, frame.windowSettings, frame.window, frame.deviceLabel, frame};
 };
 
 HardwareSetup one(const juce::String& name, int ins, int outs)
@@ -173,7 +172,8 @@ TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenIt
     // JACK alone, so that no audio device of the machine opens in the server's place.
     devices.addAudioDeviceType(
         std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
-    HardwareController controller{devices, mixer, midi, {frame, frame}, frame.windowSettings, frame};
+    HardwareController controller{
+        devices, mixer, midi, {frame, frame}, frame.windowSettings, frame.window, frame.deviceLabel, frame};
     controller.restoreAudioDevice();
     ASSERT_FALSE(DeviceReopen::deviceRuns(devices)) << "no server of that name runs yet";
 
@@ -217,7 +217,8 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
     juce::AudioDeviceManager devices;
     MixerStrips mixer;
     MidiRouter midi;
-    HardwareController controller{devices, mixer, midi, {frame, frame}, frame.windowSettings, frame};
+    HardwareController controller{
+        devices, mixer, midi, {frame, frame}, frame.windowSettings, frame.window, frame.deviceLabel, frame};
     controller.restoreAudioDevice();
     ASSERT_TRUE(DeviceReopen::deviceRuns(devices));
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
@@ -249,10 +250,8 @@ struct LabelOnly : HardwareController::Frame, ProjectNotes
         label.addToDesktop(0);
         label.setVisible(true);
     }
-    juce::Component& hardwareFrameComponent() override { return label; }
     juce::uint32 windowBuiltAtMs() override { return 0; }
     void deviceFiguresChanged() override {}
-    juce::Component& deviceStatusLabel() override { return label; }
 
     juce::Label label;
     MissingSettingsFile noSettings;
@@ -265,8 +264,9 @@ TEST(HardwareController, AClickOnTheDeviceLabelOpensTheBufferMenuWhileTheControl
 {
     ControllerRig rig;
     LabelOnly frame;
-    auto controller = std::make_unique<HardwareController>(
-        rig.devices, rig.mixer, rig.midi, HardwareController::Project{frame, frame}, frame.noSettings, frame);
+    auto controller = std::make_unique<HardwareController>(rig.devices, rig.mixer, rig.midi,
+                                                           HardwareController::Project{frame, frame},
+                                                           frame.noSettings, frame.label, frame.label, frame);
     EXPECT_EQ(frame.label.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
     PeerMouse mouse(frame.label);
     const struct

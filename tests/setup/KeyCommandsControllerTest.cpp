@@ -82,7 +82,6 @@ struct FakeFrame : KeyCommandsController::Frame,
     int sceneCount() const noexcept override { return 3; }
     int getActiveScene() const noexcept override { return 1; }
     void recallScene(int index) override { note("recall " + juce::String(index)); }
-    juce::Button& keysDuckingButton() override { return duckingButton; }
     void keysDuckingChanged() override { note("ducking"); }
     void keysShowLearnState(const juce::String& text) override
     {
@@ -132,9 +131,15 @@ protected:
     EffectSwitches switches;
     FakeFrame frame;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
-    KeyCommandsController controller{
-        registry,     mixer,          pads, switches, {frame, frame, frame, frame, frame, frame, frame},
-        frame.window, frame.settings, frame};
+    KeyCommandsController controller{registry,
+                                     mixer,
+                                     pads,
+                                     switches,
+                                     {frame, frame, frame, frame, frame, frame, frame},
+                                     frame.window,
+                                     frame.settings,
+                                     frame.duckingButton,
+                                     frame};
 };
 
 using Seen = std::vector<juce::String>;

@@ -47,7 +47,6 @@ struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
         MixerSettingsFile::location(home).getParentDirectory().createDirectory();
     }
 
-    juce::Component& setupFrameComponent() override { return window; }
     bool setupMenuAltHeld() override { return altHeld; }
     void applyHelpSettings(bool save) override { helpSaves.push_back(save); }
     void requestRestart() override {}
@@ -64,8 +63,6 @@ struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
     }
     juce::File resetRequestTarget() override { return home.file("reset_request.txt"); }
     void quitProgram(bool restart) override { restart ? ++restarts : ++quits; }
-    juce::Button& setupToolbarButton() override { return setupButton; }
-    juce::Button& aboutToolbarButton() override { return aboutButton; }
 
     TempHome home;
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
@@ -132,8 +129,19 @@ struct ControllerRig
     NoPlugins plugins;
     UserPreferences preferences;
     MixerModel mixer;
-    SetupController controller{
-        engine, mixer, devices, lyrics, plugins, preferences, frame, frame, frame.windowSettings, frame};
+    SetupController controller{engine,
+                               mixer,
+                               devices,
+                               lyrics,
+                               plugins,
+                               preferences,
+                               frame,
+                               frame,
+                               frame.windowSettings,
+                               frame.window,
+                               frame.setupButton,
+                               frame.aboutButton,
+                               frame};
     CountedWindow keyCommands, hardware, webRemote;
     /** The ids the groups of other parts carried out, in order. */
     juce::Array<int> handled;
@@ -298,7 +306,8 @@ TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControl
 
     TestFrame other;
     auto gone = std::make_unique<SetupController>(rig.engine, rig.mixer, rig.devices, rig.lyrics, rig.plugins,
-                                                  rig.preferences, other, other, other.windowSettings, other);
+                                                  rig.preferences, other, other, other.windowSettings,
+                                                  other.window, other.setupButton, other.aboutButton, other);
     EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.setupButton.onClick) << "the toolbar no longer reaches the controller";

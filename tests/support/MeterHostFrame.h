@@ -6,6 +6,7 @@
 #include "meters/ui/MeterStripController.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
+#include "support/CountedLayout.h"
 #include "support/TempFolder.h"
 #include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
@@ -21,7 +22,7 @@
     (or none at all), the strips the test makes over its mixer, and a count of the layouts it was asked
     for. It is the
     docks' frame as well, so the docks controller keeps the Meter Strip's place in the same file. */
-struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
+struct MeterHostFrame : DocksController::Frame
 {
     MeterHostFrame()
     {
@@ -54,11 +55,6 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
         return file.getValue(key);
     }
 
-    // MeterStripController::Frame
-    juce::Component& meterStripFrameComponent() override { return content; }
-    void meterStripDockChanged() override { ++dockLayouts; }
-    juce::Button& meterStripToolbarButton() override { return metersButton; }
-
     // DocksController::Frame
     juce::Component& docksFrameComponent() override { return content; }
     juce::PropertiesFile* settingsFile() override { return windowSettings.get(); }
@@ -87,6 +83,8 @@ struct MeterHostFrame : MeterStripController::Frame, DocksController::Frame
     AudioEngine engine{bridge};
     MixerStrips mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
-    int dockLayouts = 0;
+    /** The layout the Meter Strip's controller asks for; `dockLayouts` counts its columns placed again. */
+    CountedLayout meterLayout;
+    int& dockLayouts = meterLayout.placed;
     DocksController docks{*this};
 };

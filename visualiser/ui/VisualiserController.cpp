@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/SettingsFile.h"
+#include "app/WindowLayout.h"
 #include "app/WindowPlace.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
@@ -14,16 +15,18 @@
 
 VisualiserController::VisualiserController(AudioEngine& audioEngine, DocksController& docksController,
                                            SideDocks::RightBar& sidebar, MeterStripController& meterStrip,
-                                           SettingsFile& settingsFile, Frame& owner)
+                                           SettingsFile& settingsFile, juce::Component& windowContentToUse,
+                                           juce::Button& toolbarButtonToUse, WindowLayout& layoutToUse)
     : engine(audioEngine), docks(docksController), rightBar(sidebar), meters(meterStrip),
-      settings(settingsFile), frame(owner)
+      settings(settingsFile), windowContent(windowContentToUse), toolbarButton(toolbarButtonToUse),
+      layout(layoutToUse)
 {
-    frame.visualiserToolbarButton().onClick = [this] { showVisualiser(); };
+    toolbarButton.onClick = [this] { showVisualiser(); };
 }
 
 VisualiserController::~VisualiserController()
 {
-    frame.visualiserToolbarButton().onClick = nullptr;
+    toolbarButton.onClick = nullptr;
     closeAll();
 }
 
@@ -101,10 +104,10 @@ void VisualiserController::showVisualiser()
     const auto stored = s != nullptr ? s->getValue("visBounds") : juce::String();
     visualiserWindow.reset();
     visualiserWindow = std::make_unique<VisualiserUi::Window>(makeVisHost(), stored);
-    A11y::announceThrough(*visualiserWindow, frame.visualiserFrameComponent());
+    A11y::announceThrough(*visualiserWindow, windowContent);
     auto& window = *visualiserWindow;
     if (stored.isEmpty())
-        window.setCentrePosition(frame.visualiserFrameComponent().getScreenBounds().getCentre());
+        window.setCentrePosition(windowContent.getScreenBounds().getCentre());
     if (auto* content = window.content())
     {
         content->pinButton.setToggleState(false, juce::dontSendNotification);
@@ -138,19 +141,18 @@ void VisualiserController::setVisualiserPinned(bool pinned)
             rightBar.setPinnedVisualiser(pinnedVisualiser.get());
         }
         rightBar.setBottomTab(1, false);
-        frame.visualiserPinChanged();
+        layout.placeColumnsAgain();
         if (A11y::screenReaderActive())
-            A11y::announce(frame.visualiserFrameComponent(), Lang::tr("Visualiser pinned to the sidebar"),
-                           false);
+            A11y::announce(windowContent, Lang::tr("Visualiser pinned to the sidebar"), false);
         return;
     }
     rightBar.setPinnedVisualiser(nullptr);
     pinnedVisualiser.reset();
     rightBar.setBottomTab(0, false);
-    frame.visualiserPinChanged();
+    layout.placeColumnsAgain();
     showVisualiser();
     if (A11y::screenReaderActive())
-        A11y::announce(frame.visualiserFrameComponent(), Lang::tr("Visualiser back in its window"), false);
+        A11y::announce(windowContent, Lang::tr("Visualiser back in its window"), false);
 }
 
 void VisualiserController::restoreVisualiserPin()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class SettingsFile;
+class WindowLayout;
 
 class AudioEngine;
 class DocksController;
@@ -24,28 +25,16 @@ struct Host;
 /** The visualiser as the mixer hosts it: the host record it reads its channel, the engine's tempo and
     its settings through, its own window, and its place pinned in the right sidebar under the "Visualiser"
     tab, with the switch between the two. It follows the Meter Strip's channel, so its channel hooks are
-    the Meter Strip controller's. Whether it is pinned ("visPinned") is the docks controller's; the window
-    it sits in is reached only through `Frame`. Thread: message */
+    the Meter Strip controller's. Whether it is pinned ("visPinned") is the docks controller's; of the
+    window it sits in it is given only its content (the visualiser's window opens over it), the toolbar's
+    Visualiser button and its layout. Thread: message */
 class VisualiserController
 {
 public:
-    /** Only the window's own parts: its component, settings file, layout and button. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's content: the visualiser's window opens over it. */
-        virtual juce::Component& visualiserFrameComponent() = 0;
-        /** The visualiser went into the sidebar or came out of it: the columns and the strips are laid
-            out again. */
-        virtual void visualiserPinChanged() = 0;
-        /** The toolbar's Visualiser button: a click shows the visualiser where it lives. */
-        virtual juce::Button& visualiserToolbarButton() = 0;
-    };
-
     /** The Visualiser button shows the visualiser from here on, until the controller goes. */
     VisualiserController(AudioEngine& engine, DocksController& docks, SideDocks::RightBar& rightBar,
-                         MeterStripController& meters, SettingsFile& settings, Frame& frame);
+                         MeterStripController& meters, SettingsFile& settings, juce::Component& windowContent,
+                         juce::Button& toolbarButton, WindowLayout& layout);
     ~VisualiserController();
 
     /** The record the visualiser reads the mixer and its settings through; its channel hooks are the
@@ -75,7 +64,9 @@ private:
     SideDocks::RightBar& rightBar;
     MeterStripController& meters;
     SettingsFile& settings;
-    Frame& frame;
+    juce::Component& windowContent;
+    juce::Button& toolbarButton;
+    WindowLayout& layout;
     std::unique_ptr<VisualiserUi::Window> visualiserWindow;
     std::unique_ptr<VisualiserUi::Content> pinnedVisualiser;
 

@@ -9,6 +9,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/SettingsFile.h"
+#include "app/WindowLayout.h"
 #include "jamroom/client/ui/JamClientView.h"
 #include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
@@ -25,8 +26,10 @@ JamRoomController::RemoteSession::~RemoteSession() = default;
 
 JamRoomController::JamRoomController(JamRoomSession& session, RemoteGuard& remoteGuard,
                                      juce::AudioDeviceManager& deviceManager, SettingsFile& settingsFile,
-                                     Frame& owner)
-    : jamRoom(session), guard(remoteGuard), devices(deviceManager), settings(settingsFile), frame(owner)
+                                     juce::Component& windowContentToUse, juce::Component& accountButtonToUse,
+                                     WindowLayout& layoutToUse, Frame& owner)
+    : jamRoom(session), guard(remoteGuard), devices(deviceManager), settings(settingsFile),
+      windowContent(windowContentToUse), accountButton(accountButtonToUse), layout(layoutToUse), frame(owner)
 {
     // Only heard of: the views of a client that runs already wait for `showRunningClient`, as the window
     // around may not be built yet.
@@ -60,7 +63,7 @@ bool JamRoomController::ensureClient(bool quiet)
                                   .withTitle(Lang::tr("Veyra"))
                                   .withMessage(Lang::tr("Veyra could not start."))
                                   .withButton("OK")
-                                  .withAssociatedComponent(&frame.jamFrameComponent()),
+                                  .withAssociatedComponent(&windowContent),
                               nullptr);
     return false;
 }
@@ -79,8 +82,8 @@ void JamRoomController::makeViews(VeyraClient& client)
     veyraBell->setOn(bellSwitch);
     veyraBanner = std::make_unique<VeyraBanner>(client, client);
     veyraBanner->ringBell = [this] { veyraBell->ring(); };
-    veyraBanner->onShowChange = [this] { frame.jamLayoutChanged(); };
-    frame.jamFrameComponent().addChildComponent(*veyraBanner);
+    veyraBanner->onShowChange = [this] { layout.layOutAgain(); };
+    windowContent.addChildComponent(*veyraBanner);
 
     // From now on the customer side follows the help state, session or not.
     if (ensureRemoteSession())
@@ -93,7 +96,7 @@ void JamRoomController::makeViews(VeyraClient& client)
 
 void JamRoomController::jamAnnounce(const juce::String& text)
 {
-    A11y::announce(frame.jamFrameComponent(), text, false);
+    A11y::announce(windowContent, text, false);
 }
 
 int JamRoomController::placeBanner(int top, int room)
@@ -101,7 +104,7 @@ int JamRoomController::placeBanner(int top, int room)
     if (veyraBanner == nullptr || !veyraBanner->isVisible())
         return 0;
     const int h = juce::jlimit(0, 26, room);
-    veyraBanner->setBounds(0, top, frame.jamFrameComponent().getWidth(), h);
+    veyraBanner->setBounds(0, top, windowContent.getWidth(), h);
     return h;
 }
 
@@ -122,7 +125,7 @@ void JamRoomController::toggleBell()
     settings.save("veyraBellOn", on);
     if (A11y::screenReaderActive())
         A11y::announce(
-            frame.jamFrameComponent(),
+            windowContent,
             on ? Lang::tr("Veyra notification sound on") : Lang::tr("Veyra notification sound off"), false);
 }
 
@@ -134,12 +137,12 @@ void JamRoomController::showStillHere()
     auto card = std::make_unique<VeyraUi::StillHere>(*client);
     // The card is the controller's, so the controller is there when it closes.
     card->onClose = [this] { stillHere.reset(); };
-    auto& window = frame.jamFrameComponent();
+    auto& window = windowContent;
     window.addAndMakeVisible(*card);
     card->setBounds(window.getLocalBounds());
     card->toFront(true);
     card->grabKeyboardFocus();
-    A11y::announce(frame.jamFrameComponent(),
+    A11y::announce(windowContent,
                    Lang::tr("Still here?") + " " +
                        Lang::tr("You have been in this room for 5 hours. Press Continue to stay."),
                    false);
@@ -191,13 +194,13 @@ bool JamRoomController::ensureRemoteSession()
 
     helpSession = std::make_unique<RemoteSession>(guard);
     VeyraHelp::Actions& actions = *client;
-    helpSession->customer = std::make_unique<VeyraHelp::Customer>(actions, frame.jamFrameComponent(), guard);
+    helpSession->customer = std::make_unique<VeyraHelp::Customer>(actions, windowContent, guard);
     // The account pop-up signs in and out and gives support: a helper neither sees nor clicks it.
-    RemoteView::exclude(frame.jamAccountButton());
+    RemoteView::exclude(accountButton);
 
     // The customer is the controller's: its hooks never outlive it.
     auto& customer = *helpSession->customer;
-    customer.onLayoutChanged = [this] { frame.jamLayoutChanged(); };
+    customer.onLayoutChanged = [this] { layout.layOutAgain(); };
     customer.onControlEnded = [this]
     {
         if (helpSession == nullptr)
@@ -217,7 +220,7 @@ void JamRoomController::pumpRemoteHelp()
     auto* client = shownClient();
     if (helpSession == nullptr || client == nullptr)
         return;
-    auto& window = frame.jamFrameComponent();
+    auto& window = windowContent;
     auto* root = window.getTopLevelComponent();
     const juce::Component::SafePointer<juce::Component> weak(&window);
     client->helpHostPump(*root, helpSession->host,
@@ -290,7 +293,7 @@ void JamRoomController::openRemoteSupport()
     {
         VeyraSupport::Actions& actions = *client;
         supportWindow = std::make_unique<VeyraSupport::Window>(actions);
-        A11y::announceThrough(*supportWindow, frame.jamFrameComponent());
+        A11y::announceThrough(*supportWindow, windowContent);
     }
     supportWindow->setVisible(true);
     supportWindow->toFront(true);

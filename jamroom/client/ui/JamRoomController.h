@@ -11,6 +11,7 @@
 #include <memory>
 
 class SettingsFile;
+class WindowLayout;
 
 class JamClientView;
 class RemoteGuard;
@@ -32,7 +33,7 @@ class Customer;
 namespace VeyraSupport
 {
 class Window;
-}
+} // namespace VeyraSupport
 
 /** The jam room and remote help in the main window, over the session's jam room (`JamRoomSession`),
     which owns the account record and the client: starts the client on first use and tells the user when
@@ -40,25 +41,19 @@ class Window;
     the room's people on to the window, runs the customer side of remote help over this window (its
     capture, the help pump and the session chip) and the helper's "Remote support" window. Its views come
     with the session's client, also one that ran before the window was made, and go before the client
-    does; when the window goes they go and the client stays with the session. The window it sits in is
-    reached only through `Frame`.
+    does; when the window goes they go and the client stays with the session. The window it sits in gives it
+    its content, the account button and its layout, and its strips follow the people (`Frame`).
     Thread: message */
 class JamRoomController : private JamRoomSession::Listener
 {
 public:
-    /** Only the window's own parts: its component, settings, layout, strips and account button. */
+    /** What stays the window's: its strips, which follow the room's people. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window's content: parent of the banner, the card and the chip, the captured window. */
-        virtual juce::Component& jamFrameComponent() = 0;
-        /** The banner or the help chip came or went: the window lays itself out again. */
-        virtual void jamLayoutChanged() = 0;
         /** The room's people changed: the jam-room source and destination names follow them. */
         virtual void jamPeersChanged() = 0;
-        /** The account button, which a helper neither sees nor clicks. */
-        virtual juce::Component& jamAccountButton() = 0;
     };
 
     /** The customer side of remote help in the window: the capture of its windows with the helper's
@@ -78,7 +73,8 @@ public:
     /** The jam room and the guard are the session's; the bell sounds on the device manager's output. The
         controller hears of the session's client from now on. */
     JamRoomController(JamRoomSession& jamRoom, RemoteGuard& guard, juce::AudioDeviceManager& devices,
-                      SettingsFile& settings, Frame& frame);
+                      SettingsFile& settings, juce::Component& windowContent, juce::Component& accountButton,
+                      WindowLayout& layout, Frame& frame);
     ~JamRoomController() override;
 
     /** The window's other view of the client (the jam-room panel), which goes first when the client goes;
@@ -159,6 +155,9 @@ private:
     RemoteGuard& guard;
     juce::AudioDeviceManager& devices;
     SettingsFile& settings;
+    juce::Component& windowContent;
+    juce::Component& accountButton;
+    WindowLayout& layout;
     Frame& frame;
     JamClientView* clientView = nullptr;
     bool attached = true;

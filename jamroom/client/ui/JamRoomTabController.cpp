@@ -5,6 +5,7 @@
 #include "app/Ota.h"
 #include "app/SettingsFile.h"
 #include "app/UpdateChecks.h"
+#include "app/WindowLayout.h"
 #include "docks/AccountButton.h"
 #include "docks/RightBar.h"
 #include "docks/SidebarFold.h"
@@ -21,9 +22,9 @@ using Weak = juce::WeakReference<JamRoomTabController>;
 JamRoomTabController::JamRoomTabController(JamRoomController& jamRoomController,
                                            SideDocks::RightBar& rightBar, SidebarFold& sidebarFold,
                                            AccountUi::Button& accountButton, UpdateChecks& updateChecks,
-                                           SettingsFile& settingsFile, Frame& owner)
+                                           SettingsFile& settingsFile, WindowLayout& layoutToUse)
     : jamRoom(jamRoomController), sidebar(rightBar), account(accountButton), fold(sidebarFold),
-      updates(updateChecks), settings(settingsFile), frame(owner)
+      updates(updateChecks), settings(settingsFile), layout(layoutToUse)
 {
     jamRoom.useClientView(this);
 }
@@ -74,7 +75,7 @@ void JamRoomTabController::setVeyraDock(bool show, bool quiet)
         dropPanel();
     }
     settings.store("veyraDockShown", shown);
-    frame.jamTabLayoutChanged();
+    layout.placeColumnsAgain();
     if (!quiet && A11y::screenReaderActive())
         A11y::announce(sidebar, Lang::tr(shown ? "Veyra tab shown" : "Veyra tab hidden"), false);
 }
@@ -155,7 +156,7 @@ void JamRoomTabController::setupAccountButton()
             online += !device.isThis && device.online ? 1 : 0;
         return online;
     };
-    account.onLayoutChanged = [this] { frame.accountButtonLayoutChanged(); };
+    account.onLayoutChanged = [this] { layout.layOutAgain(); };
 
     delayedCalls.after(deferredStartMs, [this] { startAfterOpening(); });
 }

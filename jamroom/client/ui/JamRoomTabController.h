@@ -10,6 +10,7 @@
 
 class JamRoomController;
 class SettingsFile;
+class WindowLayout;
 class SidebarFold;
 class UpdateChecks;
 namespace AccountUi
@@ -23,7 +24,7 @@ class RightBar;
 namespace VeyraUi
 {
 class Panel;
-}
+} // namespace VeyraUi
 
 /** The jam room's place in the main window's views: its tab in the right sidebar with the panel it shows
     (made with the client on first use, taken back and deleted when the tab goes), the Setup menu's item
@@ -31,23 +32,13 @@ class Panel;
     that connects a user again shortly after the window is up. The client is the jam-room controller's;
     the sidebar and the account button are the window's views, which this controller fills and steers.
     The sidebar's fold is the docks controller's and the update checks the update controller's; the
-    panel is the jam-room controller's other view of the client, so it goes before the client does. The
-    window is reached only through `Frame`, for its layout.
+    panel is the jam-room controller's other view of the client, so it goes before the client does. Of
+    the window it is given only its layout: the columns when the tab comes or goes, all of it when the
+    account button's label changes.
     Thread: message */
 class JamRoomTabController : public JamClientView, public SetupMenuPart
 {
 public:
-    /** Only the window's own layout, which stays the window's. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The tab came or went: the strips beside the sidebar take the room that is left. */
-        virtual void jamTabLayoutChanged() = 0;
-        /** The account button's label changed: the toolbar is laid out again. */
-        virtual void accountButtonLayoutChanged() = 0;
-    };
-
     /** Milliseconds after the account button is set up at which the jam room starts on its own. */
     static constexpr int deferredStartMs = 2000;
 
@@ -55,7 +46,7 @@ public:
         `updates`; whether the tab is shown is kept in `settings`. */
     JamRoomTabController(JamRoomController& jamRoom, SideDocks::RightBar& sidebar, SidebarFold& fold,
                          AccountUi::Button& account, UpdateChecks& updates, SettingsFile& settings,
-                         Frame& frame);
+                         WindowLayout& layout);
     /** Takes the panel back from the sidebar and lets go of the account button's hooks. */
     ~JamRoomTabController() override;
 
@@ -91,7 +82,7 @@ private:
     SidebarFold& fold;
     UpdateChecks& updates;
     SettingsFile& settings;
-    Frame& frame;
+    WindowLayout& layout;
     std::unique_ptr<VeyraUi::Panel> veyraPanel;
     bool shown = false;
     /** The start-up step; it goes with the controller. */

@@ -18,7 +18,8 @@ struct Rig
 {
     MeterHostFrame frame;
     std::unique_ptr<MeterStripController> meters = std::make_unique<MeterStripController>(
-        frame.engine, frame.mixer.model(), frame.docks, frame.windowSettings, frame);
+        frame.engine, frame.mixer.model(), frame.docks, frame.windowSettings, frame.content,
+        frame.metersButton, frame.meterLayout);
 };
 
 MeterStripUi::ChannelKey keyOf(const ChannelStrip& strip)

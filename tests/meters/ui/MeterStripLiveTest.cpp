@@ -7,6 +7,7 @@
 #include "meters/ui/MeterStripController.h"
 #include "strip/ChannelStrip.h"
 #include "support/ChannelRecord.h"
+#include "support/CountedLayout.h"
 #include "support/DocksSettingsFrame.h"
 #include "support/X11Support.h"
 #include "support/Artefacts.h"
@@ -136,13 +137,10 @@ struct LiveMixer
 };
 
 /** The window the Meter Strip's controller sits in, with nothing around it but its settings. */
-struct MeterFrame : PlainDocksFrame, MeterStripController::Frame
+struct MeterFrame : PlainDocksFrame
 {
-    juce::Component& meterStripFrameComponent() override { return window; }
-    void meterStripDockChanged() override {}
-    juce::Button& meterStripToolbarButton() override { return metersButton; }
-
     juce::TextButton metersButton;
+    CountedLayout layout;
     DocksController docks{*this};
 };
 
@@ -315,7 +313,8 @@ TEST(MeterStripLive, AChannelHeldWithoutAStripHasAColumnThatMetersItAndFollowsIt
     ASSERT_EQ(live.model.findStrip((int) ChannelType::audio, 4), nullptr) << "no strip shows it";
 
     MeterFrame frame;
-    MeterStripController meters(live.mix.rig.engine, model, frame.docks, frame.windowSettings, frame);
+    MeterStripController meters(live.mix.rig.engine, model, frame.docks, frame.windowSettings, frame.window,
+                                frame.metersButton, frame.layout);
     Content content(meters.makeMeterHost());
     content.setSize(1200, 600);
     auto* column = columnNamed(content, "Held");

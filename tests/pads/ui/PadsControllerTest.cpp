@@ -37,7 +37,6 @@ struct TestFrame : PadsController::Frame, PadPin, PadChannel
 {
     TestFrame() { window.setSize(900, 600); }
 
-    juce::Component& padsFrameComponent() override { return window; }
     void placePadDock(PadDock* dock) override
     {
         placed = dock;
@@ -46,7 +45,6 @@ struct TestFrame : PadsController::Frame, PadPin, PadChannel
     // The pin is kept where the docks keep it: here in the settings themselves.
     bool padsPinned() const noexcept override { return settings.getBoolValue("padsPinned", false); }
     void setPadsPinned(bool pinned) override { settings.setValue("padsPinned", pinned); }
-    juce::Button& padsToolbarButton() override { return padsButton; }
     bool ensurePadChannel(bool reveal) override
     {
         // Shown from the toolbar, the channel is revealed; heard, it is only made.
@@ -79,7 +77,8 @@ struct ControllerRig
     SamplePads pads;
     MixerModel mixer;
     IoNames names;
-    PadsController controller{pads, frame, frame, mixer, names, frame.windowSettings, frame};
+    PadsController controller{
+        pads, frame, frame, mixer, names, frame.windowSettings, frame.window, frame.padsButton, frame};
 };
 
 juce::var storedKit(juce::PropertiesFile& settings)
@@ -268,7 +267,7 @@ TEST_F(PadsControllerWindows, ThePadsButtonShowsThePadsWhereTheyLiveWhileTheCont
     TestFrame other;
     SamplePads otherPads;
     auto gone = std::make_unique<PadsController>(otherPads, other, other, rig.mixer, rig.names,
-                                                 other.windowSettings, other);
+                                                 other.windowSettings, other.window, other.padsButton, other);
     EXPECT_TRUE(other.padsButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.padsButton.onClick) << "the toolbar no longer reaches the controller";

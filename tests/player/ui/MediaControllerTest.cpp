@@ -28,6 +28,7 @@
 #include "setup/CommandRegistry.h"
 #include "setup/PlayerOutputs.h"
 #include "setup/RetroFormat.h"
+#include "support/CountedLayout.h"
 #include "support/DesktopWindows.h"
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
@@ -45,9 +46,7 @@ namespace
 {
 /** The window as the media controller and the retrospective recorder's controller reach it, with the
     sidebar's pin, the file dialogs (none may open) and the view of the saved takes. */
-struct MediaFrame : MediaController::Frame,
-                    RetroController::Frame,
-                    MediaChannel,
+struct MediaFrame : MediaChannel,
                     MediaPin,
                     WindowServices::FileDialogs,
                     SavedTakeView,
@@ -56,24 +55,19 @@ struct MediaFrame : MediaController::Frame,
 {
     MediaFrame() { settings.setValue("retroFolder", folder.file("Player").getFullPathName()); }
 
-    juce::Component& mediaFrameComponent() override { return window; }
     void fillPlayerOutputHooks(RecorderUi::Host& host) override
     {
         host.outputSummary = [] { return juce::String("2 outputs"); };
     }
     bool mediaPinnedNow() const noexcept override { return false; }
     void pinMedia(bool) override {}
-    void pinnedVideoPlaced() override { ++videoPlacings; }
     bool mayOpenFileDialog() override { return false; }
-    juce::Button& mediaToolbarButton() override { return mediaButton; }
     bool ensureMediaChannel(bool reveal) override
     {
         channelsRevealed += reveal ? 1 : 0;
         return true;
     }
 
-    juce::Component& retroFrameComponent() override { return window; }
-    juce::int64 retroVolumeFreeBytes(const juce::File&) override { return 4 * RecordingDisk::minFreeBytes; }
     bool retroFormatIsAif() override { return false; }
     void showSavedTake(const juce::File& file, const juce::String&) override { savedTakes.add(file); }
 
@@ -93,8 +87,12 @@ struct MediaFrame : MediaController::Frame,
     juce::Component window;
     juce::TextButton mediaButton;
     int channelsRevealed = 0;
-    int videoPlacings = 0;
+    /** The layout the media controller asks for; `videoPlacings` counts its columns placed again. */
+    CountedLayout mediaLayout;
+    int& videoPlacings = mediaLayout.placed;
     juce::Array<juce::File> savedTakes;
+    /** A disk with room to spare. */
+    RetroController::FreeBytes freeBytes = [](const juce::File&) { return 4 * RecordingDisk::minFreeBytes; };
 };
 
 struct MediaRig
@@ -119,7 +117,9 @@ struct MediaRig
     RetroRecorder recorder;
     IoNames names;
     MixerModel mixer;
-    RetroController retro{recorder, player, names, mixer, frame, frame, frame, frame.windowSettings, frame};
+    RetroController retro{recorder,     player,         names, mixer,
+                          frame,        frame,          frame, frame.windowSettings,
+                          frame.window, frame.freeBytes};
     ArmRecorder armRecorder;
     /** The docks the sidebar folds and opens through. */
     PlainDocksFrame docksFrame;
@@ -131,7 +131,8 @@ struct MediaRig
         auto made = std::make_unique<MediaController>(
             model, engine, lyrics, songClipboard, colour,
             MediaController::Recording{retro, armRecorder, mixer}, MediaController::Sidebar{docks, bar},
-            MediaController::Controls{frame.commands, frame}, frame, frame, frame.mediaSettings, frame);
+            MediaController::Controls{frame.commands, frame}, frame, frame, frame.mediaSettings, frame.window,
+            frame.mediaButton, frame.mediaLayout);
         made->usePin(frame);
         return made;
     }();

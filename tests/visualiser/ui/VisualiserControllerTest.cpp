@@ -15,14 +15,11 @@ namespace
 {
 /** The Meter Strip's frame with the visualiser's side: the sidebar it pins into and a count of the
     layouts a pin asked for. */
-struct VisualiserFrame : MeterHostFrame, VisualiserController::Frame
+struct VisualiserFrame : MeterHostFrame
 {
-    juce::Component& visualiserFrameComponent() override { return content; }
-    void visualiserPinChanged() override { ++pinLayouts; }
-    juce::Button& visualiserToolbarButton() override { return visualiserButton; }
-
     juce::TextButton visualiserButton;
-    int pinLayouts = 0;
+    CountedLayout visualiserLayout;
+    int& pinLayouts = visualiserLayout.placed;
 };
 
 struct Rig
@@ -31,9 +28,11 @@ struct Rig
 
     VisualiserFrame frame;
     SideDocks::RightBar sidebar{frame.engine.meterSuites()};
-    MeterStripController meters{frame.engine, frame.mixer.model(), frame.docks, frame.windowSettings, frame};
+    MeterStripController meters{frame.engine,  frame.mixer.model(), frame.docks,      frame.windowSettings,
+                                frame.content, frame.metersButton,  frame.meterLayout};
     std::unique_ptr<VisualiserController> visualiser = std::make_unique<VisualiserController>(
-        frame.engine, frame.docks, sidebar, meters, frame.windowSettings, frame);
+        frame.engine, frame.docks, sidebar, meters, frame.windowSettings, frame.content,
+        frame.visualiserButton, frame.visualiserLayout);
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "remotehelp/HelpCustomer.h"
 #include "remotehelp/RemoteGuard.h"
 #include "remotehelp/SupportWindow.h"
+#include "support/CountedLayout.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -30,10 +31,7 @@ struct TestFrame : JamRoomController::Frame, JamClientView
 {
     TestFrame() { window.setSize(900, 600); }
 
-    juce::Component& jamFrameComponent() override { return window; }
-    void jamLayoutChanged() override { ++layouts; }
     void jamPeersChanged() override { ++peerChanges; }
-    juce::Component& jamAccountButton() override { return accountButton; }
     void jamClientGoing() override
     {
         ++goings;
@@ -44,7 +42,10 @@ struct TestFrame : JamRoomController::Frame, JamClientView
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::PropertiesFile& settings = windowSettings.file();
     juce::Component window, accountButton;
-    int layouts = 0, peerChanges = 0, goings = 0;
+    /** The layout the controller asks for; `layouts` counts the window laid out again. */
+    CountedLayout jamLayout;
+    int& layouts = jamLayout.laidOut;
+    int peerChanges = 0, goings = 0;
     /** The controller whose client must still be there when the window is told it goes. */
     JamRoomController* clientSeen = nullptr;
     bool clientThereWhenGoing = false;
@@ -73,7 +74,9 @@ struct ControllerRig
     JamRoomSession jamRoom{
         bridge, {.version = "2.5.4", .blockedUnderControl = [this] { return guard.blockUnderControl(); }}};
     juce::AudioDeviceManager devices;
-    JamRoomController controller{jamRoom, guard, devices, frame.windowSettings, frame};
+    JamRoomController controller{
+        jamRoom,         guard, devices, frame.windowSettings, frame.window, frame.accountButton,
+        frame.jamLayout, frame};
 };
 
 } // namespace
@@ -258,7 +261,10 @@ TEST(JamRoomController,
     // A window made on the running session shows the same client at once.
     TestFrame laterFrame;
     laterFrame.settings.getFile().getParentDirectory().createDirectory();
-    JamRoomController later{rig.jamRoom, rig.guard, rig.devices, laterFrame.windowSettings, laterFrame};
+    JamRoomController later{rig.jamRoom,          rig.guard,
+                            rig.devices,          laterFrame.windowSettings,
+                            laterFrame.window,    laterFrame.accountButton,
+                            laterFrame.jamLayout, laterFrame};
     later.useClientView(&laterFrame);
     later.showRunningClient();
     EXPECT_EQ(later.client(), client);

@@ -14,6 +14,7 @@
 #include "jamroom/client/ui/JamRoomTabController.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "remotehelp/RemoteGuard.h"
+#include "support/CountedLayout.h"
 #include "support/DelayedWitness.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
@@ -31,17 +32,11 @@ constexpr int menuItem = JamRoomTabController::tabMenuItem;
 
 /** The window both controllers sit in: a plain component, a settings file in a fresh home and a record of
     what the tab controller asked of it. */
-struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame, UpdateChecks, SidebarFold
+struct TabFrame : JamRoomController::Frame, UpdateChecks, SidebarFold
 {
     TabFrame() { window.setSize(900, 600); }
 
-    juce::Component& jamFrameComponent() override { return window; }
-    void jamLayoutChanged() override {}
     void jamPeersChanged() override {}
-    juce::Component& jamAccountButton() override { return window; }
-
-    void jamTabLayoutChanged() override { ++layouts; }
-    void accountButtonLayoutChanged() override { ++accountLayouts; }
 
     void unfoldRightBarQuietly() override { ++unfolds; }
     const juce::String& foundVersion() const noexcept override { return found; }
@@ -52,7 +47,14 @@ struct TabFrame : JamRoomController::Frame, JamRoomTabController::Frame, UpdateC
     juce::PropertiesFile& settings = *windowSettings.get();
     juce::Component window;
     juce::String found;
-    int layouts = 0, unfolds = 0, updateChecks = 0, accountLayouts = 0;
+    int unfolds = 0, updateChecks = 0;
+    /** The layout the tab asks for: the columns placed again (`layouts`) and the whole window laid out
+        again (`accountLayouts`). */
+    CountedLayout tabLayout;
+    /** The jam-room controller's layout, which these tests leave alone. */
+    CountedLayout jamLayout;
+    int& layouts = tabLayout.placed;
+    int& accountLayouts = tabLayout.laidOut;
 };
 
 struct TabRig
@@ -63,7 +65,7 @@ struct TabRig
         X11Support::tolerateXErrors();
         frame.settings.getFile().getParentDirectory().createDirectory();
         sidebar.setSize(320, 600);
-        tab.emplace(jamRoom, sidebar, frame, account, frame, frame.windowSettings, frame);
+        tab.emplace(jamRoom, sidebar, frame, account, frame, frame.windowSettings, frame.tabLayout);
     }
     ~TabRig()
     {
@@ -77,7 +79,8 @@ struct TabRig
     RemoteGuard guard;
     JamRoomSession session{bridge, {.version = "2.5.4"}};
     juce::AudioDeviceManager devices;
-    JamRoomController jamRoom{session, guard, devices, frame.windowSettings, frame};
+    JamRoomController jamRoom{session,      guard,        devices,         frame.windowSettings,
+                              frame.window, frame.window, frame.jamLayout, frame};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar sidebar{meterSuites};
     AccountUi::Button account;
