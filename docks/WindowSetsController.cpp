@@ -413,7 +413,7 @@ void WindowSetsController::applyUiLayout(const juce::var& set)
     if (views.setFocusZoomWidth)
         views.setFocusZoomWidth(read.whole("focusZoomWidth", 0));
     cpuMeter.setDetailsShown(read.flag("cpuDetails", false));
-    host.stripViewApplied();
+    stripView.relayoutStrips();
     if (views.reloadToolbar)
         views.reloadToolbar();
 

@@ -74,8 +74,6 @@ public:
         virtual juce::Rectangle<int> mainWindowBounds() = 0;
         /** Gives the main window's document window those bounds, unless it is full screen. */
         virtual void placeMainWindow(juce::Rectangle<int> bounds) = 0;
-        /** The strip view settings were set: every strip is laid out and repainted. */
-        virtual void stripViewApplied() = 0;
         /** A whole set was applied: the columns, the strips and the window are laid out again. */
         virtual void layoutAfterSet() = 0;
     };

@@ -53,8 +53,8 @@ ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers st
     // one the window made itself and laid out already changes nothing.
     mixer.onModelOrderChanged = [this]
     {
-        if (mixer.followModelOrder(frame.channelStripList()))
-            frame.layOutChannelStrips();
+        if (mixer.followModelOrder())
+            mixer.layOut();
     };
     addButton.onClick = [this] { answers.newChannels.showNewTrackWizard(); };
     deleteButton.onClick = [this] { deleteSelectedChannel(); };
@@ -78,7 +78,7 @@ ChannelsController::~ChannelsController()
 int ChannelsController::nextChannelNumber(ChannelType type) const
 {
     int highest = 0;
-    for (const auto& strip : frame.channelStripList())
+    for (const auto& strip : mixer.ownedStrips())
         if (strip->getType() == type)
             highest = juce::jmax(highest, strip->getNumber());
     return highest + 1;
@@ -108,14 +108,14 @@ int ChannelsController::freeMasterOutput(const std::vector<int>& otherMasterOutp
 ChannelStrip* ChannelsController::addChannel(ChannelType type)
 {
     auto* strip = placeNewChannel(type);
-    frame.layOutChannelStrips();
-    frame.scrollStripToLeftEdge(*strip);
+    mixer.layOut();
+    mixer.scrollToLeftEdge(*strip);
     return strip;
 }
 
 ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, int number)
 {
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     const ChannelStrip* before = index < strips.size() ? strips[index].get() : nullptr;
     strips.push_back(std::make_unique<ChannelStrip>(mixer, type, number));
     auto* strip = strips.back().get();
@@ -125,9 +125,14 @@ ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, in
     return strip;
 }
 
+void ChannelsController::layOutChannels()
+{
+    mixer.layOut();
+}
+
 void ChannelsController::adoptStrip(ChannelStrip& strip)
 {
-    frame.channelStripArea().addAndMakeVisible(strip);
+    mixer.stripArea().addAndMakeVisible(strip);
     wireStrip(strip);
 }
 
@@ -159,7 +164,7 @@ void ChannelsController::wireStrip(ChannelStrip& strip)
 
 ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
 {
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     auto place = strips.end();
     if (type != ChannelType::master)
     {
@@ -213,7 +218,7 @@ ChannelStrip* ChannelsController::ensureSourceChannel(bool pads, bool& made)
     made = false;
     const int source = pads ? IoRouting::samplePadsId : IoRouting::mediaPlayerId;
     const int code = pads ? IoRouting::extraCodeSamplePads : IoRouting::extraCodeMediaPlayer;
-    for (auto& s : frame.channelStripList())
+    for (auto& s : mixer.ownedStrips())
         if (!mixer.isLeaving(s.get()) &&
             ((pads ? (bool) s->padsChannel : (bool) s->mediaChannel) || listensTo(*s, source, code)))
             return s.get();
@@ -236,7 +241,7 @@ void ChannelsController::revealStrip(ChannelStrip& strip)
 {
     mixer.model().deselectAll();
     strip.setSelected(true);
-    frame.scrollStripToLeftEdge(strip);
+    mixer.scrollToLeftEdge(strip);
 }
 
 void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
@@ -321,7 +326,7 @@ std::vector<ChannelStrip*> ChannelsController::channelsToDelete() const
     {
         if (chosen->getType() != ChannelType::instrument)
             continue;
-        for (auto& s : frame.channelStripList())
+        for (auto& s : mixer.ownedStrips())
             if (instrumentOfAux(*s) == chosen->getNumber() && !listHas(list, s.get()))
                 list.push_back(s.get());
     }
@@ -399,7 +404,7 @@ void ChannelsController::deleteSelectedChannel()
 void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
                                         const std::vector<MixerModel::ChannelKey>& heldChannels)
 {
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     std::vector<ChannelStrip*> list;
     for (auto& ref : channels)
     {
@@ -465,9 +470,9 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
                                      [weak = Weak(this)]
                                      {
                                          if (auto* channels = weak.get())
-                                             channels->frame.layOutChannelStrips();
+                                             channels->mixer.layOut();
                                      });
-    frame.layOutChannelStrips();
+    mixer.layOut();
 }
 
 // Key commands -------------------------------------------------------------------------------------------
@@ -498,7 +503,7 @@ bool ChannelsController::runStripCommand(const juce::String& commandId)
 std::vector<ChannelStrip*> ChannelsController::shownStrips() const
 {
     std::vector<ChannelStrip*> shown;
-    for (auto& s : frame.channelStripList())
+    for (auto& s : mixer.ownedStrips())
         if (s->isVisible())
             shown.push_back(s.get());
     return shown;
@@ -506,7 +511,7 @@ std::vector<ChannelStrip*> ChannelsController::shownStrips() const
 
 int ChannelsController::indexOfStrip(const ChannelStrip* strip) const
 {
-    const auto& strips = frame.channelStripList();
+    const auto& strips = mixer.ownedStrips();
     return (int) (std::find_if(strips.begin(), strips.end(),
                                [strip](const auto& o) { return o.get() == strip; }) -
                   strips.begin());
@@ -514,5 +519,5 @@ int ChannelsController::indexOfStrip(const ChannelStrip* strip) const
 
 void ChannelsController::moveStrip(int from, int to)
 {
-    mixer.moveStrip(frame.channelStripList(), from, to);
+    mixer.moveStrip(mixer.ownedStrips(), from, to);
 }

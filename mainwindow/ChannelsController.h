@@ -44,24 +44,14 @@ class ChannelsController : private InstrumentOutputs::Frame,
                            public ViewCommands
 {
 public:
-    /** Only the window's own parts: its component, strips, strip area, scrolling and buttons. */
+    /** Only the window's own parts: its component and buttons; the strips, their area, layout and
+        scrolling are the mixer screen's (`MixerStrips`). */
     class Frame
     {
     public:
         virtual ~Frame() = default;
         /** The window: owner of the questions, and what a strip drag repaints and measures the mouse in. */
         virtual juce::Component& channelsFrameComponent() = 0;
-        /** The window's strips in mixer order, which it owns. */
-        virtual std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() = 0;
-        /** Where the strips stand side by side: a new strip goes in there, and a drag's position is
-            measured in it. */
-        virtual juce::Component& channelStripArea() = 0;
-        /** Lays the strips out again after the list changed. */
-        virtual void layOutChannelStrips() = 0;
-        /** Scrolls the strip view so the strip's left edge is at its left edge; the height stays. */
-        virtual void scrollStripToLeftEdge(const ChannelStrip& strip) = 0;
-        /** Scrolls the strip view smoothly until the strip is fully in view. */
-        virtual void scrollStripIntoView(const ChannelStrip& strip) = 0;
     };
 
     /** What answers the strips' requests that are not this controller's; each outlives it. */
@@ -112,8 +102,8 @@ public:
     /** Makes a strip of that type and number at that place of the list (at its end when past it), in the
         strip area and wired (`wireStrip`), for makers that choose the place and the number themselves. */
     ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override;
-    /** The window lays the strips out again, stacks and folders rebuilt. */
-    void layOutChannels() override { frame.layOutChannelStrips(); }
+    /** The strips are laid out again, stacks and folders rebuilt. */
+    void layOutChannels() override;
     /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired
         (`wireStrip`). */
     void adoptStrip(ChannelStrip& strip) override;

@@ -24,7 +24,7 @@ void ChannelsController::beginStripDrag(ChannelStrip* strip)
     drag = {};
     if (strip == nullptr)
         return;
-    const auto& strips = frame.channelStripList();
+    const auto& strips = mixer.ownedStrips();
     drag.source = strip;
     std::vector<ChannelStrip*> dragged;
     for (auto& s : strips)
@@ -108,7 +108,7 @@ void ChannelsController::beginStripDrag(ChannelStrip* strip)
 
 int ChannelsController::shownIndexAt(juce::Point<int> screenPosition) const
 {
-    const int x = frame.channelStripArea().getLocalPoint(nullptr, screenPosition).x;
+    const int x = mixer.stripArea().getLocalPoint(nullptr, screenPosition).x;
     const auto shown = shownStrips();
     int right = 0, index = 0;
     for (auto* s : shown)
@@ -135,7 +135,7 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
 {
     if (strip == nullptr || drag.source.getComponent() != strip)
         return;
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     const auto shown = shownStrips();
     const int index = shownIndexAt(screenPosition);
     int target = (int) strips.size();
@@ -165,7 +165,7 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
 
     drag = {};
     answers.organisation.updateFoldersAfterMove(dragged);
-    frame.layOutChannelStrips();
+    mixer.layOut();
     frame.channelsFrameComponent().repaint();
 
     bool changed = false;

@@ -20,7 +20,7 @@ using IoRouting::instrumentOutputId;
 
 void ChannelsController::duplicateSelectedChannels()
 {
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     std::vector<ChannelStrip*> sources;
     for (auto& s : strips)
         if (s->isSelected())
@@ -113,12 +113,12 @@ void ChannelsController::duplicateSelectedChannels()
             moveStrip(i, i > j ? j + 1 : j);
         copies.push_back(copy);
     }
-    frame.layOutChannelStrips();
+    mixer.layOut();
     mixer.model().deselectAll();
     for (auto* copy : copies)
         copy->setSelected(true);
     mixer.selectionAnchor() = copies.front();
-    frame.scrollStripIntoView(*copies.front());
+    mixer.scrollIntoView(*copies.front());
 }
 
 int ChannelsController::instrumentOfAux(const ChannelStrip& strip) noexcept
@@ -129,7 +129,7 @@ int ChannelsController::instrumentOfAux(const ChannelStrip& strip) noexcept
 ChannelStrip* ChannelsController::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const
 {
     const int id = instrumentOutputId(instrument, n, stereo);
-    for (auto& s : frame.channelStripList())
+    for (auto& s : mixer.ownedStrips())
         if (s->getType() == ChannelType::aux && s->inputId() == id)
             return s.get();
     return nullptr;
@@ -168,7 +168,7 @@ ChannelStrip* ChannelsController::createAuxForInstrumentOutput(ChannelStrip* ins
     aux->setName(instrumentOutputLabel(instrument->getName(), n, stereo));
 
     // The instrument's Aux channels follow it as one run, in the order they were made.
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     int place = indexOfStrip(instrument) + 1;
     while (place < (int) strips.size() && strips[(size_t) place].get() != aux)
     {
@@ -178,6 +178,6 @@ ChannelStrip* ChannelsController::createAuxForInstrumentOutput(ChannelStrip* ins
     }
     if (const int current = indexOfStrip(aux); current != place)
         moveStrip(current, current < place ? place - 1 : place);
-    frame.layOutChannelStrips();
+    mixer.layOut();
     return aux;
 }

@@ -84,7 +84,7 @@ bool ChannelsController::runChannelEditCommand(const juce::String& commandId)
 void ChannelsController::selectAllChannels()
 {
     mixer.model().selectAllChannels();
-    auto& strips = frame.channelStripList();
+    auto& strips = mixer.ownedStrips();
     mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
 }
 

@@ -106,13 +106,13 @@ MainComponent::MainComponent(AppSession& appSession)
     addChildComponent(rightBar);
     setupRightColumnDivider();
 
-    stripViewport.setViewedComponent(&stripContainer, false);
-    stripViewport.setScrollBarsShown(true, true, true, true);
-    stripViewport.setScrollBarThickness(10);
-    addAndMakeVisible(stripViewport);
+    mixer.onLayOut = [this] { layoutStrips(); };
+    mixer.stripViewport().setScrollBarsShown(true, true, true, true);
+    mixer.stripViewport().setScrollBarThickness(10);
+    addAndMakeVisible(mixer.stripViewport());
 
     createDefaultStrips();
-    stripContainer.onEmptyArea = [this] { showEmptyAreaMenu(); };
+    mixer.stripArea().onEmptyArea = [this] { showEmptyAreaMenu(); };
     buildUntitledProject();
     installSceneControls();
     installOrganisationHooks();
@@ -177,6 +177,7 @@ MainComponent::~MainComponent()
     channelList.closeAll();
     visualiser.closeAll();
     // No re-layout while the docks and strips come down.
+    mixer.onLayOut = nullptr;
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.
     jamRoomTab.dropPanel();
@@ -209,10 +210,7 @@ MainComponent::~MainComponent()
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.
-    mixer.leavingStrips().clear();
-    while (!strips.empty())
-        strips.pop_back();
-    stripViewport.setViewedComponent(nullptr, false);
+    mixer.dropAllStrips();
     // The owners' actions and answers reach into this window: they go with it, once no MIDI thread
     // writes into its activity record and no strip asks for its learn.
     mixer.useCommands(nullptr);
@@ -340,9 +338,9 @@ void MainComponent::appendStrip(ChannelType type, int number)
     if (auto settings = mixer.model().channelSettings((int) type, number);
         settings && NewSceneState::routeFresh(type, number, *settings, mixer.model().defaultMasterOut()))
         mixer.model().setChannelSettings((int) type, number, *settings);
-    stripContainer.addAndMakeVisible(*strip);
+    mixer.stripArea().addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
-    strips.push_back(std::move(strip));
+    mixer.ownedStrips().push_back(std::move(strip));
 }
 
 void MainComponent::createDefaultStrips()
@@ -431,7 +429,7 @@ void MainComponent::mainTick()
     engine.updatePdc();
     // The session's effect moves made on other threads reach their listeners on this tick.
     engine.editHub().deliverMoves();
-    for (auto& strip : strips)
+    for (auto& strip : mixer.ownedStrips())
         strip->periodicUpdate();
     tempoController.followSharedTempo();
     pollLearnedMidi();

@@ -56,7 +56,7 @@
 #include "player/ui/WaveLcd.h"
 #include "mainwindow/AppSession.h"
 #include "mainwindow/OrganisationController.h"
-#include "mainwindow/StripContainer.h"
+#include "strip/StripContainer.h"
 #include "mainwindow/StripFocusController.h"
 #include "mainwindow/ToolbarGroupsController.h"
 #include "mainwindow/UiZoomController.h"
@@ -145,11 +145,9 @@ class MainComponent : public juce::Component,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
                       private HelpController::Frame,
-                      private StripViewStore::Frame,
                       private JamRoomController::Frame,
                       private WindowLayout,
                       private DocksController::Frame,
-                      private DocksController::ListedStrips,
                       private ChannelListController::Frame,
                       private SidebarPagesController::Frame,
                       private WindowSetsController::Host,
@@ -178,7 +176,10 @@ public:
         Thread: message. */
     void createDefaultStrips();
     /** The strips in mixer order; the main component owns them. */
-    const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
+    const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept
+    {
+        return mixer.ownedStrips();
+    }
     /** The model of the session's mixer, which this window's strips are views of. */
     MixerModel& mixerModel() noexcept { return mixer.model(); }
     /** The screen side of the mixer: this window's strips, their drags and the window's hooks. */
@@ -239,7 +240,7 @@ public:
         picture following the mouse. */
     void paintStripDragFeedback(juce::Graphics& g);
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
-    SmoothViewport& getStripViewport() noexcept { return stripViewport; }
+    SmoothViewport& getStripViewport() noexcept { return mixer.stripViewport(); }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
     SideDocks::RightBar& getRightBar() noexcept { return rightBar; }
 
@@ -302,7 +303,7 @@ public:
     DocksController& docksControl() noexcept { return docks; }
     /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
         them, and the list's own settings. Each call holds only a weak reference to this window. */
-    ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(*this, stripFocus); }
+    ChannelSidebarUi::Host makeSidebarHost() { return docks.makeSidebarHost(mixer, stripFocus); }
     /** Opens the channels list where it lives (docked or the Channels window) when neither is open,
         else closes whichever is; keeps "channelSidebar" and announces. */
     void toggleSidebar() { channelList.toggleSidebar(); }
@@ -1209,23 +1210,17 @@ private:
     /** The strips' side of the session's mixer; after the settings file and before everything else, so
         that it outlives the strips and everything else that reads it. */
     MixerStrips mixer;
-    // The strip view's way into this window's layout (MainComponentCallbacks.cpp).
-    void layOutViewStrips() override { layoutStrips(); }
-    void viewHeightsChanged() override;
     /** The strips' view as the settings keep it, read at the start and stored as it changes; after the
         mixer it reads into. */
-    StripViewStore stripView{mixer, settings, *this};
+    StripViewStore stripView{mixer, settings, mixer};
     void installViewHooks();
     /** Chooses the theme, then names it in the theme box and to a screen reader; false when the theme
         could not be used. */
     bool makeThemeCurrent(const Theme::Entry& entry) { return themeController.makeThemeCurrent(entry); }
     /** Brings every window's colours to the current theme, without storing it. */
     void recolourWindows() { themeController.recolourWindows(); }
-    // The focus walk's way into this window (MainComponentFocus.cpp).
+    // The focus walk's way into this window.
     juce::Component& focusFrameComponent() override { return *this; }
-    const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
-    juce::Viewport& focusStripViewport() override { return stripViewport; }
-    void relayOutFocusStrips() override;
     /** The focused strip, the selection steps, the find pop-up, focused zoom and the glide. */
     StripFocusController stripFocus{mixer, settings, *this};
 
@@ -1326,7 +1321,7 @@ private:
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
     ThemeController themeController{settings, *this, themeButton, previousTheme, nextTheme, *this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, *this,          stripFocus, &mixer.model(), settings,
+    ChannelListController channelList{docks, mixer,          stripFocus, &mixer.model(), settings,
                                       *this, channelsButton, *this,      *this};
     // The channels list's way into this window.
     void announceDocks(const juce::String& text) override;
@@ -1340,9 +1335,6 @@ private:
     void placeColumnsAgain() override;
     // The docks' way into this window (MainComponentDocks.cpp).
     juce::Component& docksFrameComponent() override { return *this; }
-    std::vector<ChannelStrip*> listedStrips() override;
-    bool holdsListedStrip(const ChannelStrip* strip) override;
-    void listedStripsShownChanged() override;
     // The window sets' way into this window's own layout (MainComponentWindowSets.cpp); the floating
     // windows, the panels and the view state are their owners', handed to the window sets controller.
     /** Registers each floating window a set saves and recalls, as its owner offers it, and hands over
@@ -1350,7 +1342,6 @@ private:
     void registerWindowSetWindows();
     juce::Rectangle<int> mainWindowBounds() override;
     void placeMainWindow(juce::Rectangle<int> bounds) override;
-    void stripViewApplied() override;
     void layoutAfterSet() override;
     /** What a window set records of this window and the windows around it, and how it is applied. */
     WindowSetsController windowSetsController{docks,     mixer.model(), stripView, rightBar,
@@ -1435,8 +1426,6 @@ private:
                                               tempoController, settings, *this};
     // The mixer state's way into this window's strips, their layout and its Ducking button.
     juce::Component& mixerStateFrameComponent() override { return *this; }
-    std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
-    void layoutStateStrips() override { layoutStrips(); }
     void duckingChanged() override { updateDuckingButton(); }
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture() { appCaptureController.start(); }
@@ -1445,21 +1434,11 @@ private:
     int tickCount = 0;
     MainTickClock tickClock{*this, ChannelStrip::ticksPerSecond, [this] { mainTick(); }};
     juce::Rectangle<int> stripArea;
-
-    SmoothViewport stripViewport;
-    StripContainer stripContainer;
-    std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
        follows, so that it lets go of the rail before they go. */
-    StripRailController stripRailController{stripRail, strips, *this, settings};
-    // The channel list's way into this window's strips, their area, view and layout
-    // (MainComponentChannels.cpp).
+    StripRailController stripRailController{stripRail, mixer.ownedStrips(), *this, settings};
+    // The channel list's way into this window (MainComponentChannels.cpp).
     juce::Component& channelsFrameComponent() override { return *this; }
-    std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
-    juce::Component& channelStripArea() override { return stripContainer; }
-    void layOutChannelStrips() override { layoutStrips(); }
-    void scrollStripToLeftEdge(const ChannelStrip& strip) override;
-    void scrollStripIntoView(const ChannelStrip& strip) override;
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. The
         organisation and the wizard it wires the strips to come after it and make their channels
         through it. */
@@ -1472,10 +1451,10 @@ private:
         *this};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{
-        mixer, strips, {channelsController, undoController}, {*this, stripViewport}};
+        mixer, mixer.ownedStrips(), {channelsController, undoController}, {*this, mixer.stripViewport()}};
     /** The New Channel wizard and the making of the channels it asks for. */
     NewChannelController newChannels{
-        mixer, engine.ioNames(), hardwareController, channelsController, {*this, stripViewport}};
+        mixer, engine.ioNames(), hardwareController, channelsController, {*this, mixer.stripViewport()}};
     /** The import of channels from another scene. */
     ChannelImportController channelImport{
         session.remoteGuard(), mixer, {channelsController, undoController, projects}, {*this, sceneSelector}};

@@ -22,7 +22,7 @@ void MainComponent::autoScrollStripDrag()
     if (const float scale = juce::Desktop::getInstance().getGlobalScaleFactor(); scale != 1.0f)
         mouse /= scale;
     const int x = mouse.roundToInt().x;
-    const auto area = stripViewport.getScreenBounds();
+    const auto area = mixer.stripViewport().getScreenBounds();
     int step = 0;
     if (const int depth = area.getX() + edgeZone - x; depth > 0)
         step = -(4 + depth / 2);
@@ -30,18 +30,18 @@ void MainComponent::autoScrollStripDrag()
         step = 4 + into / 2;
     step = juce::jlimit(-maxStep, maxStep, step);
 
-    const int viewX = stripViewport.getViewPositionX();
-    const int furthest = juce::jmax(0, stripContainer.getWidth() - stripViewport.getViewWidth());
+    const int viewX = mixer.stripViewport().getViewPositionX();
+    const int furthest = juce::jmax(0, mixer.stripArea().getWidth() - mixer.stripViewport().getViewWidth());
     const int newX = juce::jlimit(0, furthest, viewX + step);
     if (newX != viewX)
     {
-        stripViewport.setViewPosition(newX, stripViewport.getViewPositionY());
+        mixer.stripViewport().setViewPosition(newX, mixer.stripViewport().getViewPositionY());
         if (dragged != nullptr)
             dragStripOver(dragged, mouse.roundToInt());
         repaint();
     }
     // A sweep selects what lies under the mouse now, however the view came to move.
-    const int nowX = stripViewport.getViewPositionX();
+    const int nowX = mixer.stripViewport().getViewPositionX();
     if (sweeping && sweepViewX >= 0 && nowX != sweepViewX)
         ChannelStrip::updateLassoFromMouse(mixer);
     sweepViewX = sweeping ? nowX : -1;

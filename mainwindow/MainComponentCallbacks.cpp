@@ -44,16 +44,6 @@ void MainComponent::installToolbarCallbacks()
     installTempoAndLearnControls();
 }
 
-void MainComponent::viewHeightsChanged()
-{
-    for (auto& strip : strips)
-    {
-        strip->resized();
-        strip->repaint();
-    }
-    resized();
-}
-
 void MainComponent::updateDuckingButton()
 {
     const bool on = engine.effectSwitches().duckingEnabled.load();
@@ -72,7 +62,7 @@ void MainComponent::updateDuckingButton()
 void MainComponent::recolourFrame()
 {
     lookAndFeel.applyThemeColours();
-    for (auto& strip : strips)
+    for (auto& strip : mixer.ownedStrips())
         strip->applyThemeColours();
     updateDuckingButton();
 }

@@ -135,16 +135,6 @@ void MainComponent::dropStrips(ChannelStrip* strip, juce::Point<int> screenPosit
     channelsController.dropStrips(strip, screenPosition);
 }
 
-void MainComponent::scrollStripToLeftEdge(const ChannelStrip& strip)
-{
-    stripViewport.setViewPosition(strip.getX(), stripViewport.getViewPositionY());
-}
-
-void MainComponent::scrollStripIntoView(const ChannelStrip& strip)
-{
-    stripViewport.scrollToShow(strip.getBounds());
-}
-
 void MainComponent::setupStripCallbacks(ChannelStrip& strip)
 {
     channelsController.wireStrip(strip);

@@ -1,5 +1,5 @@
 // The main window's docks: the window's side of the docks controller (its dividers' parent, its layout
-// after a dock changed, the strips the channels list reaches).
+// after a dock changed).
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -65,25 +65,4 @@ void MainComponent::savePadDockWidth()
 void MainComponent::saveChannelDockWidth()
 {
     docks.saveChannelDockWidth();
-}
-
-std::vector<ChannelStrip*> MainComponent::listedStrips()
-{
-    std::vector<ChannelStrip*> list;
-    for (auto& strip : strips)
-        list.push_back(strip.get());
-    return list;
-}
-
-bool MainComponent::holdsListedStrip(const ChannelStrip* strip)
-{
-    return strip != nullptr && indexOfStrip(strip) < (int) strips.size();
-}
-
-void MainComponent::listedStripsShownChanged()
-{
-    const int keptX = stripViewport.getViewPositionX();
-    layoutStrips();
-    stripViewport.setViewPosition(keptX, stripViewport.getViewPositionY());
-    repaint();
 }

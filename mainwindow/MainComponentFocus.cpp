@@ -1,13 +1,5 @@
-// The focus walk's way into this window: the strips' layout after a change of their widths or shown state.
+// The focus walk's settings and the Edit and View menu buttons, once the window is built.
 #include "mainwindow/MainComponent.h"
-
-void MainComponent::relayOutFocusStrips()
-{
-    const int keptX = stripViewport.getViewPositionX();
-    layoutStrips();
-    stripViewport.setViewPosition(keptX, stripViewport.getViewPositionY());
-    repaint();
-}
 
 void MainComponent::installViewHooks()
 {

@@ -83,7 +83,7 @@ void MainComponent::layoutColumns()
     {
         docks.meterDockDivider().setVisible(false);
     }
-    stripViewport.setBounds(area);
+    mixer.stripViewport().setBounds(area);
 }
 
 namespace
@@ -145,7 +145,7 @@ int minimumStripHeight(const MixerModel& mixer, bool anyStrips)
 void MainComponent::layoutStrips(bool rebuild)
 {
     // The strips stand in the model's order of their channels, whoever changed it.
-    mixer.followModelOrder(strips);
+    mixer.followModelOrder();
     rebuildVcaLinks();
     if (rebuild)
         rebuildStacks();
@@ -154,9 +154,9 @@ void MainComponent::layoutStrips(bool rebuild)
     int total = 0;
     for (auto* s : shown)
         total += s->effectiveWidth();
-    const int minHeight = minimumStripHeight(mixer.model(), !strips.empty());
-    const int viewWidth = stripViewport.getWidth(), viewHeight = stripViewport.getHeight();
-    const int bar = stripViewport.getScrollBarThickness();
+    const int minHeight = minimumStripHeight(mixer.model(), !mixer.ownedStrips().empty());
+    const int viewWidth = mixer.stripViewport().getWidth(), viewHeight = mixer.stripViewport().getHeight();
+    const int bar = mixer.stripViewport().getScrollBarThickness();
     const bool vertical = minHeight > viewHeight;
     const bool horizontal = total > viewWidth - (vertical ? bar : 0);
     const int height = juce::jmax(viewHeight - (horizontal ? bar : 0), minHeight);
@@ -164,9 +164,9 @@ void MainComponent::layoutStrips(bool rebuild)
     // The view comes back within the narrower mixer first: the framework keeps a scroll bar for content
     // left scrolled beyond its edge, and that bar's room then keeps the other one, each for the other.
     const int furthestX = juce::jmax(0, containerWidth - (viewWidth - (vertical ? bar : 0)));
-    if (stripViewport.getViewPositionX() > furthestX)
-        stripViewport.setViewPosition(furthestX, stripViewport.getViewPositionY());
-    stripContainer.setSize(containerWidth, height);
+    if (mixer.stripViewport().getViewPositionX() > furthestX)
+        mixer.stripViewport().setViewPosition(furthestX, mixer.stripViewport().getViewPositionY());
+    mixer.stripArea().setSize(containerWidth, height);
 
     int x = 0, position = 0;
     for (auto* s : shown)
@@ -186,16 +186,17 @@ void MainComponent::paintStripDragFeedback(juce::Graphics& g)
     const auto& dragged = channelsController.draggedStrips();
     if (channelsController.dragSource() == nullptr || marker < 0 || dragged.empty())
         return;
-    const auto view = getLocalArea(&stripViewport, stripViewport.getLocalBounds());
+    const auto view = getLocalArea(&mixer.stripViewport(), mixer.stripViewport().getLocalBounds());
 
     int x = 0, counted = 0;
-    for (auto& s : strips)
+    for (auto& s : mixer.ownedStrips())
         if (counted < marker && s->isVisible())
         {
             x += s->effectiveWidth();
             ++counted;
         }
-    x = juce::jlimit(view.getX(), view.getRight(), getLocalPoint(&stripContainer, juce::Point<int>(x, 0)).x);
+    x = juce::jlimit(view.getX(), view.getRight(),
+                     getLocalPoint(&mixer.stripArea(), juce::Point<int>(x, 0)).x);
     g.setColour(Theme::accentBlue);
     g.fillRect(x - 2, view.getY(), 4, view.getHeight());
 

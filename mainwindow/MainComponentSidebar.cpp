@@ -7,7 +7,7 @@
 void MainComponent::jamPeersChanged()
 {
     // The jam-room source and destination names follow the room's people.
-    for (auto& strip : strips)
+    for (auto& strip : mixer.ownedStrips())
         strip->rebuildIoLists(-1, -1, false);
 }
 

@@ -130,7 +130,7 @@ void MainComponent::fitWindowToScreen()
         return;
     const auto area = display->userArea;
     int wanted = 0;
-    for (auto& strip : strips)
+    for (auto& strip : mixer.ownedStrips())
         wanted += strip->width > 0 ? strip->width : mixer.model().stripWidth();
     const int width = juce::jmin(juce::jmax(wanted, 1472), area.getWidth());
     window->setBounds(area.getX() + (area.getWidth() - width) / 2, area.getY(), width, area.getHeight());
@@ -138,7 +138,7 @@ void MainComponent::fitWindowToScreen()
 
 void MainComponent::resetPeaksAndXruns()
 {
-    for (auto& strip : strips)
+    for (auto& strip : mixer.ownedStrips())
         strip->resetPeakHold();
     // The CPU meter's own reset clears the same counts; the peaks are this item's addition.
     if (cpuMeter.resetCounters)

@@ -78,15 +78,6 @@ void MainComponent::placeMainWindow(juce::Rectangle<int> bounds)
         window->setBounds(bounds);
 }
 
-void MainComponent::stripViewApplied()
-{
-    for (auto& strip : strips)
-    {
-        strip->resized();
-        strip->repaint();
-    }
-}
-
 void MainComponent::layoutAfterSet()
 {
     layoutColumns();

@@ -21,7 +21,7 @@ void announceIfReading(const juce::Component& from, const juce::String& text)
 } // namespace
 
 StripFocusController::StripFocusController(MixerStrips& m, SettingsFile& settingsFile, Frame& f)
-    : mixer(m), settings(settingsFile), frame(f)
+    : mixer(m), settings(settingsFile), frame(f), scrollAnim(m.stripViewport())
 {
     mixer.model().addListener(this);
 }
@@ -50,7 +50,7 @@ void StripFocusController::storeFocusZoomWidth()
 
 int StripFocusController::indexOf(const ChannelStrip* strip)
 {
-    const auto& strips = frame.focusStripList();
+    const auto& strips = mixer.ownedStrips();
     return (int) (std::find_if(strips.begin(), strips.end(),
                                [strip](const auto& o) { return o.get() == strip; }) -
                   strips.begin());
@@ -72,7 +72,7 @@ void StripFocusController::mixerSelectionChanged()
 void StripFocusController::showFindChannel()
 {
     std::vector<ChannelStrip*> listed;
-    for (auto& strip : frame.focusStripList())
+    for (auto& strip : mixer.ownedStrips())
         if (strip->isVisible() || strip->hiddenInView)
             listed.push_back(strip.get());
     if (listed.empty())
@@ -94,13 +94,13 @@ void StripFocusController::showFindChannel()
 
 void StripFocusController::pickFoundChannel(ChannelStrip* strip)
 {
-    if (strip == nullptr || indexOf(strip) >= (int) frame.focusStripList().size())
+    if (strip == nullptr || indexOf(strip) >= (int) mixer.ownedStrips().size())
         return;
     if (strip->hiddenInView || !strip->isVisible())
     {
         strip->hiddenInView = false;
         strip->setVisible(true);
-        frame.relayOutFocusStrips();
+        mixer.layOutKeepingView();
     }
     mixer.model().deselectAll();
     strip->setSelected(true);
@@ -114,7 +114,7 @@ void StripFocusController::pickFoundChannel(ChannelStrip* strip)
 
 void StripFocusController::selectAdjacentChannel(int direction, bool extend)
 {
-    const auto& strips = frame.focusStripList();
+    const auto& strips = mixer.ownedStrips();
     const int n = (int) strips.size();
     if (n == 0)
         return;
@@ -237,7 +237,7 @@ void StripFocusController::applyFocusedZoom(bool scroll)
     const int focusedWidth =
         focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.model().stripWidth());
     bool changed = false;
-    for (auto& strip : frame.focusStripList())
+    for (auto& strip : mixer.ownedStrips())
     {
         const int wanted = strip.get() == zoomed ? focusedWidth : 0;
         if (strip->width == wanted)
@@ -248,7 +248,7 @@ void StripFocusController::applyFocusedZoom(bool scroll)
     // Nothing moved: a scroll asked for by the stepping waits for the change that widens the strip.
     if (!changed)
         return;
-    frame.relayOutFocusStrips();
+    mixer.layOutKeepingView();
     if ((scroll || scrollToFocusedPending) && zoomed != nullptr)
         scrollAnim.start(zoomed);
     scrollToFocusedPending = false;
@@ -259,7 +259,7 @@ void StripFocusController::applyFocusedZoom(bool scroll)
 void StripFocusController::ScrollAnim::start(ChannelStrip* strip)
 {
     target = strip;
-    startX = frame.focusStripViewport().getViewPositionX();
+    startX = view.getViewPositionX();
     startMs = clock();
     if (!isTimerRunning())
         startTimer(intervalMs);
@@ -270,7 +270,6 @@ int StripFocusController::ScrollAnim::goalX() const
     auto* strip = target.getComponent();
     if (strip == nullptr)
         return 0;
-    auto& view = frame.focusStripViewport();
     const int viewWidth = view.getViewWidth();
     const int contentWidth = view.getViewedComponent() != nullptr ? view.getViewedComponent()->getWidth() : 0;
     const int goal = strip->getX() + strip->getWidth() / 2 - viewWidth / 2;
@@ -288,7 +287,6 @@ void StripFocusController::ScrollAnim::timerCallback()
     const double eased = 1.0 - std::pow(1.0 - t, 3.0);
     // Worked out on every frame, so a strip that widens or moves meanwhile is still reached.
     const double x = startX + (goalX() - startX) * eased;
-    auto& view = frame.focusStripViewport();
     view.setViewPosition((int) std::round(x), view.getViewPositionY());
     if (t >= 1.0)
         stopTimer();

@@ -18,8 +18,8 @@ class MixerStrips;
 /** Getting to a channel in a wide mixer: the focused strip, stepping the selection along the shown strips,
     the find pop-up and what picking in it does, focused channel zoom (the strip selected last at a width
     of its own, followed after every selection change) and the glide of the strip view to a strip. The
-    strips, their view and their layout are the window's, reached through `Frame`; the selection goes
-    through the mixer model.
+    strips, their view and their layout are the mixer screen's (`MixerStrips`); the selection goes through
+    the mixer model.
     Thread: message */
 class StripFocusController : public ViewCommands,
                              public StripGlide,
@@ -28,20 +28,13 @@ class StripFocusController : public ViewCommands,
                              private juce::AsyncUpdater
 {
 public:
-    /** Only the window's own parts: its component, strips, strip view, layout and settings. */
+    /** Only the window's own parts: its component and settings. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
         /** The window: the find pop-up stands over its middle. */
         virtual juce::Component& focusFrameComponent() = 0;
-        /** The window's strips in mixer order. */
-        virtual const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() = 0;
-        /** The view the strips scroll in, which the glide moves. */
-        virtual juce::Viewport& focusStripViewport() = 0;
-        /** Lays the strips out again after their widths or shown state changed, keeping the view's
-            place, and repaints. */
-        virtual void relayOutFocusStrips() = 0;
     };
 
     StripFocusController(MixerStrips& mixer, SettingsFile& settings, Frame& frame);
@@ -88,7 +81,7 @@ public:
     /** Glides the strip view sideways until a strip stands in its middle: 260 ms, easing out. */
     struct ScrollAnim : juce::Timer
     {
-        explicit ScrollAnim(Frame& f) : frame(f) {}
+        explicit ScrollAnim(juce::Viewport& strips) : view(strips) {}
         ~ScrollAnim() override { stopTimer(); }
         /** Starts from the view's position now; a glide already running turns to the new target. */
         void start(ChannelStrip* strip);
@@ -98,7 +91,7 @@ public:
         static constexpr double durationMs = 260.0;
         static constexpr int intervalMs = 16;
 
-        Frame& frame;
+        juce::Viewport& view;
         juce::Component::SafePointer<ChannelStrip> target;
         double startX = 0.0, startMs = 0.0;
         /** The clock of the glide in ms (replaceable by tests). */
@@ -111,7 +104,7 @@ private:
     void mixerSelectionChanged() override;
     /** Many selection changes in one go apply the focused zoom once, after them. */
     void handleAsyncUpdate() override;
-    /** The strip's index in the window's list; the list's size when it is not there. */
+    /** The strip's index in the screen's list; the list's size when it is not there. */
     int indexOf(const ChannelStrip* strip);
     void storeFocusZoomWidth();
 
@@ -122,7 +115,7 @@ private:
     bool focusZoomOn = false;
     int focusZoomWidth = 0;
     bool scrollToFocusedPending = false;
-    ScrollAnim scrollAnim{frame};
+    ScrollAnim scrollAnim;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(StripFocusController)
     JUCE_DECLARE_NON_COPYABLE(StripFocusController)

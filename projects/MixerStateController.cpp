@@ -94,6 +94,17 @@ MixerStateController::MixerStateController(MixerStrips& mixerModel, AudioEngine&
     : mixer(mixerModel), engine(audio), deviceManager(devices), hardware(hardwareSetup), tempo(tempoKeeper),
       settings(settingsFile), frame(windowFrame), fade(audio)
 {
+    // The strips follow the state's channels on the screen; the scene fade and the wiring are this
+    // controller's part of it.
+    mixer.onStateStripMade = [this](ChannelStrip& strip)
+    {
+        jassert(channelMaking != nullptr);
+        if (channelMaking != nullptr)
+            channelMaking->adoptStrip(strip);
+    };
+    mixer.onStateStripTakenBack = [this](ChannelStrip& strip) { fadeChannel(mixer.model(), strip, 1.0f); };
+    mixer.onStateStripsLeaving = [this](const std::vector<ChannelStrip*>& going)
+    { fadeOutThenRemove(going, nullptr); };
 }
 
 double MixerStateController::snapshotTempo()
@@ -106,7 +117,12 @@ const SamplePads& MixerStateController::snapshotPadKit()
     return engine.samplePads();
 }
 
-MixerStateController::~MixerStateController() = default;
+MixerStateController::~MixerStateController()
+{
+    mixer.onStateStripMade = nullptr;
+    mixer.onStateStripTakenBack = nullptr;
+    mixer.onStateStripsLeaving = nullptr;
+}
 
 juce::var MixerStateController::getMixerState(bool full)
 {
@@ -224,12 +240,9 @@ void MixerStateController::fadeOutThenRemove(const std::vector<ChannelStrip*>& l
                                if (s == nullptr || it == list.end())
                                    continue;
                                list.erase(it);
-                               auto& all = self->frame.mixerStateStrips();
-                               all.erase(std::remove_if(all.begin(), all.end(),
-                                                        [s](const auto& owned) { return owned.get() == s; }),
-                                         all.end());
+                               self->mixer.dropStrip(s);
                            }
-                           self->frame.layoutStateStrips();
+                           self->mixer.layOut();
                            if (done)
                                done();
                        });
@@ -265,7 +278,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
     const LoadTimingScope timed(applyTiming, timing);
     mixer.model().applyState(state, this);
     timing.mark(Lang::tr("5 apply strip settings"));
-    frame.layoutStateStrips();
+    mixer.layOut();
 
     if (state.hasProperty("ioNames"))
     {
@@ -314,53 +327,24 @@ void MixerStateController::applyMixerState(const juce::var& state)
 std::unordered_set<const MixerModel::ChannelView*>
 MixerStateController::showStateChannels(const std::vector<MixerModel::ChannelKey>& keys)
 {
-    std::unordered_set<const MixerModel::ChannelView*> made;
-    std::vector<ChannelStrip*> leftover;
-    auto& strips = frame.mixerStateStrips();
+    // What each channel plays before the state: its strip's chain, or that of the channel the model
+    // played without a strip, which keeps playing through the new one.
     playedChains.clear();
-    for (auto& strip : strips)
-        leftover.push_back(strip.get());
     for (const auto& key : keys)
     {
-        // Named, not bound: clang 14 cannot capture a structured binding, and the fuzz build uses it.
-        const int type = key.first, number = key.second;
-        const auto it = std::find_if(leftover.begin(), leftover.end(),
-                                     [&](ChannelStrip* s)
-                                     { return (int) s->getType() == type && s->getNumber() == number; });
-        if (it != leftover.end())
-        {
-            auto* strip = *it;
-            leftover.erase(it);
+        if (auto* strip = mixer.ownedStripOf(key))
             playedChains.emplace(key, mixer.model().shownValues(*strip).settings);
-            auto& going = mixer.leavingStrips();
-            if (const auto leaving = std::find(going.begin(), going.end(), strip); leaving != going.end())
-            {
-                going.erase(leaving);
-                fadeChannel(mixer.model(), *strip, 1.0f);
-            }
-            strip->setVisible(true);
-            continue;
-        }
-        // A channel the model played without a strip keeps playing through the new one.
-        if (auto playing = mixer.model().channelSettings(type, number))
+        else if (auto playing = mixer.model().channelSettings(key.first, key.second))
             playedChains.emplace(key, std::move(*playing));
-        auto created = std::make_unique<ChannelStrip>(mixer, (ChannelType) type, number);
-        auto* strip = created.get();
-        strips.push_back(std::move(created));
-        jassert(channelMaking != nullptr);
-        if (channelMaking != nullptr)
-            channelMaking->adoptStrip(*strip);
-        made.insert(strip);
     }
+    const auto made = mixer.showStateChannels(keys);
     if (applyTiming != nullptr)
         applyTiming->mark(Lang::tr("2 create strips (") + juce::String((int) made.size()) +
                           Lang::tr(" new of ") + juce::String((int) keys.size()) + ")");
-
-    fadeOutThenRemove(leftover, nullptr);
     // The model holds the state's order already: the layout puts the strips in it.
     if (applyTiming != nullptr)
         applyTiming->mark(Lang::tr("3 order + layout"));
-    frame.layoutStateStrips();
+    mixer.layOut();
     if (applyTiming != nullptr)
         applyTiming->mark(Lang::tr("4 layoutStrips"));
     return made;

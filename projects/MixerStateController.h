@@ -33,8 +33,8 @@ class TempoController;
     the late settings), the scene fade around a change of hardware, the hardware choices of a new scene
     and the ports a device lacks. It works on the mixer model, the engine, the device manager and the
     hardware controller it is given, takes and puts back the undo steps' snapshots (`MixerSnapshots`)
-    and places the strips a state makes through the channels controller (`ChannelMaking`); the strips,
-    their container and the window's own controls are the window's, reached through `Frame`.
+    and places the strips a state makes through the channels controller (`ChannelMaking`); the strips and
+    their layout are the mixer screen's (`MixerStrips`), the window's own controls reached through `Frame`.
     Thread: message */
 class MixerStateController : public MixerStates,
                              public MixerSnapshots,
@@ -42,17 +42,13 @@ class MixerStateController : public MixerStates,
                              private MixerModel::StateViews
 {
 public:
-    /** Only the window's own parts: its component, strips, their layout, Ducking button, settings. */
+    /** Only the window's own parts: its component, Ducking button, settings. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
         /** The window the hardware notices belong to. */
         virtual juce::Component& mixerStateFrameComponent() = 0;
-        /** The window's strips: a state keeps, adds to and removes them. */
-        virtual std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() = 0;
-        /** The strips put in the model's order and laid out again, stacks and folders rebuilt. */
-        virtual void layoutStateStrips() = 0;
         /** The ducking switch changed: its button shows it. */
         virtual void duckingChanged() = 0;
     };

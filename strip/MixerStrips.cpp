@@ -16,6 +16,7 @@
 
 MixerStrips::MixerStrips() : ownModel(std::make_unique<MixerModel>()), mixer(*ownModel)
 {
+    view.setViewedComponent(&area, false);
     mixer.setPresenter(*this);
     listPluginsToModel();
 }
@@ -24,6 +25,7 @@ MixerStrips::MixerStrips(MixerModel& shown) : mixer(shown)
 {
     // A model a window showed before keeps its pan display; the new strips start from it.
     pans.setShownAsSlider(mixer.panAsSlider());
+    view.setViewedComponent(&area, false);
     mixer.setPresenter(*this);
     listPluginsToModel();
 }
@@ -42,6 +44,8 @@ void MixerStrips::listPluginsToModel()
 
 MixerStrips::~MixerStrips()
 {
+    dropAllStrips();
+    view.setViewedComponent(nullptr, false);
     // The strips went before their mixer does; any left are let go here so that the model, which stays,
     // names no view of this window.
     for (auto* strip : std::vector<ChannelStrip*>(strips))
@@ -230,6 +234,138 @@ void MixerStrips::handleAsyncUpdate()
 {
     if (onModelOrderChanged)
         onModelOrderChanged();
+}
+
+ChannelStrip& MixerStrips::makeStrip(int type, int number)
+{
+    owned.push_back(std::make_unique<ChannelStrip>(*this, (ChannelType) type, number));
+    auto& strip = *owned.back();
+    area.addAndMakeVisible(strip);
+    return strip;
+}
+
+ChannelStrip* MixerStrips::ownedStripOf(MixerModel::ChannelKey key) const noexcept
+{
+    for (const auto& strip : owned)
+        if ((int) strip->getType() == key.first && strip->getNumber() == key.second)
+            return strip.get();
+    return nullptr;
+}
+
+std::unordered_set<const MixerModel::ChannelView*>
+MixerStrips::showStateChannels(const std::vector<MixerModel::ChannelKey>& keys)
+{
+    std::unordered_set<const MixerModel::ChannelView*> made;
+    std::vector<ChannelStrip*> leftover;
+    for (auto& strip : owned)
+        leftover.push_back(strip.get());
+    for (const auto& key : keys)
+    {
+        // Named, not bound: clang 14 cannot capture a structured binding, and the fuzz build uses it.
+        const int type = key.first, number = key.second;
+        const auto kept = std::find_if(leftover.begin(), leftover.end(),
+                                       [type, number](ChannelStrip* s)
+                                       { return (int) s->getType() == type && s->getNumber() == number; });
+        if (kept != leftover.end())
+        {
+            auto* strip = *kept;
+            leftover.erase(kept);
+            if (const auto going = std::find(leaving.begin(), leaving.end(), strip); going != leaving.end())
+            {
+                leaving.erase(going);
+                if (onStateStripTakenBack)
+                    onStateStripTakenBack(*strip);
+            }
+            strip->setVisible(true);
+            continue;
+        }
+        auto& strip = makeStrip(type, number);
+        made.insert(&strip);
+        if (onStateStripMade)
+            onStateStripMade(strip);
+    }
+    if (onStateStripsLeaving)
+        onStateStripsLeaving(leftover);
+    else
+        for (auto* strip : leftover)
+            dropStrip(strip);
+    followModelOrder();
+    return made;
+}
+
+void MixerStrips::dropStrip(const ChannelStrip* strip)
+{
+    owned.erase(
+        std::remove_if(owned.begin(), owned.end(), [strip](const auto& own) { return own.get() == strip; }),
+        owned.end());
+}
+
+void MixerStrips::dropAllStrips()
+{
+    leaving.clear();
+    while (!owned.empty())
+        owned.pop_back();
+}
+
+void MixerStrips::layOut()
+{
+    if (onLayOut)
+    {
+        onLayOut();
+        return;
+    }
+    followModelOrder();
+    int x = 0;
+    for (auto& strip : owned)
+        if (strip->isVisible())
+        {
+            strip->setBounds(x, 0, strip->effectiveWidth(), area.getHeight());
+            x += strip->getWidth();
+        }
+    area.setSize(juce::jmax(x, view.getMaximumVisibleWidth()), area.getHeight());
+}
+
+void MixerStrips::layOutKeepingView()
+{
+    const int keptX = view.getViewPositionX();
+    layOut();
+    view.setViewPosition(keptX, view.getViewPositionY());
+    if (auto* window = view.getParentComponent())
+        window->repaint();
+}
+
+void MixerStrips::scrollToLeftEdge(const ChannelStrip& strip)
+{
+    view.setViewPosition(strip.getX(), view.getViewPositionY());
+}
+
+void MixerStrips::scrollIntoView(const ChannelStrip& strip)
+{
+    view.scrollToShow(strip.getBounds());
+}
+
+std::vector<ChannelStrip*> MixerStrips::listedStrips()
+{
+    std::vector<ChannelStrip*> list;
+    for (auto& strip : owned)
+        list.push_back(strip.get());
+    return list;
+}
+
+bool MixerStrips::holdsListedStrip(const ChannelStrip* strip)
+{
+    return strip != nullptr &&
+           std::any_of(owned.begin(), owned.end(), [strip](const auto& own) { return own.get() == strip; });
+}
+
+void MixerStrips::viewHeightsChanged()
+{
+    for (auto& strip : owned)
+    {
+        strip->resized();
+        strip->repaint();
+    }
+    layOut();
 }
 
 ChannelStrip* MixerStrips::findStrip(int type, int number) const noexcept

@@ -3,15 +3,20 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/SmoothViewport.h"
+#include "docks/DocksController.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "mixer/MixerModel.h"
 #include "strip/ListRebuildQueue.h"
 #include "strip/PanKnob.h"
 #include "strip/PresetParts.h"
 #include "strip/SendLevelKnob.h"
+#include "strip/StripContainer.h"
+#include "strip/StripViewStore.h"
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class AudioEngine;
@@ -27,7 +32,11 @@ class PluginHost;
     window's hooks. What the model keeps by channel key it keeps there (`model`); this adds what only a
     screen has, and presents the model's changes on its strips while it lives. One per main window, on the
     session's model; every strip is built with a reference to it. Thread: message. */
-class MixerStrips : private MixerModel::Presenter, private juce::AsyncUpdater
+class MixerStrips : public DocksController::ListedStrips,
+                    public StripViewStore::Frame,
+                    public MixerModel::StateViews,
+                    private MixerModel::Presenter,
+                    private juce::AsyncUpdater
 {
 public:
     /** Strips on a model of their own, as a test or a tool makes them. */
@@ -67,6 +76,61 @@ public:
     bool isLeaving(const ChannelStrip* strip) const noexcept;
     /** The strip behind a view of this mixer; every view of it is a strip. */
     static ChannelStrip* stripOf(MixerModel::ChannelView* view) noexcept;
+
+    // The screen's own strips and the area they stand in ------------------------------------------------
+
+    /** The strips this screen made and owns, in the model's order of their channels once laid out, strips
+        on their way out last. Whoever makes a strip for the screen hands it over here and puts it in
+        `stripArea`. */
+    std::vector<std::unique_ptr<ChannelStrip>>& ownedStrips() noexcept { return owned; }
+    const std::vector<std::unique_ptr<ChannelStrip>>& ownedStrips() const noexcept { return owned; }
+    /** Lets the owned strip go at once; nothing for a strip this screen does not own. */
+    void dropStrip(const ChannelStrip* strip);
+    /** Lets every owned strip go, last to first, while what they are registered with still exists. */
+    void dropAllStrips();
+    /** The component the strips stand in side by side, and the view it scrolls in. */
+    StripContainer& stripArea() noexcept { return area; }
+    SmoothViewport& stripViewport() noexcept { return view; }
+    /** Puts the owned strips in the model's order of their channels; true when the list changed. */
+    bool followModelOrder() { return followModelOrder(owned); }
+    /** Lays the strips out: through `onLayOut` when the window set one (its stacks, folders and rail
+        belong to the layout), else in the model's order side by side at the area's height. */
+    void layOut();
+    /** Lays the strips out again after their widths or shown state changed, the view keeping its place,
+        and repaints. */
+    void layOutKeepingView();
+    /** Scrolls the view so that the strip stands at its left edge, as far as the view reaches. */
+    void scrollToLeftEdge(const ChannelStrip& strip);
+    /** Scrolls the view as little as it takes to show the whole strip. */
+    void scrollIntoView(const ChannelStrip& strip);
+    /** The window's own layout of the strips (stacks, folders, the rail), which `layOut` calls. */
+    std::function<void()> onLayOut;
+
+    /** Makes a strip of the channel for this screen: owned here and standing in the strip area; it joins
+        the list last until the model gives its channel a place. */
+    ChannelStrip& makeStrip(int type, int number);
+    /** The first owned strip of the channel, live or on its way out, or null. */
+    ChannelStrip* ownedStripOf(MixerModel::ChannelKey key) const noexcept;
+    /** The strips follow the channel list a state gives the model (which holds the state's channels
+        already): each channel keeps its strip, one on its way out taken back (`onStateStripTakenBack`),
+        or gets a new one (`makeStrip`, then `onStateStripMade`); the strips of the other channels are
+        handed to `onStateStripsLeaving`, or go at once without it; the strips then stand in the model's
+        order. Returns the strips made, whose records the model then applies in full. */
+    std::unordered_set<const MixerModel::ChannelView*>
+    showStateChannels(const std::vector<MixerModel::ChannelKey>& keys) override;
+    /** What a state's change of the strips asks beyond them: wiring a strip made for it, fading a strip
+        taken back in, fading the strips of the channels it left out before they go. */
+    std::function<void(ChannelStrip&)> onStateStripMade, onStateStripTakenBack;
+    std::function<void(const std::vector<ChannelStrip*>&)> onStateStripsLeaving;
+
+    /** The channels list's strips: the owned ones in their order. */
+    std::vector<ChannelStrip*> listedStrips() override;
+    bool holdsListedStrip(const ChannelStrip* strip) override;
+    void listedStripsShownChanged() override { layOutKeepingView(); }
+    /** The view store's widths changed: the strips are placed again. */
+    void layOutViewStrips() override { layOut(); }
+    /** The sections' heights changed: every strip lays itself out anew, then the strips are placed. */
+    void viewHeightsChanged() override;
 
     // Selection ----------------------------------------------------------------------------------------
 
@@ -215,6 +279,10 @@ private:
     std::unique_ptr<MixerModel> ownModel;
     MixerModel& mixer;
     std::vector<ChannelStrip*> strips;
+    // The area and its view outlive the strips that stand in them: the strips go first in the teardown.
+    SmoothViewport view;
+    StripContainer area;
+    std::vector<std::unique_ptr<ChannelStrip>> owned;
     std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
     AnchorStrip anchor{*this};
     juce::Component::SafePointer<ChannelStrip> sweepStart, iconTarget, presetMode;

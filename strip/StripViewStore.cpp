@@ -131,6 +131,11 @@ bool StripViewStore::handleViewMenuItem(int id)
     return true;
 }
 
+void StripViewStore::relayoutStrips()
+{
+    mixer.relayoutAll();
+}
+
 void StripViewStore::save(const juce::String& key, const juce::var& value)
 {
     settings.save(key, value);

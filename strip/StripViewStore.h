@@ -69,6 +69,8 @@ public:
     /** The width keys: "mixer.zoomIn" and "mixer.zoomOut" step a preset, "mixer.zoomReset",
         "mixer.zoomMin" and "mixer.zoomMax" set 100, 52 and 180. */
     bool runViewCommand(const juce::String& id) override;
+    /** A whole view was set at once (a window set): every strip lays itself out and repaints. */
+    void relayoutStrips();
 
 private:
     void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;

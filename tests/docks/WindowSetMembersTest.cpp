@@ -113,7 +113,6 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     // WindowSetsController::Host: the main window's side kept as plain values
     juce::Rectangle<int> mainWindowBounds() override { return mainBounds; }
     void placeMainWindow(juce::Rectangle<int> bounds) override { mainBounds = bounds; }
-    void stripViewApplied() override {}
     void layoutAfterSet() override { ++layouts; }
     /** The panels' owners, as flags of the docks. */
     WindowSetsController::Panels panels()

@@ -154,7 +154,6 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     // WindowSetsController::Host
     juce::Rectangle<int> mainWindowBounds() override { return main.getBounds(); }
     void placeMainWindow(juce::Rectangle<int> bounds) override { main.setBounds(bounds); }
-    void stripViewApplied() override {}
     void layoutAfterSet() override { ++layouts; }
 
     // StripViewStore::Frame

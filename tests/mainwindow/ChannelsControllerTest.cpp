@@ -38,10 +38,10 @@
 
 namespace
 {
-/** A window without a main component: a strip area the strips stand in side by side, a list it owns,
-    and a note of what the controller asked of it. Deleted strips go at once. It is also the window of
-    the controllers that answer the strips' requests, which make and find channels through the channels
-    controller as the main window has them do. */
+/** A window without a main component: the mixer screen's strip view in it, whose strips it lays out
+    side by side, and a note of what the controller asked of it. Deleted strips go at once. It is also
+    the window of the controllers that answer the strips' requests, which make and find channels through
+    the channels controller as the main window has them do. */
 struct ListFrame : ChannelsController::Frame,
                    StripFocusController::Frame,
                    ChannelMaking,
@@ -50,24 +50,31 @@ struct ListFrame : ChannelsController::Frame,
                    HardwareFacts,
                    StateStrips
 {
-    ListFrame()
+    explicit ListFrame(MixerStrips& screen)
+        : mixer(&screen), strips(screen.ownedStrips()), area(screen.stripArea()),
+          viewport(screen.stripViewport())
     {
         // The alerts open on a display without a window manager.
         X11Support::tolerateXErrors();
         window.setContentNonOwned(&content, false);
         content.setSize(2000, 400);
-        content.addAndMakeVisible(area);
+        viewport.setBounds(content.getLocalBounds());
+        content.addAndMakeVisible(viewport);
+        screen.onLayOut = [this] { layOutChannelStrips(); };
     }
-    ~ListFrame() override { Alerts::closeAll(); }
+    ~ListFrame() override
+    {
+        Alerts::closeAll();
+        // The strips go with the window, before the mixer screen that owned them.
+        mixer->onLayOut = nullptr;
+        mixer->dropAllStrips();
+    }
 
     juce::Component& channelsFrameComponent() override { return content; }
-    std::vector<std::unique_ptr<ChannelStrip>>& channelStripList() override { return strips; }
-    juce::Component& channelStripArea() override { return area; }
-    void layOutChannelStrips() override
+    void layOutChannelStrips()
     {
         // The strips stand in the model's order, as the main window's layout puts them.
-        if (mixer != nullptr)
-            mixer->followModelOrder(strips);
+        mixer->followModelOrder();
         int x = 0;
         for (auto& s : strips)
             if (s->isVisible())
@@ -77,8 +84,6 @@ struct ListFrame : ChannelsController::Frame,
             }
         area.setSize(juce::jmax(1, x), 300);
     }
-    void scrollStripToLeftEdge(const ChannelStrip& strip) override { scrolledTo = &strip; }
-    void scrollStripIntoView(const ChannelStrip& strip) override { scrolledTo = &strip; }
     bool applyingState() const noexcept override { return applying; }
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& going, std::function<void()> done) override
     {
@@ -89,9 +94,6 @@ struct ListFrame : ChannelsController::Frame,
     }
     // The focus walk's view, which its glide moves; the strips stand in the area, not in it.
     juce::Component& focusFrameComponent() override { return content; }
-    const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
-    juce::Viewport& focusStripViewport() override { return viewport; }
-    void relayOutFocusStrips() override { layOutChannelStrips(); }
     /** Keeps the list as it stood when an undo step was asked for. */
     void noteMixerChange() override
     {
@@ -127,17 +129,17 @@ struct ListFrame : ChannelsController::Frame,
     juce::AudioIODevice* openDevice() const override { return nullptr; }
     juce::String outputName(int) const override { return {}; }
 
-    juce::Component content, area;
-    juce::Viewport viewport;
+    /** The strips' mixer, whose order each layout sets. */
+    MixerStrips* mixer = nullptr;
+    std::vector<std::unique_ptr<ChannelStrip>>& strips;
+    juce::Component content;
+    juce::Component& area;
+    SmoothViewport& viewport;
     juce::TextButton addButton, delButton;
     juce::Label deviceLabel;
     juce::DocumentWindow window{"", juce::Colours::black, 0, false};
-    std::vector<std::unique_ptr<ChannelStrip>> strips;
     /** The controller under test, which the answering controllers reach back into. */
     ChannelsController* channels = nullptr;
-    /** The strips' mixer, whose order each layout sets. */
-    MixerStrips* mixer = nullptr;
-    const ChannelStrip* scrolledTo = nullptr;
     std::vector<std::vector<std::string>> undoSteps;
     /** The window's shortcuts: they note the keys an effect window hands on, and use them. */
     struct Shortcuts : juce::Component
@@ -193,7 +195,6 @@ protected:
     void SetUp() override
     {
         frame.channels = &channels;
-        frame.mixer = &mixer;
         for (auto type : {ChannelType::master, ChannelType::audio, ChannelType::audio, ChannelType::audio,
                           ChannelType::instrument, ChannelType::group})
         {
@@ -213,6 +214,14 @@ protected:
         return keys;
     }
     ChannelStrip* strip(ChannelType type, int number) const { return mixer.findStrip((int) type, number); }
+    /** The strip view a strip and a half wide, so that it scrolls to show a strip. */
+    void narrowView() { frame.viewport.setSize(150, frame.viewport.getHeight()); }
+    /** Whether the whole width of the strip stands where the view is or glides to. */
+    bool inViewSoon(const ChannelStrip* s) const
+    {
+        const int x = (int) frame.viewport.scrollTarget().x;
+        return s != nullptr && x <= s->getX() && s->getRight() <= x + frame.viewport.getViewWidth();
+    }
     ChannelStrip* audio(int number) const { return strip(ChannelType::audio, number); }
     void select(std::initializer_list<ChannelStrip*> list)
     {
@@ -257,7 +266,7 @@ protected:
     }
 
     MixerStrips mixer;
-    ListFrame frame;
+    ListFrame frame{mixer};
     juce::AudioDeviceManager devices;
     MidiRouter midi;
     ProjectNotes project;
@@ -320,12 +329,15 @@ TEST_F(ChannelsControllerTest, ANewMasterTakesAFreeOutputAndANumberedName)
 
 TEST_F(ChannelsControllerTest, ANewChannelGoesAfterTheLastSelectedOrBeforeAClosingMaster)
 {
+    narrowView();
     // Nothing selected: in front of the closing master, with the next number of its type.
     auto* fourth = channels.addChannel(ChannelType::audio);
     EXPECT_EQ(fourth->getName(), "Audio 4");
     EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "3:1", "0:4", "4:1"}));
     EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{fourth});
-    EXPECT_EQ(frame.scrolledTo, fourth);
+    // Scrolled to stand at the view's left edge.
+    EXPECT_GT(fourth->getX(), 0);
+    EXPECT_EQ(frame.viewport.getViewPositionX(), fourth->getX());
 
     // After the strip selected last in the list, not the one selected last in time.
     select({audio(3), audio(1)});
@@ -553,6 +565,7 @@ TEST_F(ChannelsControllerTest, ADropPutsTheDraggedChannelsWhereTheMarkerShows)
 
 TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNotItsSoloGroupOrRole)
 {
+    narrowView();
     auto* vocal = audio(2);
     mixer.model().setChannelName(0, 2, "Vocal");
     mixer.model().setChannelSolo(0, 2, true);
@@ -592,7 +605,9 @@ TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNo
     // The copies are the selection, in mixer order, the first of them the anchor.
     EXPECT_EQ(mixer.selectedStrips(), (std::vector<ChannelStrip*>{copy, audio(5), masterCopy}));
     EXPECT_EQ(mixer.selectionAnchor().getComponent(), copy);
-    EXPECT_EQ(frame.scrolledTo, copy);
+    // The view glides to show the first copy, which stood beyond its right edge.
+    EXPECT_GT(copy->getRight(), frame.viewport.getViewWidth());
+    EXPECT_TRUE(inViewSoon(copy));
 }
 
 // The glide to a strip brought into view is the focus walk's, which owns the strip view's movement.

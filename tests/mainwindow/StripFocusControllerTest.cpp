@@ -20,8 +20,9 @@ double fakeClock()
     return fakeNow;
 }
 
-/** A window without a main component: a 300 px view over eight audio strips side by side, which shows
-    the strips not hidden from it, a settings file of its own and a count of the layouts asked for. */
+/** A window without a main component: the mixer screen's view, 300 px wide, over eight audio strips side
+    by side, which shows the strips not hidden from it, a settings file of its own and a count of the
+    layouts asked for. */
 struct StripsFrame : StripFocusController::Frame
 {
     StripsFrame()
@@ -30,7 +31,11 @@ struct StripsFrame : StripFocusController::Frame
         content.addAndMakeVisible(view);
         view.setBounds(content.getLocalBounds());
         view.setScrollBarsShown(false, false);
-        view.setViewedComponent(&area, false);
+        mixer.onLayOut = [this]
+        {
+            ++layouts;
+            layOut();
+        };
         for (int n = 1; n <= 8; ++n)
         {
             strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, n));
@@ -54,20 +59,12 @@ struct StripsFrame : StripFocusController::Frame
     }
 
     juce::Component& focusFrameComponent() override { return content; }
-    const std::vector<std::unique_ptr<ChannelStrip>>& focusStripList() override { return strips; }
-    juce::Viewport& focusStripViewport() override { return view; }
-    void relayOutFocusStrips() override
-    {
-        ++layouts;
-        const int kept = view.getViewPositionX();
-        layOut();
-        view.setViewPosition(kept, 0);
-    }
 
     MixerStrips mixer;
-    juce::Component content, area;
-    juce::Viewport view;
-    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    juce::Component content;
+    juce::Component& area = mixer.stripArea();
+    SmoothViewport& view = mixer.stripViewport();
+    std::vector<std::unique_ptr<ChannelStrip>>& strips = mixer.ownedStrips();
     juce::TemporaryFile file{".settings"};
     TestSettingsFile windowSettings{file.getFile(), juce::PropertiesFile::Options()};
     juce::PropertiesFile& settings = windowSettings.file();

@@ -1,6 +1,6 @@
 // The mixer state controller over a window of the test's own: real strips of a real mixer model on a
-// headless engine, a device manager without a device, and a frame that owns the strips and notes what
-// the controller asked of it.
+// headless engine, a device manager without a device, and a frame that lays out the mixer screen's
+// strips and notes what the controller asked of it.
 #include <gtest/gtest.h>
 
 #include "engine/AudioEngine.h"
@@ -36,10 +36,12 @@ struct StateFrame : MixerStateController::Frame,
     {
         container.setSize(1200, 600);
         hardwareSettings.present = false;
+        // The strips' layout only puts them in the model's order.
+        mixer.onLayOut = [this] { mixer.followModelOrder(); };
     }
+    ~StateFrame() override { mixer.onLayOut = nullptr; }
 
     juce::Component& mixerStateFrameComponent() override { return container; }
-    std::vector<std::unique_ptr<ChannelStrip>>& mixerStateStrips() override { return strips; }
     // A state places the strips it makes itself; only the adoption is the channels controller's.
     ChannelStrip* addChannel(ChannelType) override { return nullptr; }
     ChannelStrip* placeNewChannel(ChannelType) override { return nullptr; }
@@ -51,7 +53,6 @@ struct StateFrame : MixerStateController::Frame,
         adoptedWhileApplying = adoptedWhileApplying && states != nullptr && states->applyingState();
         ++adopted;
     }
-    void layoutStateStrips() override { mixer.followModelOrder(strips); }
     void duckingChanged() override { ++duckingShown; }
 
     void deviceFiguresChanged() override {}
@@ -68,7 +69,7 @@ struct StateFrame : MixerStateController::Frame,
     MixerStrips& mixer;
     juce::Component container;
     juce::Label deviceLabel;
-    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    std::vector<std::unique_ptr<ChannelStrip>>& strips = mixer.ownedStrips();
     TempFolder folder;
     /** Where the hardware controller keeps the devices known here; none unless a test gives one. */
     TestSettingsFile hardwareSettings{folder.file("settings.xml")};

@@ -1,4 +1,4 @@
-#include "mainwindow/StripContainer.h"
+#include "strip/StripContainer.h"
 
 void StripContainer::mouseDown(const juce::MouseEvent& e)
 {
