@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 /** What the processor offers beyond the x86-64 baseline (SSE2), for kernels that have a wider form.
 
     The build targets the baseline, so a kernel written for AVX2 and FMA is compiled for that target
@@ -9,9 +11,15 @@
 */
 namespace CpuFeatures
 {
+/** `wideKernels`' answer, kept by `allowWideKernels` (and set once at load): read inline, as every
+    kernel of a block asks and a call into this library for one flag costs more than the read. */
+extern std::atomic<bool> wideInUse;
 /** True when AVX2 and FMA may be used: the processor has them and they have not been turned off.
     Thread: any (no locks, no allocation). */
-bool wideKernels() noexcept;
+inline bool wideKernels() noexcept
+{
+    return wideInUse.load(std::memory_order_relaxed);
+}
 /** Turns the wide kernels off or back on (where the processor has them), for comparing the two forms
     and for a machine whose wide units are suspect. Thread: any; takes effect from the next block. */
 void allowWideKernels(bool allowed) noexcept;

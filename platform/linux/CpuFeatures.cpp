@@ -1,6 +1,5 @@
 #include "platform/CpuFeatures.h"
 
-#include <atomic>
 #include <cstdlib>
 
 namespace
@@ -17,17 +16,20 @@ bool detect() noexcept
 
 // Read once at load, before any block runs, so the audio thread never waits on a guarded static.
 const bool hasWide = detect();
-std::atomic<bool> allowed{std::getenv("TESSARO_NO_WIDE_KERNELS") == nullptr};
+const bool allowedAtLoad = std::getenv("TESSARO_NO_WIDE_KERNELS") == nullptr;
 } // namespace
 
-bool CpuFeatures::wideKernels() noexcept
+// Constant-initialised to false, so a kernel run before this file's load finds the baseline, as before.
+std::atomic<bool> CpuFeatures::wideInUse{false};
+
+namespace
 {
-    return hasWide && allowed.load(std::memory_order_relaxed);
-}
+[[maybe_unused]] const bool publishedAtLoad = (CpuFeatures::wideInUse.store(hasWide && allowedAtLoad), true);
+} // namespace
 
 void CpuFeatures::allowWideKernels(bool allow) noexcept
 {
-    allowed.store(allow, std::memory_order_relaxed);
+    wideInUse.store(hasWide && allow, std::memory_order_relaxed);
 }
 
 bool CpuFeatures::processorHasWideKernels() noexcept
