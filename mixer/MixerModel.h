@@ -805,6 +805,10 @@ private:
     /** On the model's publish: a hosted plug-in whose state was read before it processed the change it
         reported has its state read again into its channel's record, shown or held alone. */
     void rereadEarlyPluginStates();
+    /** The hosted plug-in in the channel's slot is that one, with that state ("#ps:" key or text), in
+        the channel's record, shown or held alone, as any change of its settings is (`changeSettings`);
+        nothing when the record says so already. */
+    void takePluginState(ChannelKey key, int slot, const juce::String& name, const juce::String& state);
     /** The one load of a stored plug-in into the running channel's slot (`loadChannelPlugin`). */
     bool loadStoredPlugin(MixerChannel& running, int slot, const InsertChoice& stored);
     /** The running channel's slot waits for the plug-in from now on (`loadChannelPlugin`). */
@@ -1331,16 +1335,29 @@ private:
 
     /** The settings with what the model holds of the view's inserts laid over. */
     ChannelSettings withShownInserts(const ChannelView& view, ChannelSettings settings) const;
-    /** Every value of the record becomes the view's (a partial record laid over), then the view shows
-        it. */
-    void takeShownRecord(ChannelView& view, const juce::var& record);
-    /** The settings of a channel record become the view's values, a partial one laid over what the
-        model holds, as `takeShownSettings` takes them. */
-    void takeRecordSettings(const ChannelView& view, const juce::var& record);
-    /** The settings become the view's values under the channel's rules (`ChannelSettingsRules`), their
-        hosted plug-in states in the short form, and the channel plays them: its inserts as
-        `takeShownInserts` has them played, its meter point from the next block. */
-    void takeShownSettings(const ChannelView& view, const ChannelSettings& settings);
+    /** A set record or settings (open, recall, undo, redo, a paste, a preset, a reset) reach a channel,
+        shown or held alone, in one way: the values in the channel's entry change (`takeValues`), and
+        only then is a view that shows the channel shown the result, quietly (`showTaken`). `view` is
+        that view (null for a channel held alone); it is shown nothing here. */
+    void takeRecord(RunningEntry& entry, ChannelView* view, const juce::var& record);
+    void takeSettings(RunningEntry& entry, ChannelView* view, const ChannelSettings& settings);
+    /** The entry's values become these: the settings under the channel's rules (`ruledSettings`), the
+        master's mono monitoring as it was (no record carries it), the channel stamped, its record to be
+        made again; then its running channel plays them (`followTakenInserts`) and, for a shown one,
+        its meter point is published. */
+    void takeValues(RunningEntry& entry, ChannelView* view, ShownValues values);
+    /** The channel's running channel plays the inserts its values name now (`before`: the settings
+        until then): the built-in effects made and placed, the hosted plug-ins on their way
+        (`loadRecordPlugins`), and each slot's record follows what runs there. */
+    void followTakenInserts(RunningEntry& entry, ChannelView* view, const ChannelSettings& before);
+    /** The view is shown what a set record left in the model, quietly (`record`: the whole record,
+        else its settings): what it sets is no news to the model. */
+    void showTaken(ChannelView& view, bool record);
+    /** A shown channel's listeners heard of it as it is now (they are told once, by the caller). */
+    void markTakenHeard(const ChannelView& view);
+    /** The settings under the channel's rules (`completedSettings`), their hosted plug-in states in
+        the short form records in memory keep. */
+    ChannelSettings ruledSettings(ChannelKey key, const ChannelSettings& settings, bool held) const;
     /** The settings under the rules of the channel with that key in this mixer; a channel `held` alone
         keeps its extra outputs as they are (`ChannelSettingsRules::Mixer::keepExtraOutputs`). */
     ChannelSettings completedSettings(ChannelKey key, const ChannelSettings& settings,
@@ -1367,13 +1384,11 @@ private:
     /** The record of a channel held alone, made as a shown channel's is from its values, with the keys
         the model does not read after them; its hosted plug-in states in full while they are captured. */
     juce::var heldRecordOf(const RunningEntry& entry) const;
-    /** The values a record gives a channel held alone, with the keys of it that the model does not read:
-        a partial record laid over what the entry holds, a record without a name keeping the entry's. The
-        values are limited and completed as a strip's are; nothing is refused. */
+    /** The values a record gives a channel, shown or held alone, with the keys of it that the model does
+        not read: a partial record (or partial settings) laid over what the entry holds, a record without
+        a name keeping the entry's. Nothing is refused; the rules are laid over as they are taken. */
     static ShownValues heldValuesOf(const juce::var& record, const RunningEntry* before,
                                     juce::NamedValueSet& unknown);
-    /** The channel held alone takes the record's values. */
-    void takeHeldRecord(RunningEntry& entry, const juce::var& record);
     /** The running channel the model holds for a channel held alone, or null. */
     MixerChannel* heldChannel(ChannelKey key) const noexcept;
     /** A copy of the view's record: the held one, with full plug-in states while they are captured (the
@@ -1460,8 +1475,6 @@ private:
     /** Every held channel that no view plays has a running channel, one that a view plays has none;
         then the list takes the mixer's order. */
     void followHeldChannels();
-    /** A held channel's entry with those values, playing in the mixer's engine what they name. */
-    std::unique_ptr<RunningEntry> heldEntryOf(ChannelKey key, ShownValues values);
     /** Puts the entries in the list's order (`runningChannels`). */
     void orderRunningChannels();
     /** The keys of every channel the mixer has now, shown (not on its way out) or held alone: the views'

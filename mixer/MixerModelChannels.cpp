@@ -154,22 +154,20 @@ MixerModel::ShownValues MixerModel::heldValuesOf(const juce::var& record, const 
     if (values.basics.name.isEmpty() && before != nullptr)
         values.basics.name = before->values->basics.name;
     values.settings = ChannelSettings::fromVar(whole["settings"]);
+    // Settings marked partial on their own are laid over the channel's too.
+    if (const auto& given = record["settings"];
+        !partial && before != nullptr && given.isObject() && (bool) given.getProperty("partial", false))
+    {
+        auto merged = ChannelSettings::toVar(before->values->settings);
+        ChannelSettings::layPartOver(*merged.getDynamicObject(), given);
+        values.settings = ChannelSettings::fromVar(merged);
+    }
     unknown.clear();
     if (auto* object = whole.getDynamicObject())
         for (const auto& entry : object->getProperties())
             if (!readKeys().contains(entry.name))
                 unknown.set(entry.name, entry.value.clone());
     return values;
-}
-
-void MixerModel::takeHeldRecord(RunningEntry& entry, const juce::var& record)
-{
-    juce::NamedValueSet unknown;
-    auto values = heldValuesOf(record, &entry, unknown);
-    values.settings = completedSettings(entry.key, values.settings, true);
-    values.changes = ++changeCounter;
-    entry.values = std::move(values);
-    entry.unknownKeys = std::move(unknown);
 }
 
 const MixerModel::ShownValues& MixerModel::shownValues(const ChannelView& view) const
@@ -231,9 +229,9 @@ void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings
         RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());
         loadRecordPlugins(*running, settings, &before);
     }
-    // Each slot's record follows what runs there from now on: a made effect's values as it holds them,
-    // an empty slot nothing; a slot waiting for its plug-in, or keeping what could not be had, keeps
-    // what the record stored. A view still in the making is not the model's yet.
+    // Each slot's record follows what runs there from now on: a made effect's values as it holds them.
+    // An empty slot, a slot waiting for its plug-in or one keeping what could not be had keeps what the
+    // record stored. A view still in the making is not the model's yet.
     if (std::find(views.begin(), views.end(), &view) == views.end())
         return;
     for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
@@ -251,25 +249,6 @@ void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings
     }
 }
 
-void MixerModel::takeRecordSettings(const ChannelView& view, const juce::var& record)
-{
-    // The whole record is the model's at once, so that the engine hears it from the next publish
-    // whatever shows the channel; a view then only shows it.
-    const auto& given = record["settings"];
-    const bool partial = (bool) record.getProperty("partial", false) ||
-                         (given.isObject() && (bool) given.getProperty("partial", false));
-    if (!partial)
-    {
-        takeShownSettings(view, ChannelSettings::fromVar(given));
-        return;
-    }
-    if (given.getDynamicObject() == nullptr)
-        return;
-    auto merged = ChannelSettings::toVar(shownValues(view).settings);
-    ChannelSettings::layPartOver(*merged.getDynamicObject(), given);
-    takeShownSettings(view, ChannelSettings::fromVar(merged));
-}
-
 ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSettings& settings,
                                               bool held) const
 {
@@ -284,19 +263,97 @@ ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSetti
     return ChannelSettingsRules::complete((ChannelType) key.first, settings, mixer);
 }
 
-void MixerModel::takeShownSettings(const ChannelView& view, const ChannelSettings& settings)
+ChannelSettings MixerModel::ruledSettings(ChannelKey key, const ChannelSettings& settings, bool held) const
 {
-    const auto before = shownValues(view).settings;
-    auto taken = completedSettings(view.viewedChannel(), settings);
+    auto taken = completedSettings(key, settings, held);
     // Records in memory keep a plug-in's state as its short key.
     if (pluginSource != nullptr)
         for (auto& state : taken.insertPluginState)
             state = pluginSource->shortState(state);
-    editShownValues(view).settings = taken;
-    recordEntry(view).stale = true;
-    takeShownInserts(view, before);
-    if (shownValues(view).settings.meterSrc != before.meterSrc)
-        publishMeterSource(view);
+    return taken;
+}
+
+void MixerModel::takeRecord(RunningEntry& entry, ChannelView* view, const juce::var& record)
+{
+    juce::NamedValueSet unknown;
+    auto values = heldValuesOf(record, entry.values ? &entry : nullptr, unknown);
+    entry.unknownKeys = std::move(unknown);
+    takeValues(entry, view, std::move(values));
+}
+
+void MixerModel::takeSettings(RunningEntry& entry, ChannelView* view, const ChannelSettings& settings)
+{
+    auto values = entry.values.value_or(ShownValues{});
+    values.settings = settings;
+    takeValues(entry, view, std::move(values));
+}
+
+void MixerModel::takeValues(RunningEntry& entry, ChannelView* view, ShownValues values)
+{
+    const auto before = entry.values ? entry.values->settings : ChannelSettings{};
+    values.settings = ruledSettings(entry.key, values.settings, view == nullptr);
+    values.monoMonitor = entry.values && entry.values->monoMonitor;
+    values.changes = ++changeCounter;
+    entry.values = std::move(values);
+    if (entry.record)
+        entry.record->stale = true;
+    followTakenInserts(entry, view, before);
+    // A shown channel's meter point is heard from the next block; a held one's on the model's publish.
+    if (view != nullptr && entry.values->settings.meterSrc != before.meterSrc)
+        publishMeterSource(*view);
+}
+
+void MixerModel::followTakenInserts(RunningEntry& entry, ChannelView* view, const ChannelSettings& before)
+{
+    auto& settings = entry.values->settings;
+    const auto [type, number] = entry.key;
+    // The model's running channel of the channel plays what the slots name from now on. A second view
+    // of the channel plays no effect of its own: it shows the model's running channel's. A view not
+    // registered yet has nothing of an old effect to let go of, and is not the model's yet.
+    auto* running = view != nullptr ? channelOf(*view) : entry.channel.get();
+    auto* slots = view != nullptr ? findChannel(type, number) : running;
+    const bool registered = view == nullptr || std::find(views.begin(), views.end(), view) != views.end();
+    if (running != nullptr && slots == running)
+    {
+        RunningInserts::follow(*running, settings, registered ? view : nullptr, editHub());
+        loadRecordPlugins(*running, settings, &before);
+    }
+    // A shown channel's record follows what runs in each slot from now on: a made effect's values as it
+    // holds them. An empty slot, a slot waiting for its plug-in or one keeping what could not be had
+    // keeps what the record stored, as a held channel's record keeps every slot as it was stored (its
+    // effects' later changes reach it through the record watch).
+    if (view == nullptr || !registered)
+        return;
+    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+    {
+        const auto s = (size_t) slot;
+        auto* effect = slots != nullptr ? slots->insertEffects()[s].get() : nullptr;
+        if (effect == nullptr)
+            continue;
+        InsertRecordWatch::told(entry, slot, effect);
+        InsertRecordWatch::readInto(*effect, settings, slot);
+        if (pluginSource != nullptr && effect->typeId() >= EffectRegistry::firstHostedTypeId)
+        {
+            settings.insertPluginName[s] = effect->name();
+            settings.insertPluginState[s] = pluginSource->stateKey(*effect);
+        }
+    }
+}
+
+void MixerModel::showTaken(ChannelView& view, bool record)
+{
+    // The view only shows what the model holds now: what it sets is no news to the model.
+    const juce::ScopedValueSetter<const ChannelView*> showing(showingState, &view);
+    if (record)
+        view.showRecord(shownRecord(view).record);
+    else
+        view.showSettings(shownValues(view).settings);
+}
+
+void MixerModel::markTakenHeard(const ChannelView& view)
+{
+    storeOf(view).heard = valuesState(view);
+    markHeard(view);
 }
 
 void MixerModel::showInsert(const ChannelView& view, int slot, const InsertEffect* effect,
@@ -618,30 +675,25 @@ std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings& settings)
 {
     ++changeCounter;
-    return changeChannel(
-        type, number,
-        [this, &settings](ChannelView& view)
-        {
-            takeShownSettings(view, settings);
-            view.showSettings(shownValues(view).settings);
-        },
-        [this, type, number, &settings](ShownValues& held)
-        {
-            const auto before = held.settings;
-            held.settings = completedSettings({type, number}, settings, true);
-            if (const auto* entry = heldEntry(type, number); entry->channel != nullptr)
-            {
-                RunningInserts::follow(*entry->channel, held.settings, nullptr, editHub());
-                loadRecordPlugins(*entry->channel, held.settings, &before);
-            }
-        });
+    auto* view = viewOf(type, number);
+    auto* entry = view != nullptr ? &storeOf(*view) : heldEntry(type, number);
+    if (entry == nullptr)
+        return false;
+    takeSettings(*entry, view, settings);
+    if (view != nullptr)
+    {
+        showTaken(*view, false);
+        markTakenHeard(*view);
+    }
+    notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
+    return true;
 }
 
 void MixerModel::setViewSettings(ChannelView& view, const ChannelSettings& settings)
 {
     ++changeCounter;
-    takeShownSettings(view, settings);
-    view.showSettings(shownValues(view).settings);
+    takeSettings(storeOf(view), &view, settings);
+    showTaken(view, false);
     // The listeners hear of a changed plain state now and of a changed record as the loop turns.
     viewStateEdited(view);
     viewRecordEdited(view);
@@ -692,7 +744,7 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
             RunningEntry given;
             given.key = key;
             given.values = heldValuesOf(record, own, given.unknownKeys);
-            given.values->settings = completedSettings(key, given.values->settings, true);
+            given.values->settings = ruledSettings(key, given.values->settings, true);
             // In the short form both keep: a stored record names its plug-in states by key.
             const juce::ScopedValueSetter<bool> shortForm(stripCapture.fullState, false);
             if (jsonOf(heldRecordOf(*own)) != jsonOf(heldRecordOf(given)))
@@ -715,49 +767,25 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue;
         if (change.view != nullptr)
         {
-            takeShownRecord(*change.view, change.record);
+            takeRecord(storeOf(*change.view), change.view, change.record);
+            showTaken(*change.view, true);
             // The listeners hear of it below.
-            storeOf(*change.view).heard = valuesState(*change.view);
-            markHeard(*change.view);
+            markTakenHeard(*change.view);
         }
         else if (findView(key.first, key.second) != nullptr)
             continue; // the channel's view is on its way out: the channel is going, not held
         else if (auto* own = heldEntry(key.first, key.second))
-        {
-            const auto before = own->values->settings;
-            takeHeldRecord(*own, change.record);
-            // What the slots name plays at once, with or without a tick of anything that shows it.
-            if (own->channel != nullptr)
-            {
-                RunningInserts::follow(*own->channel, own->values->settings, nullptr, editHub());
-                loadRecordPlugins(*own->channel, own->values->settings, &before);
-            }
-        }
+            takeRecord(*own, nullptr, change.record);
         else
         {
-            juce::NamedValueSet unknown;
+            // A new channel held alone plays what its record names from the start.
             listChannel(key);
-            auto values = heldValuesOf(change.record, nullptr, unknown);
-            values.settings = completedSettings(key, values.settings, true);
-            running.push_back(heldEntryOf(key, std::move(values)));
-            running.back()->unknownKeys = std::move(unknown);
-            if (auto* channel = running.back()->channel.get())
-                loadRecordPlugins(*channel, running.back()->values->settings);
+            running.push_back(runningEntry(key, nullptr));
+            takeRecord(*running.back(), nullptr, change.record);
             notify([](Listener& l) { l.mixerStripsChanged(); });
         }
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
     }
-}
-
-void MixerModel::takeShownRecord(ChannelView& view, const juce::var& record)
-{
-    // Every value of the record is the model's before the view shows it: its links, basics and
-    // settings, its inserts made and its plug-ins on their way.
-    auto& values = editShownValues(view);
-    values.links = ChannelLinks::fromRecord(record, values.links);
-    values.basics = basicsFromRecord(record, values.basics);
-    takeRecordSettings(view, record);
-    view.showRecord(record);
 }
 
 void MixerModel::setViewRecord(ChannelView& view, const juce::var& record)
@@ -765,7 +793,8 @@ void MixerModel::setViewRecord(ChannelView& view, const juce::var& record)
     if (!record.isObject())
         return;
     ++changeCounter;
-    takeShownRecord(view, record);
+    takeRecord(storeOf(view), &view, record);
+    showTaken(view, true);
     // The listeners hear of a changed plain state now and of a changed record as the loop turns.
     viewStateEdited(view);
     viewRecordEdited(view);

@@ -5,6 +5,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
+#include "mixer/InsertRecordWatch.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/PluginMaker.h"
 
@@ -148,6 +149,24 @@ void MixerModel::loadRecordPlugins(MixerChannel& running, const ChannelSettings&
     }
 }
 
+void MixerModel::takePluginState(ChannelKey key, int slot, const juce::String& name,
+                                 const juce::String& state)
+{
+    const auto [type, number] = key;
+    const auto s = (size_t) slot;
+    // Looked at unchanged on every read: only a change counts as an edit of the record.
+    if (const auto* values = channelValues(type, number);
+        values == nullptr ||
+        (values->settings.insertPluginName[s] == name && values->settings.insertPluginState[s] == state))
+        return;
+    changeSettings(type, number,
+                   [s, &name, &state](ChannelSettings& settings)
+                   {
+                       settings.insertPluginName[s] = name;
+                       settings.insertPluginState[s] = state;
+                   });
+}
+
 void MixerModel::rereadEarlyPluginStates()
 {
     if (pluginSource == nullptr)
@@ -155,12 +174,11 @@ void MixerModel::rereadEarlyPluginStates()
     struct Reread
     {
         ChannelKey key;
-        const ChannelView* view;
         int slot;
         juce::String name, state;
     };
-    // Gathered first: a held record written anew tells the listeners, who may look at the channels. A
-    // tick at which nothing was read early allocates nothing.
+    // Gathered first: a record written anew tells the listeners, who may look at the channels. A tick
+    // at which nothing was read early allocates nothing.
     std::vector<Reread> found;
     for (const auto& entry : running)
     {
@@ -169,26 +187,10 @@ void MixerModel::rereadEarlyPluginStates()
         for (int slot = 0; slot < numSlots; ++slot)
             if (auto* effect = entry->channel->insertEffects()[(size_t) slot].get();
                 effect != nullptr && hosted(effect->typeId()) && pluginSource->stateReadEarly(*effect))
-                found.push_back(
-                    {entry->key, entry->view, slot, effect->name(), pluginSource->stateKey(*effect)});
+                found.push_back({entry->key, slot, effect->name(), pluginSource->stateKey(*effect)});
     }
     for (const auto& reread : found)
-    {
-        if (reread.view != nullptr)
-        {
-            showPluginState(*reread.view, reread.slot, reread.name, reread.state);
-            continue;
-        }
-        const auto s = (size_t) reread.slot;
-        const auto [type, number] = reread.key;
-        changeSettings(
-            type, number, [](ChannelView&) {},
-            [&reread, s](ChannelSettings& held)
-            {
-                held.insertPluginName[s] = reread.name;
-                held.insertPluginState[s] = reread.state;
-            });
-    }
+        takePluginState(reread.key, reread.slot, reread.name, reread.state);
 }
 
 void MixerModel::readPluginStates(int type, int number)
@@ -197,30 +199,9 @@ void MixerModel::readPluginStates(int type, int number)
     if (running == nullptr || pluginSource == nullptr)
         return;
     for (int slot = 0; slot < numSlots; ++slot)
-    {
-        auto* effect = running->insertEffects()[(size_t) slot].get();
-        if (effect == nullptr || !hosted(effect->typeId()))
-            continue;
-        const auto name = effect->name();
-        const auto state = pluginSource->stateKey(*effect);
-        const auto s = (size_t) slot;
-        if (auto* view = viewOf(type, number))
-        {
-            showPluginState(*view, slot, name, state);
-            continue;
-        }
-        if (const auto* held = channelValues(type, number);
-            held == nullptr ||
-            (held->settings.insertPluginName[s] == name && held->settings.insertPluginState[s] == state))
-            continue;
-        changeSettings(
-            type, number, [](ChannelView&) {},
-            [&name, &state, s](ChannelSettings& settings)
-            {
-                settings.insertPluginName[s] = name;
-                settings.insertPluginState[s] = state;
-            });
-    }
+        if (auto* effect = running->insertEffects()[(size_t) slot].get();
+            effect != nullptr && hosted(effect->typeId()))
+            takePluginState({type, number}, slot, effect->name(), pluginSource->stateKey(*effect));
 }
 
 void MixerModel::requestPlugin(MixerChannel& running, int slot, const InsertChoice& stored)
@@ -271,15 +252,22 @@ void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
     const int id = waiting.pluginId;
     const auto state = std::exchange(waiting.state, {});
     const auto params = std::exchange(waiting.params, {});
-    // What the slot holds now, as the model's values of a shown channel say it.
-    const auto* view = viewOf(type, number);
-    const auto settings =
-        view != nullptr ? std::optional(shownValues(*view).settings) : channelSettings(type, number);
-    if (!settings || settings->insertId[(size_t) slot] != id)
+    // What the slot holds now, as the model's values of the channel say it, shown or held alone.
+    const auto* values = channelValues(type, number);
+    if (values == nullptr || values->settings.insertId[(size_t) slot] != id)
         return;
     InsertChoice shown;
     shown.id = id;
-    shown.bypassed = settings->insertBypassed[(size_t) slot];
+    shown.bypassed = values->settings.insertBypassed[(size_t) slot];
+    // Every view of the channel is shown the slot as it is now, quietly, the one that shows the
+    // channel first.
+    const auto showSlot = [this, slot, &shown](ChannelView& view)
+    {
+        view.showInsertChoice(slot, shown);
+        for (auto* other : views)
+            if (other != &view && other->viewedChannel() == view.viewedChannel())
+                other->showInsertChoice(slot, shown);
+    };
 
     if (effect == nullptr)
     {
@@ -287,11 +275,15 @@ void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
         waiting.error = error;
         if (pluginSource != nullptr)
             pluginSource->reportFailure(error);
-        // A held record stays as it was stored; only a view has something to show.
-        if (view != nullptr)
-            changeSettings(
-                type, number, [slot, &shown](ChannelView& shownBy) { shownBy.showInsertChoice(slot, shown); },
-                [](ChannelSettings&) {});
+        // The record stays as it was stored; the slot reads as failed from now on, which a view is
+        // shown and the listeners hear of, shown or held alone.
+        ++changeCounter;
+        if (auto* view = viewOf(type, number))
+        {
+            const juce::ScopedValueSetter<const ChannelView*> showing(showingState, view);
+            showSlot(*view);
+        }
+        notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
         return;
     }
 
@@ -300,28 +292,31 @@ void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
     // The stored state goes into the new instance before it sounds.
     if (pluginSource != nullptr && state.isNotEmpty())
         pluginSource->restoreState(*effect, state);
-    changeSettings(
-        type, number,
-        [this, running, slot, &shown, &effect](ChannelView& view)
+    // A view lets go of what it showed of the slot before the plug-in takes it.
+    ChannelView* view = nullptr;
+    auto& taken = *valuesToEdit(type, number, view);
+    if (view != nullptr)
+        view->showInsertLeaving(slot);
+    running->keptInserts()[(size_t) slot] = {};
+    running->setInsertBypass(slot, shown.bypassed);
+    auto* placed = effect.get();
+    running->placeInsert(slot, std::move(effect), &editHub());
+    // The record takes what the plug-in holds as it plays: its values, name and state.
+    auto& settings = taken.settings;
+    InsertRecordWatch::readInto(*placed, settings, slot);
+    settings.insertPluginName[(size_t) slot] = placed->name();
+    if (pluginSource != nullptr)
+        settings.insertPluginState[(size_t) slot] = pluginSource->stateKey(*placed);
+    taken.changes = ++changeCounter;
+    if (view != nullptr)
+    {
+        if (auto& own = storeOf(*view); own.record)
+            own.record->stale = true;
         {
-            if (channelOf(view) != running)
-                return;
-            view.showInsertLeaving(slot);
-            running->keptInserts()[(size_t) slot] = {};
-            running->setInsertBypass(slot, shown.bypassed);
-            running->placeInsert(slot, std::move(effect), &editHub());
-            // The view takes the plug-in's name and state into the record as it shows it.
-            view.showInsertChoice(slot, shown);
-            viewRecordEdited(view);
-            for (auto* other : views)
-                if (other != &view && other->viewedChannel() == view.viewedChannel())
-                    other->showInsertChoice(slot, shown);
-        },
-        [this, running, slot, &effect](ChannelSettings& held)
-        {
-            running->keptInserts()[(size_t) slot] = {};
-            held.insertPluginName[(size_t) slot] = effect->name();
-            running->setInsertBypass(slot, held.insertBypassed[(size_t) slot]);
-            running->placeInsert(slot, std::move(effect), &editHub());
-        });
+            const juce::ScopedValueSetter<const ChannelView*> showing(showingState, view);
+            showSlot(*view);
+        }
+        markTakenHeard(*view);
+    }
+    notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
 }

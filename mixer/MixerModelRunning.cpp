@@ -59,16 +59,6 @@ MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
     return *running.back()->channel;
 }
 
-std::unique_ptr<MixerModel::RunningEntry> MixerModel::heldEntryOf(ChannelKey key, ShownValues values)
-{
-    auto entry = runningEntry(key, nullptr);
-    values.changes = ++changeCounter;
-    entry->values = std::move(values);
-    // A fresh running channel plays what the slots name from the start.
-    RunningInserts::follow(*entry->channel, entry->values->settings, nullptr, editHub());
-    return entry;
-}
-
 std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey key,
                                                                    const ChannelView* view) const
 {

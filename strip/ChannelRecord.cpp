@@ -64,7 +64,7 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
 
 void ChannelStrip::showChannelRecord()
 {
-    // Every value is the model's already (`MixerModel::takeShownRecord`): the controls only show them.
+    // Every value is the model's already (`MixerModel::takeRecord`): the controls only show them.
     showChannelSettings();
     refreshToggleTitles();
     showSwitches();

@@ -292,7 +292,7 @@ void ChannelStrip::ensurePluginMaker(const Settings& s)
 
 void ChannelStrip::showChannelSettings()
 {
-    // Every value is the model's already, under the channel's rules (`MixerModel::takeShownSettings`),
+    // Every value is the model's already, under the channel's rules (`MixerModel::takeValues`),
     // its inserts made and its plug-ins on their way: the controls show them quietly and write nothing.
     const auto s = mixer.model().shownValues(*this).settings;
     const bool bulk = mixer.model().bulkChange().active();

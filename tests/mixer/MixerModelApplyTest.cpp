@@ -11,6 +11,7 @@
 #include "engine/IoRouting.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
+#include "support/EngineChannelText.h"
 #include "support/EngineRig.h"
 #include "support/RunningChannelView.h"
 
@@ -20,37 +21,6 @@ using Key = MixerModel::ChannelKey;
 constexpr int audio = (int) ChannelType::audio;
 constexpr int instrument = (int) ChannelType::instrument;
 constexpr int master = (int) ChannelType::master;
-
-/** What the engine plays of a channel, as text for a readable comparison. */
-juce::String engineText(const MixerChannel& running)
-{
-    const auto& e = running.engineChannel();
-    juce::String text;
-    text << "in " << e.inputId.load() << " out " << e.outputId.load() << " fader " << e.faderGain.load()
-         << " filters " << e.highPassHz.load() << "-" << e.lowPassHz.load() << " polarity "
-         << (int) e.polarity.load() << " gain " << e.inputGainTarget.load() << " mono "
-         << (int) e.appMono.load() << " meter " << e.meterSource.load() << " pan";
-    for (const auto& p : e.panMatrixA)
-        text << " " << p.load();
-    for (const auto& p : e.panMatrixB)
-        text << " " << p.load();
-    for (size_t s = 0; s < e.sendTargets.size(); ++s)
-        text << " send " << e.sendTargets[s].load() << "@" << e.sendGains[s].load() << "/"
-             << (int) e.sendPre[s].load() << (int) e.sendMuted[s].load();
-    for (const auto& id : e.extraOutputIds)
-        text << " extra out " << id.load();
-    for (const auto& id : e.extraInputIds)
-        text << " extra in " << id.load();
-    for (size_t s = 0; s < e.inserts.size(); ++s)
-    {
-        const auto* effect = e.inserts[s].load();
-        text << " insert " << (effect != nullptr ? effect->typeId() : 0) << "/"
-             << (int) e.insertBypassed[s].load();
-        if (effect != nullptr)
-            text << " first value " << effect->getParam(0);
-    }
-    return text;
-}
 
 /** A mixer on an engine with an audio channel, an instrument and a Master, each shown by a view that
     shows nothing, or each held by the model alone. */
@@ -83,7 +53,7 @@ struct Mixer
             model.publishChannel(*view);
         model.publishChannels();
         const auto* running = model.findChannel(key.first, key.second);
-        return running != nullptr ? engineText(*running) : juce::String("no running channel");
+        return running != nullptr ? engineChannelText(*running) : juce::String("no running channel");
     }
     juce::String record(Key key) { return juce::JSON::toString(model.channelRecord(key.first, key.second)); }
 
