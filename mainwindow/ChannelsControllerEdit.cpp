@@ -83,9 +83,11 @@ bool ChannelsController::runChannelEditCommand(const juce::String& commandId)
 
 void ChannelsController::selectAllChannels()
 {
-    mixer.model().selectAllChannels();
-    auto& strips = mixer.ownedStrips();
-    mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
+    auto& model = mixer.model();
+    model.selectAllChannels();
+    // A range from here on starts at the mixer's first channel, with a strip or held without one.
+    const auto keys = model.channelKeys();
+    model.setSelectionAnchor(keys.empty() ? std::nullopt : std::optional(keys.front()));
 }
 
 bool ChannelsController::runViewCommand(const juce::String& id)

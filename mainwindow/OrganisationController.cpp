@@ -22,6 +22,11 @@ juce::String channelCount(int count)
     return juce::String(count) + Lang::tr(count == 1 ? " channel" : " channels");
 }
 
+MixerModel::ChannelKey keyOf(const ChannelStrip& strip)
+{
+    return {(int) strip.getType(), strip.getNumber()};
+}
+
 void appendPart(juce::String& text, const juce::String& part)
 {
     if (text.isNotEmpty())
@@ -95,30 +100,14 @@ std::set<ChannelStrip*> OrganisationController::controllingVcas(const ChannelStr
 
 void OrganisationController::rebuildVcaLinks()
 {
+    auto& model = mixer.model();
+    // A link that names no head is dropped.
     for (auto& s : strips)
-    {
-        s->vcaLink = nullptr;
-        s->vcaMembers.clear();
-    }
-    for (auto& s : strips)
-    {
-        if (s->vcaOf <= 0)
-            continue;
-        ChannelStrip* head = nullptr;
-        for (auto& h : strips)
-            if (h.get() != s.get() && h->vcaHead && h->vcaNum == s->vcaOf)
-                head = h.get();
-        if (head == nullptr)
-        {
+        if (s->vcaOf > 0 && model.vcaChainOf(keyOf(*s)).empty())
             s->vcaOf = 0;
-            continue;
-        }
-        s->vcaLink = head;
-        head->vcaMembers.emplace_back(s.get());
-    }
     for (auto& s : strips)
     {
-        s->vcaMemberCount = s->vcaHead ? (int) s->vcaMembers.size() : 0;
+        s->vcaMemberCount = s->vcaHead ? (int) model.vcaMembersOf(keyOf(*s)).size() : 0;
         s->vcaPosition = 0;
     }
     // A top-level head frames the unbroken run of strips after it that follow it at any depth.
@@ -151,6 +140,7 @@ void OrganisationController::rebuildVcaLinks()
 
 void OrganisationController::rebuildStacks()
 {
+    auto& model = mixer.model();
     // Links that stored data or a hand-made routing change broke.
     for (auto& owned : strips)
     {
@@ -158,8 +148,8 @@ void OrganisationController::rebuildStacks()
         const int link = stackLink(s);
         if (link <= 0)
             continue;
-        auto* head = findSumHead(link);
-        if (head == nullptr || head == &s || s.outputId() != IoRouting::busDestinationId(link))
+        const auto head = model.stackHeadOf(link);
+        if (!head.has_value() || *head == keyOf(s) || s.outputId() != IoRouting::busDestinationId(link))
         {
             if (s.stackHead)
                 s.stackParent = 0;
@@ -174,10 +164,10 @@ void OrganisationController::rebuildStacks()
         auto& h = *owned;
         if (!h.stackHead || h.stackParent <= 0)
             continue;
-        auto* outer = findSumHead(h.stackParent);
-        for (int hops = 0; outer != nullptr && hops < maxLinks;
-             ++hops, outer = findSumHead(outer->stackParent))
-            if (outer == &h)
+        auto outer = model.stackHeadOf(h.stackParent);
+        for (int hops = 0; outer.has_value() && hops < maxLinks;
+             ++hops, outer = model.stackHeadOf(model.channelLinks(outer->first, outer->second)->stackParent))
+            if (*outer == keyOf(h))
             {
                 h.stackParent = 0;
                 h.stackPrevOut = 0;
@@ -190,10 +180,18 @@ void OrganisationController::rebuildStacks()
         auto& h = *owned;
         if (!h.stackHead)
             continue;
+        // Members held without a strip count too.
+        const auto own = keyOf(h);
+        const auto keys = model.channelKeys();
         const bool hasMember =
-            findSumHead(h.stackOf) == &h &&
-            std::any_of(strips.begin(), strips.end(),
-                        [&](const auto& m) { return m.get() != &h && stackLink(*m) == h.stackOf; });
+            model.stackHeadOf(h.stackOf) == own &&
+            std::any_of(keys.begin(), keys.end(),
+                        [&](const MixerModel::ChannelKey& m)
+                        {
+                            const auto links = model.channelLinks(m.first, m.second);
+                            return m != own && links.has_value() &&
+                                   (links->stackHead ? links->stackParent : links->stackOf) == h.stackOf;
+                        });
         if (!hasMember)
         {
             h.stackHead = false;
@@ -231,29 +229,14 @@ void OrganisationController::rebuildStacks()
         }
     }
 
-    auto collapsedAbove = [this](const ChannelStrip& s)
-    {
-        auto* head = findSumHead(stackLink(s));
-        for (int hops = 0; head != nullptr && hops < maxLinks; ++hops, head = findSumHead(head->stackParent))
-            if (head->stackCollapsed)
-                return true;
-        for (auto* h : s.collectVcaChain())
-            if (h->vcaCollapsed)
-                return true;
-        if (s.outputsOfInstrument > 0)
-            for (auto& i : strips)
-                if (i->getType() == ChannelType::instrument && i->getNumber() == s.outputsOfInstrument &&
-                    i->vstiCollapsed)
-                    return true;
-        return false;
-    };
     for (auto& owned : strips)
     {
         auto& s = *owned;
         // A strip fading out before its removal stays as it is until it goes.
         if (mixer.isLeaving(&s))
             continue;
-        const bool folded = collapsedAbove(s);
+        // Folded away as the model says it, under heads with a strip or held without one.
+        const bool folded = mixer.model().channelFolded(keyOf(s));
         const bool shown = !folded && !s.hiddenInView;
         if (s.isVisible() != shown)
             s.setVisible(shown);

@@ -18,9 +18,11 @@ class MixerUndoSteps;
     VCAs and folders (heads that their members follow) and the Aux channels of instrument outputs. It
     keeps the links consistent, decides which strips are shown, gives every strip the marks it draws its
     frames from and its spoken place in the groups, and makes and removes stacks, VCAs and folders. The
-    links are the mixer's (each strip's `ChannelLinks`); the strip list is the window's, lent to the
-    controller; new channels and the layout are the channels controller's (`ChannelMaking`), the undo
-    steps the undo history's. Thread: message
+    links are the mixer model's, and which heads a channel has, and whether it is folded away, the model
+    finds over them (`MixerModel::vcaChainOf`, `stackChainOf`, `channelFolded`), for channels held
+    without a strip too; the strip list is the window's, lent to the controller; new channels and the
+    layout are the channels controller's (`ChannelMaking`), the undo steps the undo history's.
+    Thread: message
  */
 class OrganisationController
 {

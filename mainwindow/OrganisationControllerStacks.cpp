@@ -16,7 +16,6 @@
 namespace
 {
 using IoRouting::firstSumBus;
-constexpr int maxLinks = IoRouting::numBuses;
 
 void setOutputs(MixerModel& mixer, const ChannelStrip& s, int output,
                 const std::array<int, ChannelStrip::numExtraOutputs>& extras)
@@ -27,6 +26,10 @@ void setOutputs(MixerModel& mixer, const ChannelStrip& s, int output,
                                     settings.outputId = output;
                                     settings.outputExtra = extras;
                                 });
+}
+MixerModel::ChannelKey keyOf(const ChannelStrip& strip)
+{
+    return {(int) strip.getType(), strip.getNumber()};
 }
 } // namespace
 
@@ -40,48 +43,35 @@ std::vector<ChannelStrip*> OrganisationController::stackChain(const ChannelStrip
     std::vector<ChannelStrip*> chain;
     if (strip == nullptr)
         return chain;
-    if (strip->stackHead)
-        chain.push_back(const_cast<ChannelStrip*>(strip));
-    auto* head = findSumHead(stackLink(*strip));
-    for (int hops = 0; head != nullptr && hops < maxLinks; ++hops, head = findSumHead(head->stackParent))
-        chain.push_back(head);
+    // The heads are the model's, with a strip or held without one; only those with a strip are listed.
+    for (const auto& [type, number] : mixer.model().stackChainOf(keyOf(*strip)))
+        if (auto* head = mixer.findStrip(type, number))
+            chain.push_back(head);
     return chain;
 }
 
 bool OrganisationController::isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const
 {
-    if (strip == nullptr || head == nullptr || !head->stackHead)
+    if (strip == nullptr || head == nullptr || !head->stackHead || strip == head)
         return false;
-    auto* h = findSumHead(stackLink(*strip));
-    for (int hops = 0; h != nullptr && hops < maxLinks; ++hops, h = findSumHead(h->stackParent))
-        if (h == head)
-            return true;
-    return false;
+    const auto chain = mixer.model().stackChainOf(keyOf(*strip));
+    const auto own = keyOf(*strip);
+    return std::any_of(chain.begin(), chain.end(),
+                       [&](const MixerModel::ChannelKey& h) { return h != own && h == keyOf(*head); });
 }
 
 ChannelStrip* OrganisationController::findSumHead(int bus) const
 {
-    if (bus <= 0)
-        return nullptr;
-    for (auto& s : strips)
-        if (s->stackHead && s->stackOf == bus && s->getType() == ChannelType::aux &&
-            s->inputId() == IoRouting::busSourceId(bus))
-            return s.get();
-    return nullptr;
+    const auto head = mixer.model().stackHeadOf(bus);
+    return head.has_value() ? mixer.findStrip(head->first, head->second) : nullptr;
 }
 
 int OrganisationController::busChainDepth(const ChannelStrip* strip) const
 {
     if (strip == nullptr)
         return 0;
-    auto* head = findSumHead(stackLink(*strip));
-    int depth = 0;
-    while (head != nullptr && depth < maxLinks)
-    {
-        ++depth;
-        head = findSumHead(head->stackParent);
-    }
-    return depth;
+    const auto chain = mixer.model().stackChainOf(keyOf(*strip));
+    return (int) chain.size() - (strip->stackHead ? 1 : 0);
 }
 
 void OrganisationController::sumSelectedChannels()

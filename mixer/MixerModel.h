@@ -216,13 +216,23 @@ public:
         channels of views that are no longer the model's are left out. Allocates nothing. */
     void visitBuiltInEffects(const std::function<void(InsertEffect&)>& visit) const;
 
-    /** What the VCA heads above the view's channel add to it, found over the model's links (a head
-        names its number, a member the number it follows): the faders of the heads that are not folders
-        add up, the mutes and solos of every head reach down. A loop or more than eight heads ends the
-        walk. Allocates nothing. */
+    /** What the VCA heads above the view's channel add to it, found over the links of every channel of
+        the mixer, shown or held alone (a head names its number, a member the number it follows): the
+        faders of the heads that are not folders add up, the mutes and solos of every head reach down.
+        A loop or more than eight heads ends the walk. Allocates nothing. */
     ChannelEngine::VcaOffset vcaOffsetOf(const ChannelView& view) const;
-    /** The same for any channel of the mixer, shown or held alone, over every channel's links. */
-    ChannelEngine::VcaOffset vcaOffsetOf(ChannelKey channel);
+    /** The same for any channel of the mixer by its key, with or without a view. */
+    ChannelEngine::VcaOffset vcaOffsetOf(ChannelKey channel) const;
+    /** The VCA and folder heads the channel follows, nearest first, walked as `vcaOffsetOf` walks them. */
+    std::vector<ChannelKey> vcaChainOf(ChannelKey channel) const;
+    /** The head the channel follows when that head is a folder; nothing otherwise. */
+    std::optional<ChannelKey> folderOf(ChannelKey channel) const;
+    /** The channels that follow the head directly (their walk's nearest head is it), in the mixer's
+        order, shown or held alone; none for a channel that heads nothing. */
+    std::vector<ChannelKey> vcaMembersOf(ChannelKey head) const;
+    /** The loudest of the meters of the head's members (as `vcaMembersOf` names them), each side in dB;
+        the meter's floor when it has none. Allocates nothing: a head's meter reads it at every tick. */
+    std::array<float, 2> vcaMembersMeter(ChannelKey head) const noexcept;
     /** What a publish did: whether the channel's record moved since the last one, and the heads'
         offset it worked in. */
     struct Published
@@ -510,6 +520,16 @@ public:
         it, past the heads in `going`, or rejoin the stack they played into before unless it goes;
         nothing for a channel that heads no stack. */
     void releaseStack(ChannelKey head, const std::vector<ChannelKey>& going);
+    /** The Aux channel that heads the stack summed on that Sum bus: the first in the mixer's order that
+        heads a stack of that bus and listens to it; nothing when none does. */
+    std::optional<ChannelKey> stackHeadOf(int bus) const;
+    /** The channel itself when it heads a stack, then the heads of the stacks around it, innermost
+        first, over the model's links; a loop in them ends the walk. */
+    std::vector<ChannelKey> stackChainOf(ChannelKey channel) const;
+    /** Whether the channel is folded away, over the model's links, with a strip or held without one:
+        inside a collapsed stack, under a collapsed VCA or folder head, or an instrument's output Aux
+        while that instrument's outputs are collapsed. */
+    bool channelFolded(ChannelKey channel) const;
 
     /** A record of a list that differs from its channel's as the channel is now, with the view that
         shows that channel (null for a channel the model holds alone or does not have yet). */
@@ -547,8 +567,9 @@ public:
     /** The channel's name alone, without the readings of its signal path; nothing when the mixer has no
         such channel. */
     std::optional<juce::String> channelName(int type, int number);
-    /** Whether the mixer shows the channel: one held alone unless it is marked hidden, one with a view
-        while the presenter has that view on screen. False for a channel the mixer does not have. */
+    /** Whether the mixer shows the channel: one held alone unless it is marked hidden or folded away
+        (`channelFolded`), one with a view while the presenter has that view on screen. False for a
+        channel the mixer does not have. */
     bool channelShown(int type, int number);
     /** The channel's meter reads at that point (0 input, 1 pre fader, 2 post fader), heard from the next
         block; its view shows it. False for a missing channel. */
@@ -1458,18 +1479,20 @@ private:
         /** What the record watch last saw in each insert slot (`InsertRecordWatch`). */
         std::array<WatchedInsert, ChannelSettings::numInsertSlots> watched{};
     };
-    /** What the VCA walk reads of one channel. */
-    struct VcaFacts
-    {
-        ChannelKey key;
-        ChannelLinks links;
-        double fader = 0.0;
-        bool mute = false, solo = false;
-    };
-    /** Those of every channel of the mixer, in its order (a held channel's as last read, when fresh). */
-    std::vector<VcaFacts> vcaFacts();
-    /** What the heads above the channel add to it, walked as `vcaOffsetOf` walks a view's. */
-    static ChannelEngine::VcaOffset vcaOver(const std::vector<VcaFacts>& all, ChannelKey channel);
+    static constexpr int maxVcaDepth = 8;
+    /** The heads of a VCA walk, nearest first. */
+    using VcaHeads = std::array<const RunningEntry*, (size_t) maxVcaDepth>;
+    /** What an entry stands for in the walks over the links: its values, or null for an entry that is
+        not one of the mixer's channels now (a view no longer the model's, a held one a view shows). */
+    const ShownValues* linkedValues(const RunningEntry& entry) const noexcept;
+    /** The entry the channel's links are walked from: its view's, else the one held alone; or null. */
+    const RunningEntry* linkedEntry(ChannelKey key) const noexcept;
+    /** The heads above the entry's channel into `heads`, nearest first, with how many there are: for
+        each number followed, the last head of it in the mixer's order. A loop or the depth limit ends
+        the walk. Allocates nothing. */
+    int vcaHeadsAbove(const RunningEntry& member, VcaHeads& heads) const noexcept;
+    /** What the heads above the entry's channel add to it. Allocates nothing. */
+    ChannelEngine::VcaOffset vcaOffsetOver(const RunningEntry& member) const noexcept;
     /** A running channel of the key, playing in the mixer's engine. */
     std::unique_ptr<RunningEntry> runningEntry(ChannelKey key, const ChannelView* view) const;
     /** Every held channel that no view plays has a running channel, one that a view plays has none;

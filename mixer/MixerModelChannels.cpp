@@ -949,7 +949,7 @@ bool MixerModel::channelShown(int type, int number)
     if (auto* view = viewOf(type, number))
         return screen == nullptr || screen->isShownView(*view);
     if (const auto* entry = heldEntry(type, number))
-        return !entry->values->links.hidden;
+        return !entry->values->links.hidden && !channelFolded({type, number});
     return false;
 }
 

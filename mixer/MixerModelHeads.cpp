@@ -192,3 +192,59 @@ void MixerModel::releaseStack(ChannelKey head, const std::vector<ChannelKey>& go
 {
     Stacks(*this).release(head, going);
 }
+
+std::optional<MixerModel::ChannelKey> MixerModel::stackHeadOf(int bus) const
+{
+    if (bus <= 0)
+        return std::nullopt;
+    for (const auto& key : channelKeys())
+    {
+        if (key.first != (int) ChannelType::aux)
+            continue;
+        if (const auto* values = channelValues(key.first, key.second);
+            values != nullptr && values->links.stackHead && values->links.stackOf == bus &&
+            values->settings.inputId == IoRouting::busSourceId(bus))
+            return key;
+    }
+    return std::nullopt;
+}
+
+std::vector<MixerModel::ChannelKey> MixerModel::stackChainOf(ChannelKey channel) const
+{
+    std::vector<ChannelKey> chain;
+    const auto* own = channelValues(channel.first, channel.second);
+    if (own == nullptr)
+        return chain;
+    if (own->links.stackHead)
+        chain.push_back(channel);
+    auto head = stackHeadOf(stackLink(own->links));
+    for (int hops = 0; head.has_value() && hops < maxLinks; ++hops)
+    {
+        chain.push_back(*head);
+        const auto* values = channelValues(head->first, head->second);
+        head = stackHeadOf(values != nullptr ? values->links.stackParent : 0);
+    }
+    return chain;
+}
+
+bool MixerModel::channelFolded(ChannelKey channel) const
+{
+    const auto* own = channelValues(channel.first, channel.second);
+    if (own == nullptr)
+        return false;
+    for (const auto& head : stackChainOf(channel))
+        if (head != channel)
+            if (const auto* values = channelValues(head.first, head.second);
+                values != nullptr && values->links.stackCollapsed)
+                return true;
+    for (const auto& head : vcaChainOf(channel))
+        if (const auto* values = channelValues(head.first, head.second);
+            values != nullptr && values->links.vcaCollapsed)
+            return true;
+    if (channel.first == (int) ChannelType::aux)
+        if (const int instrument = IoRouting::instrumentOfOutput(own->settings.inputId); instrument > 0)
+            if (const auto* values = channelValues((int) ChannelType::instrument, instrument);
+                values != nullptr && values->links.vstiCollapsed)
+                return true;
+    return false;
+}

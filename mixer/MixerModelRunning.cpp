@@ -19,7 +19,6 @@
 namespace
 {
 using Key = MixerModel::ChannelKey;
-constexpr int maxVcaDepth = 8;
 } // namespace
 
 MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
@@ -133,7 +132,6 @@ void MixerModel::publishChannels()
     };
     // Every change of a record, or of a head above, moves the model's count; the rest of a resting
     // channel's publish (its slots' bypass and sound) runs at every call.
-    bool anyHeld = false;
     for (auto& entry : running)
     {
         if (!heldPlaying(*entry))
@@ -141,13 +139,7 @@ void MixerModel::publishChannels()
         // What a strip's meter would show, kept for readers of the channel's state (the phones).
         entry->channel->readMeter({{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}},
                                   peakHoldSeconds);
-        anyHeld = true;
     }
-    // The heads above a held channel are found over every channel's links, gathered once and only
-    // while a channel is held: a mixer that is all shown publishes without allocating.
-    std::vector<VcaFacts> facts;
-    if (anyHeld)
-        facts = vcaFacts();
     for (auto& entry : running)
     {
         if (entry->view != nullptr)
@@ -161,61 +153,10 @@ void MixerModel::publishChannels()
             continue;
         const auto& basics = entry->values->basics;
         entry->channel->publish(entry->values->settings, {basics.mute, basics.solo, basics.safe, false},
-                                changeCounter, vcaOver(facts, entry->key),
+                                changeCounter, vcaOffsetOver(*entry),
                                 playingIn->effectSwitches().panLawDb.load());
     }
     rereadEarlyPluginStates();
-}
-
-std::vector<MixerModel::VcaFacts> MixerModel::vcaFacts()
-{
-    std::vector<VcaFacts> all;
-    for (const auto& key : channelKeys())
-        if (const auto* values = channelValues(key.first, key.second))
-            all.push_back(
-                {key, values->links, values->settings.fader, values->basics.mute, values->basics.solo});
-    return all;
-}
-
-ChannelEngine::VcaOffset MixerModel::vcaOver(const std::vector<VcaFacts>& all, ChannelKey channel)
-{
-    ChannelEngine::VcaOffset vca;
-    const auto member0 =
-        std::find_if(all.begin(), all.end(), [channel](const VcaFacts& f) { return f.key == channel; });
-    if (member0 == all.end())
-        return vca;
-    auto member = member0;
-    std::vector<ChannelKey> chain;
-    while ((int) chain.size() < maxVcaDepth)
-    {
-        const int follows = member->links.vcaOf;
-        if (follows <= 0)
-            break;
-        // The last head of that number in the mixer's order, as the window links them.
-        auto head = all.end();
-        for (auto other = all.begin(); other != all.end(); ++other)
-            if (other != member && other->links.vcaHead && other->links.vcaNum == follows)
-                head = other;
-        if (head == all.end() || head == member0 ||
-            std::find(chain.begin(), chain.end(), head->key) != chain.end())
-            break;
-        chain.push_back(head->key);
-        if (!head->links.vcaFolder)
-        {
-            vca.sumDb += head->fader;
-            vca.contributing = true;
-            vca.headOff = vca.headOff || head->fader <= ChannelEngine::faderOffDb;
-        }
-        vca.muted = vca.muted || head->mute;
-        vca.soloed = vca.soloed || head->solo;
-        member = head;
-    }
-    return vca;
-}
-
-ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(ChannelKey channel)
-{
-    return vcaOver(vcaFacts(), channel);
 }
 
 void MixerModel::releaseChannel(const ChannelView& view)
@@ -353,41 +294,6 @@ void MixerModel::orderRunningChannels()
     std::stable_sort(running.begin(), running.end(),
                      [&rank](const std::unique_ptr<RunningEntry>& a, const std::unique_ptr<RunningEntry>& b)
                      { return rank(*a) < rank(*b); });
-}
-
-ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(const ChannelView& view) const
-{
-    ChannelEngine::VcaOffset vca;
-    std::array<const ChannelView*, (size_t) maxVcaDepth> chain{};
-    int depth = 0;
-    const ChannelView* member = &view;
-    while (depth < maxVcaDepth)
-    {
-        const int follows = shownValues(*member).links.vcaOf;
-        if (follows <= 0)
-            break;
-        // The last head of that number in the mixer's order, as the window links them.
-        const ChannelView* head = nullptr;
-        for (const auto* other : views)
-            if (other != member)
-                if (const auto& links = shownValues(*other).links; links.vcaHead && links.vcaNum == follows)
-                    head = other;
-        if (head == nullptr || head == &view ||
-            std::find(chain.begin(), chain.begin() + depth, head) != chain.begin() + depth)
-            break;
-        chain[(size_t) depth++] = head;
-        const auto& values = shownValues(*head);
-        if (!values.links.vcaFolder)
-        {
-            vca.sumDb += values.settings.fader;
-            vca.contributing = true;
-            vca.headOff = vca.headOff || values.settings.fader <= ChannelEngine::faderOffDb;
-        }
-        vca.muted = vca.muted || values.basics.mute;
-        vca.soloed = vca.soloed || values.basics.solo;
-        member = head;
-    }
-    return vca;
 }
 
 MixerModel::Published MixerModel::publishChannel(const ChannelView& view)

@@ -556,16 +556,15 @@ public:
     /** Remembered content width and height of each insert slot's effect window; 0 none. */
     LinkValue<&ChannelLinks::fxWindowSizes> fxWindowSizes{this};
 
-    /** Run-time links kept by the main window's relinking: the head this strip's "vcaOf" names, and
-        for heads their members. */
-    juce::Component::SafePointer<ChannelStrip> vcaLink;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> vcaMembers;
+    /** For a head, how many channels follow it, as the organisation last counted them in the model. */
     int vcaMemberCount = 0;
     /** The VCA role the strip was last laid out with: head, follows a head, folder head. */
     std::array<bool, 3> vcaStateSeen{};
-    /** The head this strip follows when that head is a folder, else null. */
+    /** The strip of the head this channel follows when that head is a folder (`MixerModel::folderOf`),
+        else null. */
     ChannelStrip* folderOf() const;
-    /** The VCA heads above the strip, nearest first; at most 8, a loop in the links ends the walk. */
+    /** The strips of the VCA heads above the channel, nearest first, as the model walks its links
+        (`MixerModel::vcaChainOf`); a head held without a strip has none to list. */
     std::vector<ChannelStrip*> collectVcaChain() const;
     /** Sum of the faders of the non-folder heads above, in dB; 1000 when there is none. */
     double getVcaOffsetDb() const noexcept { return vcaOffsetDb; }
@@ -1116,8 +1115,9 @@ public:
     /** Selects the two strips' channels and every channel the mixer shows between them in its order,
         those held without a strip too (`MixerModel::selectChannelRange`); both must share a parent. */
     static void selectRange(ChannelStrip* anchor, ChannelStrip* clicked);
-    /** Replaces the selection by the visible strips of the container that the span touches; the first
-        becomes the anchor. */
+    /** Replaces the selection by the range from the leftmost to the rightmost visible strip of the
+        container that the span touches, as the model takes a range between two channels (the shown
+        channels held without a strip between them too); the first strip touched becomes the anchor. */
     static void selectStripsInXRange(MixerStrips& mixer, juce::Component* container, int x1, int x2);
     /** Re-runs a sweep in progress against the mouse's current position (the view scrolled). */
     static void updateLassoFromMouse(MixerStrips& mixer);

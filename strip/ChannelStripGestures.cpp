@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -447,19 +448,30 @@ void ChannelStrip::selectStripsInXRange(MixerStrips& mixer, juce::Component* con
     if (container == nullptr)
         return;
     const int lo = juce::jmin(x1, x2), hi = juce::jmax(x1, x2);
-    mixer.model().deselectAll();
-    auto& anchor = mixer.selectionAnchor();
-    anchor = nullptr;
-    bool anchored = false;
+    // The swept strips only name their channels; the range between the first and the last of them in the
+    // mixer's order is the model's to take, the shown channels held without a strip too.
+    std::vector<MixerModel::ChannelKey> swept;
     for (auto* child : container->getChildren())
     {
         auto* strip = dynamic_cast<ChannelStrip*>(child);
         if (strip == nullptr || !strip->isVisible() || strip->getRight() <= lo || strip->getX() > hi)
             continue;
-        strip->setSelected(true);
-        if (!std::exchange(anchored, true))
-            anchor = strip;
+        swept.emplace_back((int) strip->getType(), strip->getNumber());
     }
+    auto& model = mixer.model();
+    model.deselectAll();
+    if (swept.empty())
+    {
+        model.setSelectionAnchor(std::nullopt);
+        return;
+    }
+    const auto order = model.channelKeys();
+    const auto place = [&order](const MixerModel::ChannelKey& key)
+    { return std::find(order.begin(), order.end(), key) - order.begin(); };
+    const auto [first, last] = std::minmax_element(
+        swept.begin(), swept.end(), [&place](const auto& a, const auto& b) { return place(a) < place(b); });
+    model.selectChannelRange(*first, *last);
+    model.setSelectionAnchor(swept.front());
 }
 
 void ChannelStrip::updateLassoFromMouse(MixerStrips& mixer)

@@ -26,29 +26,6 @@
 namespace
 {
 constexpr float meterFloorDb = -100.0f;
-constexpr int maxVcaDepth = 8;
-
-using VcaChain = std::array<ChannelStrip*, (size_t) maxVcaDepth>;
-
-/** The heads above a strip, nearest first, into a fixed array: every tick walks it, so it must not
-    allocate. Stops at a loop or at the depth limit. */
-int walkVcaChain(const ChannelStrip& strip, VcaChain& chain)
-{
-    int n = 0;
-    const ChannelStrip* r = &strip;
-    while (r != nullptr && r->vcaOf > 0)
-    {
-        auto* h = r->vcaLink.getComponent();
-        if (h == nullptr || h == &strip ||
-            std::find(chain.begin(), chain.begin() + n, h) != chain.begin() + n)
-            break;
-        chain[(size_t) n++] = h;
-        if (n >= maxVcaDepth)
-            break;
-        r = h;
-    }
-    return n;
-}
 
 // Made once: an identifier made from text looks the text up in the framework's shared pool under a
 // lock, which a resting tick has no business doing.
@@ -67,15 +44,17 @@ const juce::Identifier& slotOffKey()
 
 std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
 {
-    VcaChain chain;
-    const int n = walkVcaChain(*this, chain);
-    return {chain.begin(), chain.begin() + n};
+    std::vector<ChannelStrip*> chain;
+    for (const auto& [type, number] : mixer.model().vcaChainOf({(int) getType(), getNumber()}))
+        if (auto* head = mixer.findStrip(type, number))
+            chain.push_back(head);
+    return chain;
 }
 
 ChannelStrip* ChannelStrip::folderOf() const
 {
-    auto* head = vcaLink.getComponent();
-    return head != nullptr && head->vcaHead && head->vcaFolder ? head : nullptr;
+    const auto folder = mixer.model().folderOf({(int) getType(), getNumber()});
+    return folder.has_value() ? mixer.findStrip(folder->first, folder->second) : nullptr;
 }
 
 void ChannelStrip::installControlMirrors()
@@ -177,10 +156,7 @@ void ChannelStrip::publishMeters()
     // one's; the meter draws the reading.
     std::array<float, 2> joined{{meterFloorDb, meterFloorDb}};
     if (vcaHead)
-        for (const auto& member : vcaMembers)
-            if (auto* m = member.getComponent(); m != nullptr && m != this)
-                for (size_t j = 0; j < 2; ++j)
-                    joined[j] = juce::jmax(joined[j], m->meterLevelDb[j]);
+        joined = mixer.model().vcaMembersMeter({(int) getType(), getNumber()});
     auto& running = played();
     bool repaintMeter = running.readMeter(joined, mixer.model().getPeakHoldSeconds());
     const auto& reading = running.meterReading();

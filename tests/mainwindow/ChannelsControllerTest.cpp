@@ -1251,6 +1251,21 @@ TEST_F(ChannelsControllerTest, SelectAllTakesEveryChannelOfTheMixerWithTheFirstS
     }
 }
 
+// Guards against the first strip taken for the anchor: with a channel held without a strip first in the
+// mixer's order, a Shift range after Select All started from the wrong channel.
+TEST_F(ChannelsControllerTest, SelectAllMakesTheMixersFirstChannelTheAnchorHeldWithoutAStripToo)
+{
+    constexpr int audioType = (int) ChannelType::audio;
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audioType, 8, "Held")));
+    ASSERT_TRUE(model.moveChannel({audioType, 8}, 0));
+    select({audio(3)});
+    channels.runViewCommand("edit.selectAll");
+    EXPECT_EQ(model.selectedChannels(), model.channelKeys());
+    EXPECT_EQ(model.selectionAnchor(), (std::optional<MixerModel::ChannelKey>{{audioType, 8}}));
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), nullptr) << "held without a strip";
+}
+
 // Guards against effect windows that find no host without a main window around their strip: a placed
 // strip's window answers to the effect windows' controller, with its keys, copies and on-top choice, and
 // a window opened once the controller went answers to none.

@@ -128,8 +128,9 @@ struct Organisation : MainWindowRig
                 EXPECT_TRUE(vcaNumbers.insert(strip.vcaNum).second) << "VCA number twice";
             if (strip.vcaOf > 0)
             {
-                auto* head = strip.vcaLink.getComponent();
-                ASSERT_NE(head, nullptr);
+                const auto chain = strip.collectVcaChain();
+                ASSERT_FALSE(chain.empty());
+                auto* head = chain.front();
                 EXPECT_TRUE(head->vcaHead);
                 EXPECT_EQ(head->vcaNum, strip.vcaOf);
             }

@@ -300,8 +300,9 @@ TEST(OrganisationController, RemovingOrLeavingAVcaOrFolderMovesItsMembersUpOneLe
         for (auto& strip : window.strips)
             if (strip->vcaOf > 0)
             {
-                ASSERT_NE(strip->vcaLink.getComponent(), nullptr) << strip->idKey();
-                EXPECT_EQ(strip->vcaLink->vcaNum, strip->vcaOf);
+                const auto chain = strip->collectVcaChain();
+                ASSERT_FALSE(chain.empty()) << strip->idKey();
+                EXPECT_EQ(chain.front()->vcaNum, strip->vcaOf);
             }
     }
 }

@@ -1,7 +1,10 @@
 // What a going channel heads opens up over the model's links, for channels held without a strip: no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/ChannelType.h"
@@ -133,4 +136,64 @@ TEST(MixerModelHeads, AMemberOfAGoingInnerStackRejoinsTheOuterOneThatStays)
         EXPECT_EQ(m.outputs(audio, n), std::vector<int>{IoRouting::busDestinationId(outer)}) << n;
     }
     EXPECT_EQ(m.links(audio, 5).vcaOf, 3) << "no folder head goes";
+}
+
+/** The organised mixer with folder 1, which Audio 6 heads folder 3 inside of, headed by Audio 7. */
+struct Foldered : Organised
+{
+    Foldered()
+    {
+        add(audio, 7, 0, IoRouting::masterOneId,
+            [](ChannelLinks& l)
+            {
+                l.vcaHead = l.vcaFolder = true;
+                l.vcaNum = 1;
+            });
+    }
+};
+
+TEST(MixerModelHeads, StacksAndFoldingAreFoundOverTheModelsLinksWithNoStrip)
+{
+    using Key = MixerModel::ChannelKey;
+    using Keys = std::vector<Key>;
+    Foldered m;
+    EXPECT_EQ(m.model.stackHeadOf(outer), (std::optional<Key>{{aux, 1}}));
+    EXPECT_EQ(m.model.stackHeadOf(inner), (std::optional<Key>{{aux, 2}}));
+    EXPECT_EQ(m.model.stackHeadOf(inner + 1), std::nullopt);
+    EXPECT_EQ(m.model.stackChainOf({audio, 4}), (Keys{{aux, 2}, {aux, 1}})) << "innermost first";
+    EXPECT_EQ(m.model.stackChainOf({aux, 2}), (Keys{{aux, 2}, {aux, 1}})) << "a head first";
+    EXPECT_EQ(m.model.stackChainOf({audio, 5}), Keys());
+
+    struct Case
+    {
+        const char* what;
+        Key collapsed;
+        Keys folded;
+    };
+    const Key everyOne[] = {{aux, 1}, {aux, 2}, {audio, 1}, {audio, 4}, {audio, 5}, {audio, 6}, {audio, 7}};
+    const Case cases[] = {
+        {"nothing collapsed", {0, 0}, {}},
+        {"the outer stack", {aux, 1}, {{aux, 2}, {audio, 1}, {audio, 4}}},
+        {"the inner stack", {aux, 2}, {{audio, 4}}},
+        {"the inner folder", {audio, 6}, {{audio, 5}}},
+        {"the outer folder", {audio, 7}, {{audio, 5}, {audio, 6}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Foldered again;
+        if (c.collapsed.second > 0)
+        {
+            auto links = again.links(c.collapsed.first, c.collapsed.second);
+            (links.stackHead ? links.stackCollapsed : links.vcaCollapsed) = true;
+            ASSERT_TRUE(again.model.setChannelLinks(c.collapsed.first, c.collapsed.second, links));
+        }
+        for (const auto& key : everyOne)
+        {
+            const bool folded = std::find(c.folded.begin(), c.folded.end(), key) != c.folded.end();
+            EXPECT_EQ(again.model.channelFolded(key), folded) << key.first << ":" << key.second;
+            EXPECT_EQ(again.model.channelShown(key.first, key.second), !folded)
+                << key.first << ":" << key.second;
+        }
+    }
 }

@@ -177,8 +177,6 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
     head.vcaNum = 1;
     outer.vcaNum = 2;
     member.vcaOf = 1;
-    member.vcaLink = &head;
-    head.vcaMembers = {&member};
 
     const double unity = mix.play({&member, &head})[0];
     EXPECT_NEAR(unity, 0.0, 0.05);
@@ -190,17 +188,14 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 
     // A head inside another VCA: the member hears both heads.
     head.vcaOf = 2;
-    head.vcaLink = &outer;
     outer.faderSlider().setValue(-4.0, juce::sendNotificationSync);
     EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -10.0, 0.05);
     EXPECT_EQ(member.collectVcaChain(), (std::vector<ChannelStrip*>{&head, &outer}));
 
     // Two heads naming each other end the walk instead of looping.
     outer.vcaOf = 1;
-    outer.vcaLink = &head;
     EXPECT_EQ(member.collectVcaChain().size(), 2u);
     outer.vcaOf = 0;
-    outer.vcaLink = nullptr;
 
     head.vcaFolder = true;
     EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -4.0, 0.05) << "a folder's fader adds nothing";
@@ -302,7 +297,8 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     ChannelStrip head(mixer, ChannelType::aux, 1);
     head.applySettings(onInput(IoRouting::noInputId));
     head.vcaHead = true;
-    head.vcaMembers = {&voice};
+    head.vcaNum = 1;
+    voice.vcaOf = 1;
     mix.play({&voice, &head});
     tickOf(voice);
     tickOf(head);
@@ -490,8 +486,6 @@ TEST(ChannelStripUpdate, ARestingTickAllocatesNothingAndAChangeAfterRestReachesT
         head.vcaHead = true;
         head.vcaNum = 1;
         member.vcaOf = 1;
-        member.vcaLink = &head;
-        head.vcaMembers = {&member};
         auto tick = [&]
         {
             tickOf(member);

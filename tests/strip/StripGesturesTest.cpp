@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripGestureState.h"
 #include "support/ChannelRecord.h"
@@ -9,6 +10,7 @@
 #include "support/StripLayoutGuard.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -280,6 +282,65 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
             EXPECT_EQ(anchor, nullptr);
         else
             EXPECT_EQ(anchor != nullptr ? anchor->getNumber() : -1, c.selected.front());
+    }
+}
+
+// Guards against a sweep that took the swept strips alone, and a range that counted a held channel folded
+// inside a collapsed stack as shown: a sweep and a Shift range take what the mixer shows between their
+// ends, a channel held without a strip too, and leave a hidden or folded one out.
+TEST(StripGestures, ASweepAndAShiftRangeTakeTheShownChannelsHeldBetweenTheirEnds)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    constexpr int aux = (int) ChannelType::aux;
+    constexpr int bus = IoRouting::firstSumBus;
+    struct Case
+    {
+        const char* what;
+        std::function<void(ChannelLinks&)> links;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"a plain held channel", [](ChannelLinks&) {}, true},
+        {"a hidden one", [](ChannelLinks& l) { l.hidden = true; }, false},
+        {"one inside a collapsed stack", [](ChannelLinks& l) { l.stackOf = bus; }, false},
+        {"one under a collapsed folder", [](ChannelLinks& l) { l.vcaOf = 1; }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerStrips mixer;
+        StripRow row{mixer};
+        auto& model = mixer.model();
+        // A collapsed stack head and a collapsed folder head, held at the end of the mixer's order.
+        ChannelSettings headSettings;
+        headSettings.inputId = IoRouting::busSourceId(bus);
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(aux, 1, "Sum", headSettings)));
+        ChannelLinks head;
+        head.stackHead = head.stackCollapsed = true;
+        head.stackOf = bus;
+        ASSERT_TRUE(model.setChannelLinks(aux, 1, head));
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(aux, 2, "Folder")));
+        ChannelLinks folder;
+        folder.vcaHead = folder.vcaFolder = folder.vcaCollapsed = true;
+        folder.vcaNum = 1;
+        ASSERT_TRUE(model.setChannelLinks(aux, 2, folder));
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 9, "Held")));
+        ChannelLinks links;
+        c.links(links);
+        ASSERT_TRUE(model.setChannelLinks(audio, 9, links));
+        ASSERT_TRUE(model.moveChannel({audio, 9}, 2)) << "between Audio 2 and Audio 3";
+
+        ChannelStrip::selectStripsInXRange(mixer, &row.container, 150, 350);
+        EXPECT_EQ(model.isSelected(audio, 9), c.taken) << "swept";
+        EXPECT_EQ(row.selection(), Numbers({2, 3, 4}));
+        EXPECT_EQ(model.selectedChannels().size(), c.taken ? 4u : 3u);
+        EXPECT_EQ(model.selectionAnchor(), (std::optional<MixerModel::ChannelKey>{{audio, 2}}));
+
+        model.deselectAll();
+        row.click(1, row.painted(1));
+        row.click(3, row.painted(3), shiftLeft);
+        EXPECT_EQ(model.isSelected(audio, 9), c.taken) << "a Shift range";
+        EXPECT_EQ(row.selection(), Numbers({2, 3, 4}));
     }
 }
 

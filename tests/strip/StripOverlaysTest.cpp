@@ -191,7 +191,6 @@ TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
     vca.vcaMemberCount = 1;
     vca.faderSlider().setValue(-6.0, juce::sendNotificationSync);
     follower.vcaOf = 1;
-    follower.vcaLink = &vca;
     follower.vcaPosition = 3;
     vca.periodicUpdate();
     follower.periodicUpdate();

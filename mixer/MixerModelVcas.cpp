@@ -1,0 +1,145 @@
+// Which VCA and folder heads a channel follows and what they add to it, over the links of every channel of
+// the mixer, shown or held alone: the engine, the strips and the organisation ask the same walk.
+#include "mixer/MixerModel.h"
+
+#include "mixer/MixerChannel.h"
+
+#include <algorithm>
+
+const MixerModel::ShownValues* MixerModel::linkedValues(const RunningEntry& entry) const noexcept
+{
+    if (entry.view != nullptr)
+        return entry.shown && entry.values ? &*entry.values : nullptr;
+    // A held channel that a view shows now is that view's.
+    if (viewOf(entry.key.first, entry.key.second) != nullptr)
+        return nullptr;
+    return entry.values ? &*entry.values : nullptr;
+}
+
+const MixerModel::RunningEntry* MixerModel::linkedEntry(ChannelKey key) const noexcept
+{
+    if (const auto* view = viewOf(key.first, key.second))
+        return entryOf(*view);
+    return freeEntry(key);
+}
+
+int MixerModel::vcaHeadsAbove(const RunningEntry& member, VcaHeads& heads) const noexcept
+{
+    int depth = 0;
+    const RunningEntry* from = &member;
+    while (depth < maxVcaDepth)
+    {
+        const auto* own = from == &member ? (member.values ? &*member.values : nullptr) : linkedValues(*from);
+        const int follows = own != nullptr ? own->links.vcaOf : 0;
+        if (follows <= 0)
+            break;
+        // The last head of that number in the mixer's order, as the strips show it.
+        const RunningEntry* head = nullptr;
+        for (const auto& other : running)
+            if (other.get() != from)
+                if (const auto* values = linkedValues(*other);
+                    values != nullptr && values->links.vcaHead && values->links.vcaNum == follows)
+                    head = other.get();
+        if (head == nullptr || head == &member || head->key == member.key ||
+            std::find(heads.begin(), heads.begin() + depth, head) != heads.begin() + depth)
+            break;
+        heads[(size_t) depth++] = head;
+        from = head;
+    }
+    return depth;
+}
+
+ChannelEngine::VcaOffset MixerModel::vcaOffsetOver(const RunningEntry& member) const noexcept
+{
+    ChannelEngine::VcaOffset vca;
+    VcaHeads heads{};
+    const int depth = vcaHeadsAbove(member, heads);
+    for (int i = 0; i < depth; ++i)
+    {
+        const auto& values = *linkedValues(*heads[(size_t) i]);
+        if (!values.links.vcaFolder)
+        {
+            vca.sumDb += values.settings.fader;
+            vca.contributing = true;
+            vca.headOff = vca.headOff || values.settings.fader <= ChannelEngine::faderOffDb;
+        }
+        vca.muted = vca.muted || values.basics.mute;
+        vca.soloed = vca.soloed || values.basics.solo;
+    }
+    return vca;
+}
+
+ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(const ChannelView& view) const
+{
+    const auto* own = entryOf(view);
+    return own != nullptr ? vcaOffsetOver(*own) : ChannelEngine::VcaOffset{};
+}
+
+ChannelEngine::VcaOffset MixerModel::vcaOffsetOf(ChannelKey channel) const
+{
+    const auto* own = linkedEntry(channel);
+    return own != nullptr ? vcaOffsetOver(*own) : ChannelEngine::VcaOffset{};
+}
+
+std::vector<MixerModel::ChannelKey> MixerModel::vcaChainOf(ChannelKey channel) const
+{
+    std::vector<ChannelKey> chain;
+    const auto* own = linkedEntry(channel);
+    if (own == nullptr)
+        return chain;
+    VcaHeads heads{};
+    const int depth = vcaHeadsAbove(*own, heads);
+    for (int i = 0; i < depth; ++i)
+        chain.push_back(heads[(size_t) i]->key);
+    return chain;
+}
+
+std::optional<MixerModel::ChannelKey> MixerModel::folderOf(ChannelKey channel) const
+{
+    const auto* own = linkedEntry(channel);
+    if (own == nullptr)
+        return std::nullopt;
+    VcaHeads heads{};
+    if (vcaHeadsAbove(*own, heads) == 0 || !linkedValues(*heads[0])->links.vcaFolder)
+        return std::nullopt;
+    return heads[0]->key;
+}
+
+std::vector<MixerModel::ChannelKey> MixerModel::vcaMembersOf(ChannelKey head) const
+{
+    std::vector<ChannelKey> members;
+    const auto* own = linkedEntry(head);
+    const auto* values = own != nullptr ? linkedValues(*own) : nullptr;
+    if (values == nullptr || !values->links.vcaHead)
+        return members;
+    for (const auto& entry : running)
+    {
+        if (entry.get() == own || linkedValues(*entry) == nullptr)
+            continue;
+        VcaHeads heads{};
+        if (vcaHeadsAbove(*entry, heads) > 0 && heads[0] == own)
+            members.push_back(entry->key);
+    }
+    return members;
+}
+
+std::array<float, 2> MixerModel::vcaMembersMeter(ChannelKey head) const noexcept
+{
+    std::array<float, 2> loudest{{MixerChannel::meterFloorDb, MixerChannel::meterFloorDb}};
+    const auto* own = linkedEntry(head);
+    const auto* values = own != nullptr ? linkedValues(*own) : nullptr;
+    if (values == nullptr || !values->links.vcaHead)
+        return loudest;
+    for (const auto& entry : running)
+    {
+        if (entry.get() == own || entry->channel == nullptr || linkedValues(*entry) == nullptr)
+            continue;
+        VcaHeads heads{};
+        if (vcaHeadsAbove(*entry, heads) == 0 || heads[0] != own)
+            continue;
+        const auto& level = entry->channel->meterReading().levelDb;
+        for (size_t side = 0; side < 2; ++side)
+            loudest[side] = std::max(loudest[side], level[side]);
+    }
+    return loudest;
+}

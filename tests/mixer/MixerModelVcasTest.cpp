@@ -1,0 +1,163 @@
+// Which VCA a channel follows, and what its engine hears of it, is found over the mixer model's links with
+// no strip at all: a channel held alone and one a view shows follow their heads alike.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/IoRouting.h"
+#include "mixer/MixerChannel.h"
+#include "mixer/MixerModel.h"
+#include "support/ChannelRecord.h"
+#include "support/EngineRig.h"
+#include "support/RunningChannelView.h"
+
+namespace
+{
+using Key = MixerModel::ChannelKey;
+using Keys = std::vector<Key>;
+constexpr int audio = (int) ChannelType::audio;
+constexpr int aux = (int) ChannelType::aux;
+
+/** The links a channel of the cases has: the VCA it follows, and the number it heads (0 none). */
+struct Linked
+{
+    Key key;
+    int vcaOf = 0, heads = 0;
+    bool folder = false;
+};
+
+ChannelLinks linksOf(const Linked& c)
+{
+    ChannelLinks links;
+    links.vcaOf = c.vcaOf;
+    links.vcaHead = c.heads > 0;
+    links.vcaNum = c.heads;
+    links.vcaFolder = c.folder;
+    return links;
+}
+
+/** A channel the model holds alone, with those links and playing its input to the first Master. */
+void hold(MixerModel& model, const Linked& c)
+{
+    ChannelSettings settings;
+    settings.inputId = c.heads > 0 ? IoRouting::noInputId : IoRouting::inputMonoId(c.key.second);
+    settings.outputId = IoRouting::masterId(1);
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(c.key.first, c.key.second, "held", settings)));
+    ASSERT_TRUE(model.setChannelLinks(c.key.first, c.key.second, linksOf(c)));
+}
+
+/** A channel shown by a view that plays it as a strip does, with those links. */
+std::unique_ptr<RunningChannelView> show(MixerModel& model, AudioEngine& engine, const Linked& c)
+{
+    auto view = std::make_unique<RunningChannelView>(model, c.key, &engine);
+    model.editShownValues(*view).links = linksOf(c);
+    model.viewRecordEdited(*view);
+    return view;
+}
+} // namespace
+
+// Guards against a walk over the views alone: a shown channel under a VCA head held without a view took
+// nothing of the head's fader.
+TEST(MixerModelVcas, AChannelsEngineGainFollowsItsHeadsFaderShownOrHeldAlone)
+{
+    const Key member{audio, 1}, head{aux, 1};
+    struct Case
+    {
+        const char* what;
+        bool memberShown, headShown;
+    };
+    const Case cases[] = {
+        {"a held channel under a held head", false, false},
+        {"a held channel under a shown head", false, true},
+        {"a shown channel under a held head", true, false},
+        {"a shown channel under a shown head", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        std::vector<std::unique_ptr<RunningChannelView>> views;
+        for (const auto& [linked, shown] :
+             {std::pair{Linked{member, 1, 0}, c.memberShown}, std::pair{Linked{head, 0, 1}, c.headShown}})
+        {
+            if (shown)
+                views.push_back(show(model, rig.engine, linked));
+            else
+                hold(model, linked);
+        }
+        model.publishChannels();
+        auto* running = model.findChannel(member.first, member.second);
+        ASSERT_NE(running, nullptr);
+        EXPECT_FLOAT_EQ(running->engineChannel().faderGain.load(), ChannelEngine::faderGain(0.0));
+
+        ASSERT_TRUE(model.setChannelFader(head.first, head.second, -6.0));
+        model.publishChannels();
+        EXPECT_NEAR(running->engineChannel().faderGain.load(), ChannelEngine::faderGain(-6.0), 1e-6f);
+        EXPECT_EQ(model.vcaOffsetOf(member).sumDb, -6.0);
+        EXPECT_EQ(model.vcaChainOf(member), Keys{head});
+        EXPECT_EQ(model.vcaMembersOf(head), Keys{member});
+    }
+}
+
+TEST(MixerModelVcas, TheHeadsAboveAChannelAreWalkedOverTheLinksOfEveryChannel)
+{
+    const Key voice{audio, 1}, drums{audio, 2}, folder{aux, 1}, vca{aux, 2}, other{aux, 3};
+    struct Case
+    {
+        const char* what;
+        std::vector<Linked> channels;
+        Key asked;
+        Keys chain;
+        std::optional<Key> folderOf;
+        Keys members;
+    };
+    const std::vector<Case> cases = {
+        {"a folder inside a VCA",
+         {{voice, 1}, {drums, 2}, {folder, 2, 1, true}, {vca, 0, 2}},
+         voice,
+         {folder, vca},
+         folder,
+         {}},
+        {"a VCA head's direct members",
+         {{voice, 1}, {drums, 2}, {folder, 2, 1, true}, {vca, 0, 2}},
+         vca,
+         {},
+         std::nullopt,
+         {drums, folder}},
+        {"a VCA is no folder", {{voice, 2}, {vca, 0, 2}}, voice, {vca}, std::nullopt, {}},
+        {"the last head of a number in the mixer's order",
+         {{voice, 2}, {vca, 0, 2}, {other, 0, 2}},
+         other,
+         {},
+         std::nullopt,
+         {voice}},
+        {"an earlier head of that number leads none",
+         {{voice, 2}, {vca, 0, 2}, {other, 0, 2}},
+         vca,
+         {},
+         std::nullopt,
+         {}},
+        {"two heads naming each other end the walk",
+         {{voice, 1}, {folder, 2, 1, true}, {vca, 1, 2}},
+         voice,
+         {folder, vca},
+         folder,
+         {}},
+        {"a number no head has", {{voice, 5}, {vca, 0, 2}}, voice, {}, std::nullopt, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerModel model;
+        for (const auto& linked : c.channels)
+            hold(model, linked);
+        EXPECT_EQ(model.vcaChainOf(c.asked), c.chain);
+        EXPECT_EQ(model.folderOf(c.asked), c.folderOf);
+        EXPECT_EQ(model.vcaMembersOf(c.asked), c.members);
+    }
+}
