@@ -117,8 +117,7 @@ ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, in
 {
     auto& strips = mixer.ownedStrips();
     const ChannelStrip* before = index < strips.size() ? strips[index].get() : nullptr;
-    strips.push_back(std::make_unique<ChannelStrip>(mixer, type, number));
-    auto* strip = strips.back().get();
+    auto* strip = &mixer.makeStrip((int) type, number);
     // The new channel joins the model's order last; it is moved to its place there.
     mixer.moveStrips(strips, {strip}, before);
     adoptStrip(*strip);

@@ -334,13 +334,11 @@ void MainComponent::createToolbar()
 
 void MainComponent::appendStrip(ChannelType type, int number)
 {
-    auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
+    auto& strip = mixer.makeStrip((int) type, number);
     if (auto settings = mixer.model().channelSettings((int) type, number);
         settings && NewSceneState::routeFresh(type, number, *settings, mixer.model().defaultMasterOut()))
         mixer.model().setChannelSettings((int) type, number, *settings);
-    mixer.stripArea().addAndMakeVisible(*strip);
-    setupStripCallbacks(*strip);
-    mixer.ownedStrips().push_back(std::move(strip));
+    setupStripCallbacks(strip);
 }
 
 void MainComponent::createDefaultStrips()
