@@ -34,13 +34,36 @@ void InsertRecordWatch::placed(const MixerChannel& channel, int slot)
 {
     if (slot < 0 || slot >= numSlots)
         return;
-    const auto* effect = channel.insertEffects()[(size_t) slot].get();
-    const auto* maker = model.pluginMaker();
+    auto* effect = channel.insertEffects()[(size_t) slot].get();
+    auto* maker = model.pluginMaker();
+    std::vector<const MixerModel::ChannelView*> shown;
     for (const auto& entry : model.running)
         if (model.findChannel(entry->key.first, entry->key.second) == &channel)
+        {
             entry->watched[(size_t) slot] = {
                 effect, effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u,
                 effect != nullptr && maker != nullptr ? maker->stateChanges(*effect) : 0};
+            if (entry->view != nullptr && entry->values && model.entryOf(*entry->view) == entry.get())
+                shown.push_back(entry->view);
+        }
+    // A hosted plug-in comes with the state its load gave it (a built-in effect takes its stored values
+    // after it is placed, through the write path): a shown channel's record holds its values, name and
+    // state as the short key from now on. A held channel's keeps the state it was stored with.
+    if (effect == nullptr || effect->typeId() < EffectRegistry::firstHostedTypeId || maker == nullptr)
+        return;
+    const auto s = (size_t) slot;
+    for (const auto* view : shown)
+    {
+        auto settings = model.shownValues(*view).settings;
+        const auto before = MixerModel::insertChoiceOf(settings, slot);
+        readInto(*effect, settings, slot);
+        settings.insertPluginName[s] = effect->name();
+        settings.insertPluginState[s] = maker->stateKey(*effect);
+        if (MixerModel::insertChoiceOf(settings, slot) == before)
+            continue;
+        model.editShownValues(*view).settings = settings;
+        model.viewInsertsEdited(*view);
+    }
 }
 
 void InsertRecordWatch::readInto(const InsertEffect& effect, ChannelSettings& settings, int slot)

@@ -25,7 +25,8 @@ public:
     void listenTo(EffectEdit::Hub& hub) { membership.join(&hub); }
 
     /** The running channel's slot took an effect (or none): what it holds now is what the records of
-        the channel hold of it. */
+        the channel hold of it, and a hosted plug-in's values, name and state are taken into the record
+        of each view that shows the channel. */
     void placed(const MixerChannel& channel, int slot);
     /** The effect a view that plays no running channel runs in the entry's slot now; null: none. */
     static void told(MixerModel::RunningEntry& entry, int slot, const InsertEffect* effect);

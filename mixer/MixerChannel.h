@@ -100,6 +100,16 @@ public:
     /** Told of every effect placed in a slot through `placeInsert`, whoever placed it, once it is there:
         the mixer's record watch takes what the effect holds then as what the channel's record holds. */
     void followPlacements(std::function<void(int slot)> placed) { onPlaced = std::move(placed); }
+    /** Told before the effect in a slot changes (the one there, if any, goes; another, or none, comes),
+        by whoever changes it (`tellLeaving`): the mixer's model has what shows the channel let go of
+        what it shows of the old effect first. */
+    void followLeaving(std::function<void(int slot)> leaving) { onLeaving = std::move(leaving); }
+    /** The slot's effect is about to change: whoever follows the channel hears it now. */
+    void tellLeaving(int slot) const
+    {
+        if (onLeaving)
+            onLeaving(slot);
+    }
     /** The slot's effect, which the engine lets go of from the next block: the slot is empty then. */
     std::unique_ptr<InsertEffect> takeInsert(int slot);
     /** An effect that left its slot: a reverb or delay that was sounding rings out in the engine at the
@@ -183,7 +193,7 @@ private:
     ChannelEngine::VcaOffset publishedVca;
     float publishedPanLaw = 0.0f;
     MeterReading meter;
-    std::function<void(int slot)> onPlaced;
+    std::function<void(int slot)> onPlaced, onLeaving;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerChannel)
 };

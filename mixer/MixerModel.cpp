@@ -54,6 +54,11 @@ void MixerModel::removeListener(Listener* listener)
 void MixerModel::notify(const std::function<void(Listener&)>& call)
 {
     ++changeCounter;
+    tellListeners(call);
+}
+
+void MixerModel::tellListeners(const std::function<void(Listener&)>& call)
+{
     listeners.call([&call](Listener& l) { call(l); });
 }
 #if defined(__GNUC__) && !defined(__clang__)

@@ -90,6 +90,13 @@ public:
         }
         /** After a channel's record or one of its plain values was set through the model. */
         virtual void mixerChannelChanged(int type, int number) { juce::ignoreUnused(type, number); }
+        /** Before the effect in a channel's insert slot 0..3 changes, shown or held alone (the one there,
+            if any, goes; another, or none, comes): what holds something of the old effect lets go of it.
+            A step of the running inserts, not a change of the channel's record. */
+        virtual void mixerInsertLeaving(int type, int number, int slot)
+        {
+            juce::ignoreUnused(type, number, slot);
+        }
     };
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -1278,8 +1285,13 @@ private:
     static void putInsertValues(ChannelSettings& settings, size_t s, const InsertChoice& choice);
     /** Carries out a new insert order on the channel's view or in its held values. */
     bool reorderChannelInserts(int type, int number, const InsertOrder& order);
+    /** An insert operation is a step of its own, shown or held: its listeners (the undo history, the
+        phone) hear of the channel as it is done, not as the message loop turns. */
+    void endInsertStep();
     void setAllElementsShown(bool shown, const char* announcement);
     void notify(const std::function<void(Listener&)>& call);
+    /** The listeners hear it, and the change count stays: a notice that changes nothing of the mixer. */
+    void tellListeners(const std::function<void(Listener&)>& call);
     void notifyView(ViewSetting setting, int index = 0);
     struct RunningEntry;
     /** The entry of the channel with that key that the model holds alone, or null. */
@@ -1494,7 +1506,11 @@ private:
     /** What the heads above the entry's channel add to it. Allocates nothing. */
     ChannelEngine::VcaOffset vcaOffsetOver(const RunningEntry& member) const noexcept;
     /** A running channel of the key, playing in the mixer's engine. */
-    std::unique_ptr<RunningEntry> runningEntry(ChannelKey key, const ChannelView* view) const;
+    std::unique_ptr<RunningEntry> runningEntry(ChannelKey key, const ChannelView* view);
+    /** The running channel's slot is about to change: when it is the one the channel's views show, each
+        of them lets go of what it shows of the old effect (`ChannelView::showInsertLeaving`), and the
+        listeners hear it. */
+    void insertLeaving(const MixerChannel& channel, int slot);
     /** Every held channel that no view plays has a running channel, one that a view plays has none;
         then the list takes the mixer's order. */
     void followHeldChannels();

@@ -225,8 +225,7 @@ void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings
     auto* slots = findChannel(type, number);
     if (running != nullptr && slots == running)
     {
-        const auto shown = std::find(views.begin(), views.end(), &view);
-        RunningInserts::follow(*running, settings, shown != views.end() ? *shown : nullptr, editHub());
+        RunningInserts::follow(*running, settings, editHub());
         loadRecordPlugins(*running, settings, &before);
     }
     // Each slot's record follows what runs there from now on: a made effect's values as it holds them.
@@ -315,7 +314,7 @@ void MixerModel::followTakenInserts(RunningEntry& entry, ChannelView* view, cons
     const bool registered = view == nullptr || std::find(views.begin(), views.end(), view) != views.end();
     if (running != nullptr && slots == running)
     {
-        RunningInserts::follow(*running, settings, registered ? view : nullptr, editHub());
+        RunningInserts::follow(*running, settings, editHub());
         loadRecordPlugins(*running, settings, &before);
     }
     // A shown channel's record follows what runs in each slot from now on: a made effect's values as it

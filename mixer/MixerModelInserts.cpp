@@ -47,9 +47,9 @@ void showOtherViews(const std::vector<MixerModel::ChannelView*>& views, const Mi
     there stays). A load for another choice is given up, and a failure of another plug-in forgotten. What
     plays stays while a stored plug-in replaces it (`MixerModel::loadStoredPlugin`). The effect that
     leaves does so under the bypass it had; the new one sounds from its first block as bypassed as the
-    choice. The view, if any, lets go of what it showed of the old effect first. */
+    choice. Whoever shows the slot is told first (`MixerChannel::tellLeaving`). */
 void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
-                     MixerModel::ChannelView* view, EffectEdit::Hub& hub)
+                     EffectEdit::Hub& hub)
 {
     auto& load = running.pluginLoads()[(size_t) slot];
     if (load.pluginId != choice.id)
@@ -67,8 +67,7 @@ void runInsertChoice(MixerChannel& running, int slot, const MixerModel::InsertCh
     auto made = builtIn(choice.id) ? running.makeInsert(choice.id) : nullptr;
     if (current == nullptr && made == nullptr)
         return;
-    if (view != nullptr)
-        view->showInsertLeaving(slot);
+    running.tellLeaving(slot);
     if (current != nullptr)
         running.placeInsert(slot, nullptr, &hub);
     running.setInsertBypass(slot, made != nullptr && choice.bypassed);
@@ -122,25 +121,46 @@ void disposeDropped(MixerChannel& running, DroppedInserts& dropped)
         running.disposeInsert(std::move(dropped.effects[(size_t) i]), dropped.wasBypassed[(size_t) i]);
 }
 
-/** The channel's effects follow the new order of its slots and its views (if any) show it: a view
-    lets go of an effect that drops out before it goes. */
-void reorderChannelSlots(MixerChannel* running, const MixerModel::InsertOrder& order,
-                         const ChannelSettings& settings, MixerModel::ChannelView* view, EffectEdit::Hub& hub,
-                         const std::vector<MixerModel::ChannelView*>& views)
+/** The effects a new order of a channel's slots leaves out, kept until every view of the channel was
+    shown the order (a view lets go of an effect that drops out before it goes), then gone as they
+    left: rung out or retired in the engine their channel plays in. */
+struct PendingDrop
 {
+    MixerChannel* running = nullptr;
     DroppedInserts dropped;
-    if (running != nullptr)
-        dropped = moveRunningInserts(*running, order, settings, hub);
-    if (view != nullptr)
+
+    void take(MixerChannel* channel, const MixerModel::InsertOrder& order, const ChannelSettings& settings,
+              EffectEdit::Hub& hub)
     {
-        view->showInsertOrder(order);
-        showOtherViews(views, *view,
-                       [&order](MixerModel::ChannelView& other) { other.showInsertOrder(order); });
+        running = channel;
+        if (running != nullptr)
+            dropped = moveRunningInserts(*running, order, settings, hub);
     }
-    if (running != nullptr)
-        disposeDropped(*running, dropped);
-}
+    void dispose()
+    {
+        if (running != nullptr)
+            disposeDropped(*running, dropped);
+        running = nullptr;
+    }
+};
 } // namespace
+
+void MixerModel::insertLeaving(const MixerChannel& channel, int slot)
+{
+    const auto key = channel.key();
+    // Only the running channel the views show the slots of: a view's own one on its way out shows none.
+    if (findChannel(key.first, key.second) != &channel)
+        return;
+    for (auto* view : views)
+        if (view->viewedChannel() == key)
+            view->showInsertLeaving(slot);
+    tellListeners([key, slot](Listener& l) { l.mixerInsertLeaving(key.first, key.second, slot); });
+}
+
+void MixerModel::endInsertStep()
+{
+    deliverChannelChanges();
+}
 
 MixerModel::InsertOrder MixerModel::unchangedInsertOrder() noexcept
 {
@@ -282,7 +302,7 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
     const auto wanted = choice.id > emptyId ? choice : InsertChoice{};
     // One path for a shown channel and one held alone: its values and running channel take the choice,
     // then the view that shows it (if any) is shown the result, quietly.
-    const auto take = [this, type, number, slot, &wanted](ChannelSettings& own, ChannelView* view)
+    const auto take = [this, type, number, slot, &wanted](ChannelSettings& own)
     {
         // The same effect chosen again keeps its values; only the bypass can change.
         const bool kept = insertChoiceOf(own, slot) == wanted;
@@ -290,32 +310,35 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
             own.insertBypassed[(size_t) slot] = wanted.bypassed;
         else
             putInsertChoice(own, slot, wanted);
-        if (auto* running = findChannel(type, number))
-        {
-            runInsertChoice(*running, slot, wanted, view, editHub());
-            if (builtIn(wanted.id) && wanted.carriesState())
-                RunningInserts::takeBuiltIn(*running, slot, wanted, view, editHub());
-            const auto* current = running->insertEffects()[(size_t) slot].get();
-            // The record keeps the values of the effect that plays, a fresh one's defaults, so that a
-            // copy, a scene or a project brings back the effect as it was.
-            if (!wanted.carriesState() && builtIn(wanted.id) && current != nullptr)
-                InsertRecordWatch::readInto(*current, own, slot);
-            // The plug-in the slot runs already, state and all, is not loaded again. Asked once the
-            // values are written (an answer given at once writes them again), before a view shows the
-            // slot loading.
-            if (!kept || current == nullptr || current->typeId() != wanted.id)
-                loadChosenPlugin(*running, slot, wanted);
-        }
-        if (view == nullptr)
+        auto* running = findChannel(type, number);
+        if (running == nullptr)
             return;
-        view->showInsertChoice(slot, wanted);
-        viewRecordEdited(*view);
-        showOtherViews(views, *view,
+        runInsertChoice(*running, slot, wanted, editHub());
+        if (builtIn(wanted.id) && wanted.carriesState())
+            RunningInserts::takeBuiltIn(*running, slot, wanted, editHub());
+        const auto* current = running->insertEffects()[(size_t) slot].get();
+        // The record keeps the values of the effect that plays, a fresh one's defaults, so that a
+        // copy, a scene or a project brings back the effect as it was.
+        if (!wanted.carriesState() && builtIn(wanted.id) && current != nullptr)
+            InsertRecordWatch::readInto(*current, own, slot);
+        // The plug-in the slot runs already, state and all, is not loaded again. Asked once the
+        // values are written (an answer given at once writes them again), before a view shows the
+        // slot loading.
+        if (!kept || current == nullptr || current->typeId() != wanted.id)
+            loadChosenPlugin(*running, slot, wanted);
+        if (wanted.carriesState())
+            RunningInserts::keepHosted(*running, slot, wanted);
+    };
+    const auto show = [this, slot, &wanted](ChannelView& view, const ChannelSettings&)
+    {
+        view.showInsertChoice(slot, wanted);
+        showOtherViews(views, view,
                        [slot, &wanted](ChannelView& other) { other.showInsertChoice(slot, wanted); });
     };
-    return changeSettings(
-        type, number, [this, &take](ChannelView& view) { take(editShownValues(view).settings, &view); },
-        [&take](ChannelSettings& held) { take(held, nullptr); });
+    const bool done = changeSettings(type, number, take, show);
+    if (done)
+        endInsertStep();
+    return done;
 }
 
 bool MixerModel::chooseChannelInsert(int type, int number, int slot, int id)
@@ -340,16 +363,23 @@ bool MixerModel::reorderChannelInserts(int type, int number, const InsertOrder& 
 {
     if (order == unchangedInsertOrder())
         return false;
-    const auto take = [this, type, number, &order](ChannelSettings& own, ChannelView* view)
-    {
-        reorderInserts(own, order);
-        reorderChannelSlots(findChannel(type, number), order, own, view, editHub(), views);
-        if (view != nullptr)
-            viewRecordEdited(*view);
-    };
-    return changeSettings(
-        type, number, [this, &take](ChannelView& view) { take(editShownValues(view).settings, &view); },
-        [&take](ChannelSettings& held) { take(held, nullptr); });
+    PendingDrop leaving;
+    const bool done = changeSettings(
+        type, number,
+        [this, type, number, &order, &leaving](ChannelSettings& own)
+        {
+            reorderInserts(own, order);
+            leaving.take(findChannel(type, number), order, own, editHub());
+        },
+        [this, &order](ChannelView& view, const ChannelSettings&)
+        {
+            view.showInsertOrder(order);
+            showOtherViews(views, view, [&order](ChannelView& other) { other.showInsertOrder(order); });
+        });
+    leaving.dispose();
+    if (done)
+        endInsertStep();
+    return done;
 }
 
 bool MixerModel::moveChannelInsert(int type, int number, int from, int to)
@@ -402,26 +432,37 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
             used = i + 1;
     const int at = insertCopySlot(used, position, exact);
     const auto order = insertOpenOrder(at);
-    const auto take = [this, to, &order, at, &copy](ChannelSettings& own, ChannelView* view)
+    PendingDrop leaving;
+    const auto take = [this, to, &order, at, &copy, &leaving](ChannelSettings& own)
     {
         reorderInserts(own, order);
         putInsertChoice(own, at, copy);
         auto* running = findChannel(to.first, to.second);
-        reorderChannelSlots(running, order, own, view, editHub(), views);
+        leaving.take(running, order, own, editHub());
         // The copy plays with the values it carries before a view shows it, a plug-in on its way.
         if (running != nullptr && builtIn(copy.id))
-            RunningInserts::takeBuiltIn(*running, at, copy, view, editHub());
+            RunningInserts::takeBuiltIn(*running, at, copy, editHub());
         else if (running != nullptr)
+        {
             loadChosenPlugin(*running, at, copy);
-        if (view == nullptr)
-            return;
-        view->showInsertChoice(at, copy);
-        viewRecordEdited(*view);
-        showOtherViews(views, *view, [at, &copy](ChannelView& other) { other.showInsertChoice(at, copy); });
+            RunningInserts::keepHosted(*running, at, copy);
+        }
     };
-    const bool done = changeSettings(
-        to.first, to.second,
-        [this, &take](ChannelView& view) { take(editShownValues(view).settings, &view); },
-        [&take](ChannelSettings& held) { take(held, nullptr); });
-    return done ? at : -1;
+    const auto show = [this, &order, at, &copy](ChannelView& view, const ChannelSettings&)
+    {
+        view.showInsertOrder(order);
+        view.showInsertChoice(at, copy);
+        showOtherViews(views, view,
+                       [&order, at, &copy](ChannelView& other)
+                       {
+                           other.showInsertOrder(order);
+                           other.showInsertChoice(at, copy);
+                       });
+    };
+    const bool done = changeSettings(to.first, to.second, take, show);
+    leaving.dispose();
+    if (!done)
+        return -1;
+    endInsertStep();
+    return at;
 }

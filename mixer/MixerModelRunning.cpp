@@ -58,8 +58,7 @@ MixerChannel& MixerModel::takeChannel(const ChannelView& view, ChannelKey key)
     return *running.back()->channel;
 }
 
-std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey key,
-                                                                   const ChannelView* view) const
+std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey key, const ChannelView* view)
 {
     auto entry = std::make_unique<RunningEntry>();
     entry->key = key;
@@ -68,6 +67,8 @@ std::unique_ptr<MixerModel::RunningEntry> MixerModel::runningEntry(ChannelKey ke
     // changes later is taken into the record (the channels go before the watch).
     entry->channel->followPlacements([watch = insertWatch.get(), channel = entry->channel.get()](int slot)
                                      { watch->placed(*channel, slot); });
+    entry->channel->followLeaving([this, channel = entry->channel.get()](int slot)
+                                  { insertLeaving(*channel, slot); });
     entry->view = view;
     // Registered at once; the engine takes the record in as its first publish marks it ready.
     entry->channel->playIn(playingIn);
@@ -273,7 +274,7 @@ void MixerModel::followHeldChannels()
         {
             entry->channel = std::move(runningEntry(entry->key, nullptr)->channel);
             // A fresh running channel plays what the held values' slots name from the start.
-            RunningInserts::follow(*entry->channel, entry->values->settings, nullptr, editHub());
+            RunningInserts::follow(*entry->channel, entry->values->settings, editHub());
             loadRecordPlugins(*entry->channel, entry->values->settings);
         }
     }

@@ -19,19 +19,18 @@ bool builtIn(int id) noexcept
     return id > emptyId && id < EffectRegistry::firstHostedTypeId;
 }
 
-/** The slot's effect goes, the view told first. */
-void empty(MixerChannel& running, int slot, MixerModel::ChannelView* view, EffectEdit::Hub& hub)
+/** The slot's effect goes, told first. */
+void empty(MixerChannel& running, int slot, EffectEdit::Hub& hub)
 {
     if (running.insertEffects()[(size_t) slot] == nullptr)
         return;
-    if (view != nullptr)
-        view->showInsertLeaving(slot);
+    running.tellLeaving(slot);
     running.placeInsert(slot, nullptr, &hub);
 }
 } // namespace
 
 void RunningInserts::takeBuiltIn(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice,
-                                 MixerModel::ChannelView* view, EffectEdit::Hub& hub)
+                                 EffectEdit::Hub& hub)
 {
     if (!validSlot(slot) || !builtIn(choice.id))
         return;
@@ -40,7 +39,7 @@ void RunningInserts::takeBuiltIn(MixerChannel& running, int slot, const MixerMod
     if (current == nullptr || current->typeId() != choice.id)
     {
         auto made = running.makeInsert(choice.id);
-        empty(running, slot, view, hub);
+        empty(running, slot, hub);
         if (made == nullptr)
         {
             // A type not built in here (a record of a later version) is kept as it was stored.
@@ -65,8 +64,22 @@ void RunningInserts::takeBuiltIn(MixerChannel& running, int slot, const MixerMod
     StoredInsertValues::restore(effect, choice.params, choice.np, choice.keys);
 }
 
-void RunningInserts::follow(MixerChannel& running, const ChannelSettings& settings,
-                            MixerModel::ChannelView* view, EffectEdit::Hub& hub)
+void RunningInserts::keepHosted(MixerChannel& running, int slot, const MixerModel::InsertChoice& choice)
+{
+    if (!validSlot(slot) || choice.id < EffectRegistry::firstHostedTypeId)
+        return;
+    const auto s = (size_t) slot;
+    const auto* current = running.insertEffects()[s].get();
+    if (current != nullptr && current->typeId() == choice.id)
+    {
+        running.keptInserts()[s] = {};
+        return;
+    }
+    running.keptInserts()[s] = {
+        true, choice.id, choice.params, choice.np, choice.pluginState, choice.pluginName, choice.presetName};
+}
+
+void RunningInserts::follow(MixerChannel& running, const ChannelSettings& settings, EffectEdit::Hub& hub)
 {
     for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
     {
@@ -82,14 +95,16 @@ void RunningInserts::follow(MixerChannel& running, const ChannelSettings& settin
         }
         if (builtIn(id))
         {
-            takeBuiltIn(running, slot, MixerModel::insertChoiceOf(settings, slot), view, hub);
+            takeBuiltIn(running, slot, MixerModel::insertChoiceOf(settings, slot), hub);
             continue;
         }
         if (const auto* current = running.insertEffects()[s].get();
             current != nullptr && current->typeId() != id)
-            empty(running, slot, view, hub);
+            empty(running, slot, hub);
         if (id == emptyId)
             running.keptInserts()[s] = {};
+        else
+            keepHosted(running, slot, MixerModel::insertChoiceOf(settings, slot));
         running.setInsertBypass(slot, id > emptyId && settings.insertBypassed[s]);
     }
 }

@@ -69,7 +69,7 @@ MixerChannel::InsertEffects& ChannelStrip::slotEffects() const noexcept
     return slotsChannel().insertEffects();
 }
 
-MixerChannel::KeptInserts& ChannelStrip::keptSlots() const noexcept
+const MixerChannel::KeptInserts& ChannelStrip::keptSlots() const noexcept
 {
     return slotsChannel().keptInserts();
 }
@@ -255,12 +255,15 @@ int ChannelStrip::outputId() const
 ChannelStrip::Settings ChannelStrip::captureSettings() const
 {
     // The model holds what the controls took (`installRecordWatch`), the values no control shows and
-    // what the inserts hold, kept from the effects' write path as they change. A plug-in's parameter may
-    // move without a word (its automation): the strip's own reads hand the model its state as it is now.
-    for (int slot = 0; slot < numInsertSlots; ++slot)
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(slotEffects()[(size_t) slot].get());
-            hosted != nullptr && controlsBuilt && !goingAway)
-            mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
+    // what the inserts hold, kept from the effects' write path as they change, a hosted plug-in's state
+    // as the plug-in reports its changes (`InsertRecordWatch`). A plug-in's parameter may move without a
+    // word that it has not reported yet (its automation): the model reads its own plug-ins' states as they
+    // are now, so the settings read are the channel's as it plays.
+    if (controlsBuilt && !goingAway)
+    {
+        const auto [type, number] = viewedChannel();
+        mixer.model().readPluginStates(type, number);
+    }
     Settings s = mixer.model().shownValues(*this).settings;
     if (!mixer.model().capture().fullState)
         return s;
@@ -363,7 +366,6 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
                          shown && effect == nullptr && keptSlots()[slot].held);
         return;
     }
-    keptSlots()[slot] = {};
     auto& state = insertSlot(i);
     state.failedPluginId = 0;
     // A plug-in that was on its way is not what the slot shows now.
@@ -383,17 +385,11 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
             selectInsertItem(i, id, s.insertPluginName[slot], false);
             return;
         }
-    keptSlots()[slot] = {true,
-                         id,
-                         s.insertParams[slot],
-                         s.insertNp[slot],
-                         s.insertPluginState[slot],
-                         s.insertPluginName[slot],
-                         s.insertPresetName[slot]};
-    // A plug-in the host knows comes back as it was stored, without its editor, through the model's
-    // one load of stored plug-ins, which it started as it took the record and which also refuses one
-    // whose id now names another plug-in; anything that cannot be had keeps what was stored and is not
-    // retried. A load of that plug-in under way took the stored values instead.
+    // What the slot keeps without its effect is the model's (`RunningInserts`). A plug-in the host knows
+    // comes back as it was stored, without its editor, through the model's one load of stored plug-ins, which
+    // it started as it took the record and which also refuses one whose id now names another plug-in;
+    // anything that cannot be had keeps what was stored and is not retried. A load of that plug-in under way
+    // took the stored values instead.
     const bool loads =
         id >= firstHostedId &&
         showPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
@@ -502,7 +498,7 @@ InsertEffect* ChannelStrip::insertEffect(int slot) const noexcept
 int ChannelStrip::insertId(int slot) const
 {
     // What a slot holds is the model's choice, kept in the channel's record; the chooser only shows it.
-    return mixer.model().shownValues(*this).settings.insertId[(size_t) slot];
+    return InsertSlotState::slotsSettings(*this).insertId[(size_t) slot];
 }
 
 bool ChannelStrip::insertMissing(int slot) const

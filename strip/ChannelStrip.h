@@ -306,9 +306,9 @@ public:
     /** Slot 0..3; the state of slot 0 for any other number. */
     InsertSlotState& insertSlot(int slot) noexcept;
     /** What the strip does itself for a choice of its slot: it shows the model's load of a hosted
-        plug-in; a strip its model does not show the channel through keeps the choice in its own record.
-        The effect is the model's (`MixerModel::setChannelInsert`), made in the running channel of the
-        channel whichever strip it was chosen in. Nothing while the strip is going away. */
+        plug-in. The choice and the effect are the model's (`MixerModel::setChannelInsert`), made in the
+        running channel of the channel whichever strip it was chosen in. Nothing while the strip is going
+        away. */
     void followOwnInsertChoice(int slot, int id);
     /** Installs a new effect (or none) in the running channel's slot (`MixerChannel::placeInsert`):
         the old one rings out or is retired there. Closes the slot's editor. */
@@ -1391,13 +1391,9 @@ private:
     /** Makes the mixer's own plug-in host, the model's plug-in maker, before settings that name a
         hosted plug-in are set. */
     void ensurePluginMaker(const Settings& s);
-    /** One slot made from stored settings: its chooser, bypass and effect, or the load of its plug-in. */
+    /** One slot shown from stored settings, quietly: its chooser, bypass and effect, or the load of its
+        plug-in, all of which the model made, started or kept (`MixerChannel::keptInserts`) already. */
     void showStoredInsert(int slot, const Settings& s);
-    /** Tells the model what the slot runs now, or what it keeps without an effect, and a hosted
-        plug-in's name and state. */
-    void recordInsertSlot(int slot);
-    /** The slot's choice as its running effect holds it; empty without an effect. */
-    MixerModel::InsertChoice runningInsertChoice(int slot);
     void chooseInsertFromMenu(int slot, int id);
     std::array<std::unique_ptr<InsertSlotState>, numInsertSlots> insertSlots;
     struct InsertRow;
@@ -1440,9 +1436,10 @@ private:
     /** The running channel whose slots the strip shows: the model's running channel of the strip's
         channel, whichever strip plays it. */
     MixerChannel& slotsChannel() const noexcept;
-    /** The insert effects the strip shows and what their slots keep without one. */
+    /** The insert effects the strip shows, and what their slots keep without one (the model's, which
+        the strip only reads). */
     MixerChannel::InsertEffects& slotEffects() const noexcept;
-    MixerChannel::KeptInserts& keptSlots() const noexcept;
+    const MixerChannel::KeptInserts& keptSlots() const noexcept;
     BasicValue<&MixerModel::ChannelBasics::name> name{this};
     BasicValue<&MixerModel::ChannelBasics::colour> colour{this};
     BasicValue<&MixerModel::ChannelBasics::icon> icon{this};

@@ -71,7 +71,7 @@ void ChannelStrip::putInsertRow(InsertRow& row)
     {
         const auto s = (size_t) i;
         closeInsertEditor(i);
-        const auto& held = mixer.model().shownValues(*this).settings;
+        const auto& held = InsertSlotState::slotsSettings(*this);
         const int id = row.carried[s] ? juce::jmax(emptyId, held.insertId[s]) : emptyId;
         const bool bypassed = id > emptyId && held.insertBypassed[s];
         const auto* effect = slotEffects()[s].get();
@@ -86,11 +86,10 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         state.noAutoEditor = id > emptyId && effect == nullptr;
         const bool reload =
             !second && id >= PluginHost::firstPluginId && effect == nullptr && row.failed[s] != id;
-        // The model moved the effect here already, values and all; the editor's size was its old
-        // slot's. The model's watch of the slot's values learns which effect it holds now.
+        // The model moved the effect here already, values and all, and its record with it; the
+        // editor's size was its old slot's.
         fxWindowSizes.set((size_t) (2 * i), 0);
         fxWindowSizes.set((size_t) (2 * i + 1), 0);
-        recordInsertSlot(i);
         if (i == 0 && getType() == ChannelType::instrument)
             resized();
         // A plug-in still on its way went to its new place with its load in the model: the slot shows
@@ -159,13 +158,8 @@ void ChannelStrip::showInsertOrder(const MixerModel::InsertOrder& order)
 {
     if (goingAway)
         return;
-    // The model's operations reorder the record of the strip it shows the channel through; another
-    // strip of the channel reorders its own, and shows the effects the model moved.
-    if (!showsModelChannel())
-    {
-        MixerModel::reorderInserts(mixer.model().editShownValues(*this).settings, order);
-        noteRecordEdit();
-    }
+    // The model reordered the channel's record and its effects: every strip of the channel only shows
+    // them.
     auto was = takeInsertRow();
     InsertRow row;
     for (int i = 0; i < numInsertSlots; ++i)

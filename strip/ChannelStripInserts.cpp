@@ -188,34 +188,26 @@ void ChannelStrip::showInsertChoice(int slot, const MixerModel::InsertChoice& ch
     const bool arrived = std::exchange(slotState.effectArriving, false);
     if (arrived)
     {
-        // The model put another effect in the slot, or none: the record follows it, and its values are
-        // snapshotted as it comes, so that the first value it moves of its own is spread too.
-        recordInsertSlot(slot);
+        // The model put another effect in the slot, or none, and its record follows what runs there.
+        // The values are snapshotted as it comes, so that the first value it moves of its own is spread
+        // too.
         if (slot == 0 && getType() == ChannelType::instrument)
             resized();
         takeInsertSnapshots();
     }
-    // The plug-in the slot holds already, state and all (one that just arrived and was handed to the
-    // model): nothing is loaded again.
-    if (choice.carriesState() && choice.id >= firstPluginId && slotEffects()[(size_t) slot] != nullptr &&
-        runningInsertChoice(slot) == choice)
+    // The plug-in the slot holds already (one that just arrived, whose state the model holds): nothing
+    // is loaded again.
+    if (const auto* running = slotEffects()[(size_t) slot].get();
+        choice.carriesState() && choice.id >= firstPluginId && running != nullptr &&
+        running->typeId() == choice.id)
         return;
     if (choice.carriesState())
     {
-        // Stored values: the model made the effect with them (a built-in one), the slot shows it without
-        // its editor, as for stored settings.
-        auto s = captureSettings();
+        // Stored values: the model made the effect with them (a built-in one) or loads the plug-in with
+        // them, and holds them: the slot shows them without its editor, as for stored settings.
+        auto s = InsertSlotState::slotsSettings(*this);
         MixerModel::putInsertChoice(s, slot, choice);
-        if (!showsModelChannel())
-        {
-            // A strip the model does not show the channel through hands the model its own record.
-            const auto before = mixer.model().shownValues(*this).settings;
-            mixer.model().editShownValues(*this).settings = s;
-            mixer.model().takeShownInserts(*this, before);
-            noteRecordEdit();
-        }
         showStoredInsert(slot, s);
-        recordInsertSlot(slot);
         // Snapshotted as it comes, so that the first value it moves of its own is spread too.
         takeInsertSnapshots();
         if (slot == 0 && getType() == ChannelType::instrument)
@@ -294,19 +286,9 @@ void ChannelStrip::followOwnInsertChoice(int slot, int id)
 {
     if (goingAway || !validSlot(slot))
         return;
-    // The model's operations write the choice into the record of the strip it shows the channel
-    // through; another strip of the channel keeps the choice it shows in its own record.
+    // The model's operations write the choice into the channel's record; every strip of the channel
+    // only shows it.
     const bool second = &slotsChannel() != &played();
-    if (const int kept = juce::jmax(emptyId, id);
-        !isCommand(id) && !showsModelChannel() &&
-        mixer.model().shownValues(*this).settings.insertId[(size_t) slot] != kept)
-    {
-        auto& own = mixer.model().editShownValues(*this).settings;
-        own.insertId[(size_t) slot] = kept;
-        if (kept == emptyId)
-            own.insertBypassed[(size_t) slot] = false;
-        noteRecordEdit();
-    }
     auto& state = insertSlot(slot);
     if (id <= emptyId)
     {
@@ -330,16 +312,12 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
         return;
     auto& current = slotEffects()[(size_t) slot];
     if (effect == nullptr && current == nullptr && record().inserts[(size_t) slot].load() == nullptr)
-    {
-        recordInsertSlot(slot);
         return;
-    }
     closeInsertEditor(slot);
     fxWindowSizes.set((size_t) (2 * slot), 0);
     fxWindowSizes.set((size_t) (2 * slot + 1), 0);
     noteRecordEdit();
     played().placeInsert(slot, std::move(effect), &mixer.model().editHub());
-    recordInsertSlot(slot);
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
     // Snapshotted as it comes, so that the first value it moves of its own is spread too.

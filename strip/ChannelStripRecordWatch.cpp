@@ -3,10 +3,6 @@
 #include "strip/ChannelStrip.h"
 
 #include "effects/framework/InsertEffect.h"
-#include "mixer/InsertRecordWatch.h"
-#include "plugins/HostedPluginEffect.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginStateStore.h"
 #include "strip/StripRecordWatch.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -130,58 +126,4 @@ void ChannelStrip::RecordWatch::effectsMoved()
 {
     // A value an effect moved of its own spreads as an edit does.
     strip.propagateInsertParams();
-}
-
-// What the inserts hold, for the model
-// ----------------------------------------------------------------------------------------------------
-
-void ChannelStrip::recordInsertSlot(int slot)
-{
-    // A strip on its way out still tells the model, which must not keep an effect that went.
-    if (slot < 0 || slot >= numInsertSlots || !controlsBuilt)
-        return;
-    const auto s = (size_t) slot;
-    if (auto* effect = slotEffects()[s].get())
-    {
-        mixer.model().showInsert(*this, slot, effect);
-        if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect))
-            mixer.model().showPluginState(*this, slot, hosted->name(), hosted->getStateKey());
-        return;
-    }
-    const auto& kept = keptSlots()[s];
-    if (!kept.held)
-    {
-        mixer.model().showInsert(*this, slot, nullptr);
-        return;
-    }
-    // Records in memory keep a plug-in's state as its short key.
-    auto state = kept.pluginState;
-    if (state.isNotEmpty() && !PluginStateStore::isKey(state))
-        state = mixer.plugins().stateStore().intern(state);
-    const MixerModel::InsertChoice stored{.id = kept.id,
-                                          .params = kept.params,
-                                          .np = kept.np,
-                                          .pluginState = state,
-                                          .pluginName = kept.pluginName,
-                                          .presetName = kept.presetName,
-                                          // A plug-in's key sources stay after its parameters.
-                                          .keys = {}};
-    mixer.model().showInsert(*this, slot, nullptr, &stored);
-}
-
-MixerModel::InsertChoice ChannelStrip::runningInsertChoice(int slot)
-{
-    auto* effect = slot >= 0 && slot < numInsertSlots ? slotEffects()[(size_t) slot].get() : nullptr;
-    if (effect == nullptr)
-        return {};
-    Settings held;
-    held.insertId[(size_t) slot] = effect->typeId();
-    held.insertBypassed[(size_t) slot] = bypassButtons[(size_t) slot]->getToggleState();
-    InsertRecordWatch::readInto(*effect, held, slot);
-    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect))
-    {
-        held.insertPluginName[(size_t) slot] = hosted->name();
-        held.insertPluginState[(size_t) slot] = hosted->getStateKey();
-    }
-    return MixerModel::insertChoiceOf(held, slot);
 }

@@ -13,6 +13,20 @@
     Thread: message */
 struct ChannelStrip::InsertSlotState
 {
+    /** The settings record of the channel whose slots the strip shows: the model's values of the strip,
+        or for a second strip of the channel (one playing a running channel of its own) those of the
+        strip the model shows the channel through, which its insert operations write. */
+    static const ChannelSettings& slotsSettings(const ChannelStrip& strip)
+    {
+        auto& model = strip.mixer.model();
+        const auto key = strip.viewedChannel();
+        const MixerModel::ChannelView* shownBy = &strip;
+        if (&strip.slotsChannel() != &strip.played())
+            if (const auto* first = model.findView(key.first, key.second))
+                shownBy = first;
+        return model.shownValues(*shownBy).settings;
+    }
+
     std::unique_ptr<EffectWindow> editor;
     /** Where a replaced effect's window stood, and the tick until which a new editor opens there. */
     juce::Point<int> reopenPosition;

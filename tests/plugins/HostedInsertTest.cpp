@@ -333,6 +333,52 @@ TEST_F(HostedInsert, APluginThatArrivesIsTheModelsChoiceWithItsNameAndStateAndIs
     EXPECT_EQ(a.engineChannel().inserts[0].load(), arrived);
 }
 
+// A plug-in the model puts into a shown channel's slot, and the changes it reports of its state, are the
+// model's to keep: the strip shows the plug-in, and reading the strip's record hands the model nothing.
+TEST_F(HostedInsert, APluginChosenAndChangedThroughTheModelIsShownByItsStripWhichWritesNoneOfItsState)
+{
+    TestPlugins::ScannedGain gain{mixer.plugins()};
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1);
+    a.applySettings(StripMixer::onPairOne());
+    auto& model = mixer.model();
+    ASSERT_TRUE(model.chooseChannelInsert(0, 1, 0, gain.id));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return a.insertEffect(0) != nullptr; }, 20000));
+    a.closeInsertEditor(0);
+    EXPECT_EQ(a.insertBox(0).getSelectedId(), gain.id) << "the chooser shows the model's plug-in";
+    EXPECT_EQ(a.insertBox(0).getText(), "TessaroTestGain");
+    mix.tick({&a});
+    ASSERT_TRUE(pumpPostedMessages());
+    model.deliverChannelChanges();
+    const auto stateOf = [](const juce::var& record)
+    { return record["settings"]["insertPluginState"][0].toString(); };
+    const auto arrived = model.channelRecord(0, 1);
+    EXPECT_EQ(arrived["settings"]["insertPluginName"][0].toString(), "TessaroTestGain");
+    EXPECT_TRUE(PluginStateStore::isKey(stateOf(arrived))) << "the model holds the state it arrived with";
+
+    // A change inside the plug-in, as its own editor makes it: the model takes it as it is reported.
+    MixerEvents events(model);
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 512, 0.5f);
+    editParameter(hosted(a), "Gain", 0.125f);
+    mix.rig.render({tone, tone}, 512); // the new value reaches the plug-in's processing
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            model.deliverChannelChanges();
+            return events.channelChanges >= 1 && stateOf(model.channelRecord(0, 1)) != stateOf(arrived);
+        },
+        5000))
+        << "the record holds the new state without the strip";
+
+    const auto count = model.changeCount();
+    const auto record = juce::JSON::toString(model.channelRecord(0, 1));
+    const auto strips = juce::JSON::toString(a.toChannelVar());
+    EXPECT_EQ(model.changeCount(), count) << "reading the strip's record wrote the model";
+    EXPECT_EQ(strips, record);
+    EXPECT_EQ(juce::JSON::toString(model.channelRecord(0, 1)), record);
+}
+
 // Guards against a stored plug-in id that now names another plug-in loading with the stored state.
 TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
 {
