@@ -1345,12 +1345,6 @@ private:
     /** The same for the channel's settings alone. */
     bool changeSettings(int type, int number, const std::function<void(ChannelSettings&)>& edit,
                         const std::function<void(ChannelView&, const ChannelSettings&)>& show = {});
-    /** Changes a channel with one branch for a view's channel and one for a channel held alone: what a
-        set record and the insert operations still take, as they hand a view's inserts to its strip. */
-    bool changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
-                       const std::function<void(ShownValues& held)>& onHeld);
-    bool changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
-                        const std::function<void(ChannelSettings&)>& onSettings);
     /** The values take the fader level as it is given (`setChannelFader` has put it on its tenth);
         false when the fader does not move (a VCA folder head's, or one at that level already). */
     static bool takeFaderLevel(ShownValues& values, double db);

@@ -1011,27 +1011,6 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Sh
     return true;
 }
 
-bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
-                               const std::function<void(ShownValues&)>& onHeld)
-{
-    ++changeCounter;
-    // A view shows the change through its controls, which give the model the state it then has.
-    if (auto* view = viewOf(type, number))
-    {
-        onView(*view);
-        stampChannel(*view);
-    }
-    else if (auto* entry = heldEntry(type, number))
-    {
-        onHeld(*entry->values);
-        entry->values->changes = ++changeCounter;
-    }
-    else
-        return false;
-    notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
-    return true;
-}
-
 bool MixerModel::changeState(int type, int number, const std::function<void(ChannelState&)>& onState)
 {
     bool faderMoved = false, panMoved = false;
@@ -1150,13 +1129,6 @@ bool MixerModel::changeSettings(int type, int number, const std::function<void(C
              : std::function<void(ChannelView&, const ShownValues&)>{});
 }
 
-bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
-                                const std::function<void(ChannelSettings&)>& onSettings)
-{
-    return changeChannel(type, number, onView,
-                         [&onSettings](ShownValues& held) { onSettings(held.settings); });
-}
-
 bool MixerModel::setChannelPhase(int type, int number, bool inverted)
 {
     return setChannelSwitch(type, number, polaritySwitch, inverted);
@@ -1231,22 +1203,14 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
     {
         return changeSettings(
             t, n,
-            [this, slot, bypassed](ChannelView& view)
+            [this, t, n, slot, bypassed](ChannelSettings& settings)
             {
-                if (shownValues(view).settings.insertBypassed[(size_t) slot] == bypassed)
-                    return;
-                editShownValues(view).settings.insertBypassed[(size_t) slot] = bypassed;
-                viewInsertsEdited(view);
-                view.showInsertBypass(slot, bypassed);
-                if (auto* running = channelOf(view))
-                    running->setInsertBypass(slot, bypassed);
-            },
-            [this, t, n, slot, bypassed](ChannelSettings& held)
-            {
-                held.insertBypassed[(size_t) slot] = bypassed;
+                settings.insertBypassed[(size_t) slot] = bypassed;
                 if (auto* running = findChannel(t, n))
                     running->setInsertBypass(slot, bypassed);
-            });
+            },
+            [slot, bypassed](ChannelView& view, const ChannelSettings&)
+            { view.showInsertBypass(slot, bypassed); });
     };
     const bool taken = take(type, number);
     // As a click of the slot's switch: the selected and grouped channels with the same effect in that
@@ -1257,6 +1221,8 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
                 target && target->insertId[(size_t) slot] == settings->insertId[(size_t) slot] &&
                 target->insertBypassed[(size_t) slot] != bypassed)
                 take(t, n);
+    // Heard as the switch is pressed, as the other insert operations are.
+    endInsertStep();
     return taken;
 }
 
