@@ -117,9 +117,8 @@ void OrganisationController::removeVca(ChannelStrip* strip)
         return;
     }
     const auto name = strip->getName();
-    for (auto& s : strips)
-        if (s.get() != strip && s->vcaOf == strip->vcaNum)
-            s->vcaOf = strip->vcaOf;
+    // Its members move up a level, those held without a strip too.
+    mixer.model().releaseVcaMembers({(int) strip->getType(), strip->getNumber()});
     // The head goes at once: it carries no sound of its own that would need a fade.
     strips.erase(
         std::remove_if(strips.begin(), strips.end(), [strip](const auto& s) { return s.get() == strip; }),
@@ -133,27 +132,11 @@ void OrganisationController::leaveFolderOrVca(ChannelStrip* strip)
     if (strip == nullptr)
         return;
     parts.undo.noteMixerChange();
-    juce::String text;
-    if (auto* folder = strip->folderOf())
-    {
-        strip->vcaOf = folder->vcaOf;
-        text = Lang::tr("Removed from the folder");
-    }
-    else
-    {
-        // Out of the VCA, but still in the nearest folder around it.
-        int folderNum = 0;
-        for (auto* h : strip->collectVcaChain())
-            if (h->vcaFolder)
-            {
-                folderNum = h->vcaNum;
-                break;
-            }
-        strip->vcaOf = folderNum;
-        text = Lang::tr("Removed from the VCA");
-    }
+    // Its heads are the model's, with a strip or held without one.
+    const bool leftFolder = mixer.model().leaveFolderOrVca({(int) strip->getType(), strip->getNumber()});
     relayout();
-    A11y::announce(views.window, text, false);
+    A11y::announce(views.window, Lang::tr(leftFolder ? "Removed from the folder" : "Removed from the VCA"),
+                   false);
 }
 
 void OrganisationController::makeAuxForBus(int bus)

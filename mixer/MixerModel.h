@@ -240,6 +240,13 @@ public:
     /** The loudest of the meters of the head's members (as `vcaMembersOf` names them), each side in dB;
         the meter's floor when it has none. Allocates nothing: a head's meter reads it at every tick. */
     std::array<float, 2> vcaMembersMeter(ChannelKey head) const noexcept;
+    /** A VCA or folder head goes: every other channel that follows its number, shown or held alone,
+        follows what the head followed from now on. Nothing for a channel that heads nothing. */
+    void releaseVcaMembers(ChannelKey head);
+    /** The channel leaves the folder it is in for that folder's own parent; one that follows a VCA
+        leaves it, and every head, for the nearest folder around it (none: the top level). Whether it
+        left a folder. */
+    bool leaveFolderOrVca(ChannelKey channel);
     /** What a publish did: whether the channel's record moved since the last one, and the heads'
         offset it worked in. */
     struct Published

@@ -143,3 +143,47 @@ std::array<float, 2> MixerModel::vcaMembersMeter(ChannelKey head) const noexcept
     }
     return loudest;
 }
+
+void MixerModel::releaseVcaMembers(ChannelKey head)
+{
+    const auto own = channelLinks(head.first, head.second);
+    if (!own.has_value() || !own->vcaHead)
+        return;
+    for (const auto& key : channelKeys())
+    {
+        if (key == head)
+            continue;
+        if (auto links = channelLinks(key.first, key.second);
+            links.has_value() && links->vcaOf == own->vcaNum)
+        {
+            links->vcaOf = own->vcaOf;
+            setChannelLinks(key.first, key.second, *links);
+        }
+    }
+}
+
+bool MixerModel::leaveFolderOrVca(ChannelKey channel)
+{
+    auto links = channelLinks(channel.first, channel.second);
+    if (!links.has_value())
+        return false;
+    const auto chain = vcaChainOf(channel);
+    const auto valuesOf = [this](ChannelKey key)
+    { return channelLinks(key.first, key.second).value_or(ChannelLinks()); };
+    const bool inFolder = !chain.empty() && valuesOf(chain.front()).vcaFolder;
+    if (inFolder)
+        links->vcaOf = valuesOf(chain.front()).vcaOf;
+    else
+    {
+        // Out of the VCA, but still in the nearest folder around it.
+        links->vcaOf = 0;
+        for (const auto& head : chain)
+            if (const auto around = valuesOf(head); around.vcaFolder)
+            {
+                links->vcaOf = around.vcaNum;
+                break;
+            }
+    }
+    setChannelLinks(channel.first, channel.second, *links);
+    return inFolder;
+}

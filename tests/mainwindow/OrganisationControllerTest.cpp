@@ -307,6 +307,64 @@ TEST(OrganisationController, RemovingOrLeavingAVcaOrFolderMovesItsMembersUpOneLe
     }
 }
 
+// Guards against heads and members walked over the strips: a member held without a strip kept following a
+// removed VCA, and a channel whose folder head had no strip was taken out of every head.
+TEST(OrganisationController, RemovingOrLeavingAHeadMovesChannelsHeldWithoutAStripUpToo)
+{
+    constexpr int audio = (int) ChannelType::audio, aux = (int) ChannelType::aux;
+    struct Case
+    {
+        const char* name;
+        std::function<void(OrganisedWindow&)> act;
+        /** The `vcaOf` each listed channel has afterwards, with a strip or without. */
+        std::map<std::pair<int, int>, int> vcaOf;
+    };
+    // Folder 1 (2:2, number 1) holds VCA 1 (2:3, number 2), which leads Audio 1 and the held Audio 9;
+    // the held Aux 9 heads folder 5 inside folder 1 and holds Audio 3.
+    const std::vector<Case> cases{
+        {"removing the VCA moves its held member into the folder",
+         [](OrganisedWindow& w) { w.organisation.removeVca(w.s("2:3")); },
+         {{{audio, 1}, 1}, {{audio, 9}, 1}}},
+        {"leaving a folder whose head has no strip goes to its parent",
+         [](OrganisedWindow& w) { w.organisation.leaveFolderOrVca(w.s("0:3")); },
+         {{{audio, 3}, 1}, {{audio, 9}, 2}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        auto& model = window.mixer.model();
+        window.select({"0:1", "0:3"});
+        window.organisation.makeVcaFromSelection(true);
+        window.select({"0:1"});
+        window.organisation.makeVcaFromSelection(false);
+        ASSERT_EQ(window.s("2:3")->vcaNum, 2);
+        const auto hold = [&model](int type, const std::function<void(ChannelLinks&)>& link)
+        {
+            ASSERT_TRUE(model.setChannelRecord(channelRecord(type, 9, "Held")));
+            auto links = *model.channelLinks(type, 9);
+            link(links);
+            ASSERT_TRUE(model.setChannelLinks(type, 9, links));
+        };
+        hold(audio, [](ChannelLinks& l) { l.vcaOf = 2; });
+        hold(aux,
+             [](ChannelLinks& l)
+             {
+                 l.vcaHead = l.vcaFolder = true;
+                 l.vcaNum = 5;
+                 l.vcaOf = 1;
+             });
+        window.s("0:3")->vcaOf = 5;
+        window.layOutChannels();
+        ASSERT_EQ(window.s("0:3")->vcaOf, 5) << "a head held without a strip is a head";
+
+        c.act(window);
+        for (const auto& [key, expected] : c.vcaOf)
+            EXPECT_EQ(model.channelLinks(key.first, key.second)->vcaOf, expected)
+                << key.first << ":" << key.second;
+    }
+}
+
 TEST(OrganisationController, CollapsingHidesTheMembersAndKeepsTheHeadShown)
 {
     struct Case
