@@ -34,7 +34,11 @@ void showFold(PadDockDivider& divider, bool folded, const char* foldedTitle, con
 }
 } // namespace
 
-DocksController::DocksController(Frame& owner) : frame(owner) {}
+DocksController::DocksController(SettingsFile& settingsFile, juce::Component& window,
+                                 WindowLayout& windowLayout)
+    : windowSettings(settingsFile), content(window), layout(windowLayout)
+{
+}
 
 DocksController::~DocksController() = default;
 
@@ -42,7 +46,7 @@ DocksController::~DocksController() = default;
 
 void DocksController::setupDividers()
 {
-    auto& parent = frame.docksFrameComponent();
+    auto& parent = content;
     auto& s = dockSizes;
     parent.addChildComponent(rightDivider);
     parent.addChildComponent(channelDivider);
@@ -81,8 +85,8 @@ void DocksController::setupDividers()
         setChannelDockWidth(s.channelDockRequest - step);
         saveChannelDockWidth();
         if (!s.channelDockCollapsed)
-            A11y::announce(frame.docksFrameComponent(),
-                           Lang::tr(channelOpenTitle) + " " + juce::String(s.channelDockWidth), false);
+            A11y::announce(content, Lang::tr(channelOpenTitle) + " " + juce::String(s.channelDockWidth),
+                           false);
     };
     channelDivider.onDragEnd = [this] { saveChannelDockWidth(); };
     channelDivider.onClick = [this, &s] { setChannelDockCollapsed(!s.channelDockCollapsed); };
@@ -106,7 +110,7 @@ void DocksController::setupDividers()
         if (s.meterDockCollapsed)
             return;
         setMeterDockHeight(meterHeightNow() - step);
-        frame.storeSetting("meterDockHeight", s.meterDockHeight);
+        windowSettings.store("meterDockHeight", s.meterDockHeight);
     };
     meterDivider.onDragEnd = [this, &s]
     {
@@ -114,14 +118,14 @@ void DocksController::setupDividers()
         if (const int shown = madeLater.meterDock != nullptr ? madeLater.meterDock->dockedHeight() : -1;
             shown >= 0 && !s.meterDockCollapsed)
             s.meterDockHeight = shown;
-        frame.saveSetting("meterDockHeight", s.meterDockHeight);
+        windowSettings.save("meterDockHeight", s.meterDockHeight);
     };
     meterDivider.onClick = [this, &s] { setMeterDockCollapsed(!s.meterDockCollapsed); };
 }
 
 void DocksController::loadSettings()
 {
-    auto* settings = frame.settingsFile();
+    auto* settings = windowSettings.get();
     if (settings == nullptr)
         return;
     auto& s = dockSizes;
@@ -155,7 +159,7 @@ void DocksController::loadSettings()
 void DocksController::setPadDockWidth(int width)
 {
     auto& s = dockSizes;
-    const int most = juce::jmax(padMinimum, frame.docksFrameComponent().getWidth() / 2);
+    const int most = juce::jmax(padMinimum, content.getWidth() / 2);
     s.padDockRequest = juce::jlimit(0, most, width);
     if (s.padDockRequest < foldBelow)
     {
@@ -169,7 +173,7 @@ void DocksController::setPadDockWidth(int width)
     if (s.rightBarCollapsed)
         setRightBarCollapsed(false);
     else
-        frame.relayoutDocks();
+        layout.placeColumnsAgain();
 }
 
 void DocksController::setChannelDockWidth(int width)
@@ -188,7 +192,7 @@ void DocksController::setChannelDockWidth(int width)
     if (s.channelDockCollapsed)
         setChannelDockCollapsed(false);
     else
-        frame.relayoutDocks();
+        layout.placeColumnsAgain();
 }
 
 void DocksController::setRightBarCollapsed(bool collapsed)
@@ -197,10 +201,9 @@ void DocksController::setRightBarCollapsed(bool collapsed)
         return;
     dockSizes.rightBarCollapsed = collapsed;
     showFold(rightDivider, collapsed, rightBarFoldedTitle, rightBarOpenTitle);
-    frame.storeSetting("rightBarCollapsed", collapsed);
-    frame.relayoutDocks();
-    A11y::announce(frame.docksFrameComponent(),
-                   Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
+    windowSettings.store("rightBarCollapsed", collapsed);
+    layout.placeColumnsAgain();
+    A11y::announce(content, Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
 }
 
 void DocksController::unfoldRightBarQuietly()
@@ -209,7 +212,7 @@ void DocksController::unfoldRightBarQuietly()
         return;
     dockSizes.rightBarCollapsed = false;
     showFold(rightDivider, false, rightBarFoldedTitle, rightBarOpenTitle);
-    frame.storeSetting("rightBarCollapsed", false);
+    windowSettings.store("rightBarCollapsed", false);
 }
 
 void DocksController::setChannelDockCollapsed(bool collapsed)
@@ -218,10 +221,9 @@ void DocksController::setChannelDockCollapsed(bool collapsed)
         return;
     dockSizes.channelDockCollapsed = collapsed;
     showFold(channelDivider, collapsed, channelFoldedTitle, channelOpenTitle);
-    frame.saveSetting("channelDockCollapsed", collapsed);
-    frame.relayoutDocks();
-    A11y::announce(frame.docksFrameComponent(),
-                   Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
+    windowSettings.save("channelDockCollapsed", collapsed);
+    layout.placeColumnsAgain();
+    A11y::announce(content, Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
 }
 
 void DocksController::setMeterDockHeight(int height)
@@ -235,7 +237,7 @@ void DocksController::setMeterDockHeight(int height)
         return;
     }
     dockSizes.meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
-    frame.relayoutDocks();
+    layout.placeColumnsAgain();
 }
 
 void DocksController::setMeterDockCollapsed(bool collapsed)
@@ -245,20 +247,19 @@ void DocksController::setMeterDockCollapsed(bool collapsed)
     meterDivider.setTitle(Lang::tr(collapsed ? meterFoldedTitle : meterOpenTitle));
     meterDivider.setTooltip(Lang::tr(collapsed ? meterFoldedTip : meterOpenTip));
     meterDivider.repaint();
-    frame.saveSetting("meterDockCollapsed", collapsed);
-    frame.relayoutDocks();
-    A11y::announce(frame.docksFrameComponent(),
-                   Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
+    windowSettings.save("meterDockCollapsed", collapsed);
+    layout.placeColumnsAgain();
+    A11y::announce(content, Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
 }
 
 void DocksController::savePadDockWidth()
 {
-    frame.storeSetting("padDockWidth", dockSizes.padDockWidth);
+    windowSettings.store("padDockWidth", dockSizes.padDockWidth);
 }
 
 void DocksController::saveChannelDockWidth()
 {
-    frame.saveSetting("channelDockWidth", dockSizes.channelDockWidth);
+    windowSettings.save("channelDockWidth", dockSizes.channelDockWidth);
 }
 
 ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips, ListedStripSelection& selection)
@@ -314,7 +315,7 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips, Li
         return [weak, key]
         {
             auto* docks = weak.get();
-            auto* s = docks != nullptr ? docks->frame.settingsFile() : nullptr;
+            auto* s = docks != nullptr ? docks->windowSettings.get() : nullptr;
             return s != nullptr ? s->getValue(key) : juce::String();
         };
     };
@@ -323,7 +324,7 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips, Li
         return [weak, key](const juce::String& value)
         {
             if (auto* docks = weak.get())
-                docks->frame.saveSetting(key, value);
+                docks->windowSettings.save(key, value);
         };
     };
     host.getFolds = setting("channelsCollapsed");
@@ -337,7 +338,7 @@ ChannelSidebarUi::Host DocksController::makeSidebarHost(ListedStrips& strips, Li
 
 void DocksController::loadPins()
 {
-    auto* settings = frame.settingsFile();
+    auto* settings = windowSettings.get();
     if (settings == nullptr)
         return;
     pinState.padsPinned = settings->getBoolValue("padsPinned", false);
@@ -349,25 +350,25 @@ void DocksController::loadPins()
 void DocksController::setPadsPinned(bool pinned)
 {
     pinState.padsPinned = pinned;
-    frame.storeSetting("padsPinned", pinned);
+    windowSettings.store("padsPinned", pinned);
 }
 
 void DocksController::setMediaPinned(bool pinned)
 {
     pinState.mediaPinned = pinned;
-    frame.saveSetting("mediaPinned", pinned);
+    windowSettings.save("mediaPinned", pinned);
 }
 
 void DocksController::setVisPinned(bool pinned)
 {
     pinState.visPinned = pinned;
-    frame.saveSetting("visPinned", pinned);
+    windowSettings.save("visPinned", pinned);
 }
 
 void DocksController::setMeterDocked(bool docked)
 {
     pinState.meterDocked = docked;
-    frame.saveSetting("meterDocked", docked);
+    windowSettings.save("meterDocked", docked);
 }
 
 void DocksController::applyStoredPins(const WindowSetValues::Reader& read)
@@ -453,8 +454,7 @@ void DocksController::recallWindowSet(int index)
             if (auto* docks = weak.get(); docks != nullptr && docks->madeLater.windowSets != nullptr)
                 docks->madeLater.windowSets->applyWindowSet(record);
         });
-    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set ") + WindowSetStore::nameOf(sets, index),
-                   false);
+    A11y::announce(content, Lang::tr("Window Set ") + WindowSetStore::nameOf(sets, index), false);
 }
 
 bool DocksController::saveWindowSet(const juce::String& rawName)
@@ -466,7 +466,7 @@ bool DocksController::saveWindowSet(const juce::String& rawName)
         madeLater.windowSets != nullptr ? madeLater.windowSets->captureWindowSet() : juce::var();
     if (windowSets().save(name, record) < 0)
         return false;
-    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set saved: ") + name, false);
+    A11y::announce(content, Lang::tr("Window Set saved: ") + name, false);
     return true;
 }
 
@@ -475,7 +475,7 @@ void DocksController::showSaveWindowSetDialog()
     auto* alert = new juce::AlertWindow(
         Lang::tr("Save Window Set"),
         Lang::tr("A name for the layout of the windows (for example Live, Mixing, Karaoke)"),
-        juce::MessageBoxIconType::NoIcon, &frame.docksFrameComponent());
+        juce::MessageBoxIconType::NoIcon, &content);
     alert->addTextEditor("name", Lang::tr("Window Set ") + juce::String(windowSets().load().size() + 1));
     // The framework leaves the field untitled; a screen reader would hear an entry without a name.
     alert->getTextEditor("name")->setTitle(Lang::tr("Name"));
@@ -502,7 +502,7 @@ bool DocksController::renameWindowSet(int index, const juce::String& expectedNam
 {
     if (!windowSets().rename(index, expectedName, newName))
         return false;
-    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set renamed: ") + newName.trim(), false);
+    A11y::announce(content, Lang::tr("Window Set renamed: ") + newName.trim(), false);
     return true;
 }
 
@@ -510,6 +510,6 @@ bool DocksController::deleteWindowSet(int index, const juce::String& expectedNam
 {
     if (!windowSets().remove(index, expectedName))
         return false;
-    A11y::announce(frame.docksFrameComponent(), Lang::tr("Window Set deleted: ") + expectedName, false);
+    A11y::announce(content, Lang::tr("Window Set deleted: ") + expectedName, false);
     return true;
 }

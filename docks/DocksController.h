@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/SettingsFile.h"
+#include "app/WindowLayout.h"
 #include "docks/HSplitter.h"
 #include "docks/ListedStripSelection.h"
 #include "docks/PadDockDivider.h"
@@ -27,28 +29,12 @@ struct Host;
     media player, the visualiser and the Meter Strip are pinned, and the named window sets with their
    View-menu submenu, Save dialog, recall, rename and delete. What a set records and how it is applied to the
    windows is `WindowSetsController`'s, the channels list and the docked Meter Strip are their controllers';
-   each is made after the docks and given to them as it is made (`usePanels`). The window it sits in is
-   reached only through `Frame`. Thread: message */
+   each is made after the docks and given to them as it is made (`usePanels`). Of the window it sits in it
+   knows only its settings file, its content (the dividers' parent, the Save dialog's owner and the width
+   the right sidebar may take half of) and its layout. Thread: message */
 class DocksController : public SidebarFold, public PadPin, public WindowSetCommands
 {
 public:
-    /** Only the window's own parts: its component, settings file and layout. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window's content: parent of the dividers, owner of the Save dialog and its width limit. */
-        virtual juce::Component& docksFrameComponent() = 0;
-        /** The mixer's settings file; null when it cannot be opened. */
-        virtual juce::PropertiesFile* settingsFile() = 0;
-        /** Sets a settings key and writes the file at once. */
-        virtual void saveSetting(const juce::String& key, const juce::var& value) = 0;
-        /** Sets a settings key, left to the file's delayed save. */
-        virtual void storeSetting(const juce::String& key, const juce::var& value) = 0;
-        /** A dock's size or fold changed: the columns and the strips are laid out again. */
-        virtual void relayoutDocks() = 0;
-    };
-
     /** The panels the docks reach that are made after them; each may be missing (null), as in a window
         without it: no Meter Strip height, a closed channels list, an empty record that applies nothing. */
     struct Panels
@@ -102,7 +88,8 @@ public:
     static constexpr int menuSave = 9300, menuRecall = 9301, menuDelete = 9351, menuEnd = 9399,
                          menuListed = 40, keyCommandSets = 8;
 
-    explicit DocksController(Frame& frame);
+    /** Over the window's settings file, content and layout, which outlive it. */
+    DocksController(SettingsFile& settingsFile, juce::Component& content, WindowLayout& layout);
     ~DocksController();
 
     /** The panels that are made after the docks; their controllers hand themselves in as they are made
@@ -110,13 +97,13 @@ public:
     Panels& panels() noexcept { return madeLater; }
 
     // Docks -------------------------------------------------------------------------------------------------
-    /** Adds the three dividers to the frame (hidden until laid out) and installs their hooks; once, before
+    /** Adds the three dividers to the window (hidden until laid out) and installs their hooks; once, before
         the stored settings are read. */
     void setupDividers();
     /** Reads the sizes and folds back from the settings, without writing or announcing; posts the opening
         of the channels list when it was open at the last exit. */
     void loadSettings();
-    /** Asks for a right sidebar width: under 110 folds it, else at least 140 and at most half the frame. */
+    /** Asks for a right sidebar width: under 110 folds it, else at least 140 and at most half the window. */
     void setPadDockWidth(int width);
     /** Asks for a docked channels list width: under 110 folds it, else 150..600. */
     void setChannelDockWidth(int width);
@@ -169,15 +156,15 @@ public:
     SideDocks::HSplitter& meterDockDivider() noexcept { return meterDivider; }
 
     // Window sets -------------------------------------------------------------------------------------------
-    /** The stored sets, over the frame's settings file. */
-    WindowSetStore windowSets() { return WindowSetStore(frame.settingsFile()); }
-    /** The frame's settings file, for the layout settings a window set records and applies; null when
+    /** The stored sets, over the window's settings file. */
+    WindowSetStore windowSets() { return WindowSetStore(windowSettings.get()); }
+    /** The window's settings file, for the layout settings a window set records and applies; null when
         it cannot be opened. */
-    juce::PropertiesFile* settingsFile() { return frame.settingsFile(); }
+    juce::PropertiesFile* settingsFile() { return windowSettings.get(); }
     /** Sets a settings key and writes the file at once. */
-    void saveSetting(const juce::String& key, const juce::var& value) { frame.saveSetting(key, value); }
+    void saveSetting(const juce::String& key, const juce::var& value) { windowSettings.save(key, value); }
     /** Sets a settings key, left to the file's delayed save. */
-    void storeSetting(const juce::String& key, const juce::var& value) { frame.storeSetting(key, value); }
+    void storeSetting(const juce::String& key, const juce::var& value) { windowSettings.store(key, value); }
     /** The View menu's "Window Sets" submenu: save (9300), recall (9301 + i) and delete (9351 + i), and a
         disabled line saying so when the stored list cannot be read. */
     void addWindowSetsMenu(juce::PopupMenu& menu);
@@ -188,7 +175,7 @@ public:
     /** Posts the set at that position (from 0) to be applied on the next turn of the message loop, and
         announces it; an index out of range does nothing. */
     void recallWindowSet(int index);
-    /** Stores the frame's current record under the trimmed name, replacing the last set of that name
+    /** Stores the panel's current record under the trimmed name, replacing the last set of that name
         (ignoring case) in place; false, nothing stored, for an empty name. */
     bool saveWindowSet(const juce::String& name);
     /** The Save dialog, with the next free number's name suggested; saves on Save or Return. */
@@ -200,7 +187,9 @@ public:
     bool deleteWindowSet(int index, const juce::String& expectedName);
 
 private:
-    Frame& frame;
+    SettingsFile& windowSettings;
+    juce::Component& content;
+    WindowLayout& layout;
     Panels madeLater;
     Sizes dockSizes;
     Pins pinState;

@@ -147,7 +147,6 @@ class MainComponent : public juce::Component,
                       private HelpController::Frame,
                       private JamRoomController::Frame,
                       private WindowLayout,
-                      private DocksController::Frame,
                       private ChannelListController::Frame,
                       private SidebarPagesController::Frame,
                       private WindowSetsController::Host,
@@ -1264,7 +1263,7 @@ private:
     SideDocks::StripRail stripRail{mixer.model()};
     SideDocks::RightBar rightBar;
     /** The docks' dividers, sizes, folds and pins and the window sets. */
-    DocksController docks{*this};
+    DocksController docks{settings, *this, *this};
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
@@ -1327,14 +1326,10 @@ private:
     void announceDocks(const juce::String& text) override;
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
-    /** Lays the columns and the strips (without rebuilding stacks) out again, once the window has a size. */
-    void relayoutDocks() override;
     /** The window's layout as its controllers ask for it again: all of it, or the columns and the strips
         beside them once the window was laid out (MainComponentLayout.cpp). */
     void layOutAgain() override { resized(); }
     void placeColumnsAgain() override;
-    // The docks' way into this window (MainComponentDocks.cpp).
-    juce::Component& docksFrameComponent() override { return *this; }
     // The window sets' way into this window's own layout (MainComponentWindowSets.cpp); the floating
     // windows, the panels and the view state are their owners', handed to the window sets controller.
     /** Registers each floating window a set saves and recalls, as its owner offers it, and hands over

@@ -1,5 +1,4 @@
-// The main window's docks: the window's side of the docks controller (its dividers' parent, its layout
-// after a dock changed).
+// The main window's docks: its names for the docks controller's sizes, folds and saves.
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -15,11 +14,6 @@ void MainComponent::setupRightColumnDivider()
 void MainComponent::loadDockSettings()
 {
     docks.loadSettings();
-}
-
-void MainComponent::relayoutDocks()
-{
-    placeColumnsAgain();
 }
 
 void MainComponent::announceDocks(const juce::String& text)

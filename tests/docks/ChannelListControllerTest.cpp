@@ -16,7 +16,7 @@ namespace
 {
 /** The window the list sits in: a plain component, a settings file in a fresh home, and what the
     controllers asked of it. */
-struct TestFrame : DocksController::Frame, ChannelListController::Frame
+struct TestFrame : ChannelListController::Frame
 {
     TestFrame()
     {
@@ -24,18 +24,12 @@ struct TestFrame : DocksController::Frame, ChannelListController::Frame
         MixerSettingsFile::location(home).getParentDirectory().createDirectory();
     }
 
-    juce::Component& docksFrameComponent() override { return window; }
-    juce::PropertiesFile* settingsFile() override { return &settings; }
-    void saveSetting(const juce::String& key, const juce::var& value) override
+    /** Sets a key and writes the file at once, as the window's controllers do. */
+    void saveSetting(const juce::String& key, const juce::var& value)
     {
         settings.setValue(key, value);
         settings.saveIfNeeded();
     }
-    void storeSetting(const juce::String& key, const juce::var& value) override
-    {
-        settings.setValue(key, value);
-    }
-    void relayoutDocks() override { ++relayouts; }
     void announceDocks(const juce::String& text) override { said.add(text); }
 
     TempHome home;
@@ -83,7 +77,7 @@ struct ListRig
     juce::String saved(const char* key) const { return MixerSettingsFile::saved(frame.home, key); }
 
     TestFrame frame;
-    DocksController docks{frame};
+    DocksController docks{frame.windowSettings, frame.window, frame.listLayout};
     CountedStrips strips;
     std::unique_ptr<ChannelListController> list =
         std::make_unique<ChannelListController>(docks, strips, strips, nullptr, frame.windowSettings,

@@ -24,8 +24,6 @@ struct TestFrame : DocksSettingsFrame, WindowSetRecords, ChannelListSwitch, Mete
 {
     TestFrame() { window.setSize(1200, 800); }
 
-    juce::Component& docksFrameComponent() override { return window; }
-    void relayoutDocks() override { ++layouts; }
     int dockedHeight() const noexcept override { return meterHeight; }
     bool isOpen() const noexcept override { return listOpen; }
     void toggleSidebar() override { ++toggles; }
@@ -38,7 +36,9 @@ struct TestFrame : DocksSettingsFrame, WindowSetRecords, ChannelListSwitch, Mete
     void applyWindowSet(const juce::var& record) override { applied.add(record); }
 
     juce::Component window;
-    int layouts = 0, toggles = 0, captures = 0, meterHeight = -1;
+    /** The columns placed again at the docks' asking. */
+    int& layouts = docksLayout.placed;
+    int toggles = 0, captures = 0, meterHeight = -1;
     bool listOpen = false;
     juce::Array<juce::var> applied;
 };
@@ -61,7 +61,8 @@ struct ControllerRig
     }
 
     TestFrame frame;
-    std::unique_ptr<DocksController> controller = std::make_unique<DocksController>(frame);
+    std::unique_ptr<DocksController> controller =
+        std::make_unique<DocksController>(frame.windowSettings, frame.window, frame.docksLayout);
 };
 
 juce::var uiOf(std::initializer_list<std::pair<const char*, juce::var>> values)

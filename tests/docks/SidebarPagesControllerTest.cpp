@@ -51,7 +51,7 @@ struct PagesRig
     }
 
     TestFrame frame;
-    DocksController docks{frame};
+    DocksController docks{frame.windowSettings, frame.window, frame.docksLayout};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar bar{meterSuites};
     MixerStrips mixer;

@@ -106,10 +106,6 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
 
     Owner& owner(SetWindow which) { return owners[(size_t) which]; }
 
-    // DocksController::Frame
-    juce::Component& docksFrameComponent() override { return frame; }
-    void relayoutDocks() override {}
-
     // WindowSetsController::Host: the main window's side kept as plain values
     juce::Rectangle<int> mainWindowBounds() override { return mainBounds; }
     void placeMainWindow(juce::Rectangle<int> bounds) override { mainBounds = bounds; }
@@ -162,7 +158,7 @@ struct MembersHost : DocksSettingsFrame, WindowSetsController::Host, StripViewSt
     SideDocks::RightBar rightBar{meterSuites};
     SideDocks::StripRail stripRail{mixer.model()};
     CpuMeter cpuMeter;
-    DocksController docks{*this};
+    DocksController docks{windowSettings, frame, docksLayout};
     Owner owners[std::size(everyWindow)];
     std::vector<SetWindow> layoutCloses;
     /** The bounds the Meter Strip's owner was asked to place its window at. */

@@ -137,10 +137,6 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
                        .reloadToolbar = [this] { ++toolbarReloads; }});
     }
 
-    // DocksController::Frame
-    juce::Component& docksFrameComponent() override { return frame; }
-    void relayoutDocks() override {}
-
     /** The channels list's switch, as the list's owner opens it where it lives. */
     void toggleSidebar()
     {
@@ -184,7 +180,7 @@ struct TestHost : DocksSettingsFrame, WindowSetsController::Host, StripViewStore
     SideDocks::RightBar rightBar{meterSuites};
     SideDocks::StripRail stripRail{mixer.model()};
     CpuMeter cpuMeter;
-    DocksController docks{*this};
+    DocksController docks{windowSettings, frame, docksLayout};
     WindowSetsController sets{docks, mixer.model(), stripView, rightBar, stripRail, cpuMeter, *this};
     WindowSetsController::View view;
     std::map<SetWindow, std::unique_ptr<PlainWindow>> windows;

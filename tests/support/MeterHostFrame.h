@@ -20,9 +20,9 @@
 /** The window the Meter Strip's controller sits in, without a main window: a content component that
     stands at a known place on the screen and takes the docked form, a settings file in a fresh folder
     (or none at all), the strips the test makes over its mixer, and a count of the layouts it was asked
-    for. It is the
-    docks' frame as well, so the docks controller keeps the Meter Strip's place in the same file. */
-struct MeterHostFrame : DocksController::Frame
+    for. The docks sit in it as well, so the docks controller keeps the Meter Strip's place in the same
+    file. */
+struct MeterHostFrame
 {
     MeterHostFrame()
     {
@@ -55,10 +55,9 @@ struct MeterHostFrame : DocksController::Frame
         return file.getValue(key);
     }
 
-    // DocksController::Frame
-    juce::Component& docksFrameComponent() override { return content; }
-    juce::PropertiesFile* settingsFile() override { return windowSettings.get(); }
-    void saveSetting(const juce::String& key, const juce::var& value) override
+    juce::PropertiesFile* settingsFile() { return windowSettings.get(); }
+    /** Sets a key and writes the file at once, as the window's controllers do. */
+    void saveSetting(const juce::String& key, const juce::var& value)
     {
         if (auto* s = settingsFile())
         {
@@ -66,12 +65,11 @@ struct MeterHostFrame : DocksController::Frame
             s->saveIfNeeded();
         }
     }
-    void storeSetting(const juce::String& key, const juce::var& value) override
+    void storeSetting(const juce::String& key, const juce::var& value)
     {
         if (auto* s = settingsFile())
             s->setValue(key, value);
     }
-    void relayoutDocks() override {}
 
     TempFolder folder;
     /** The mixer's settings file; `present` false: it cannot be opened. */
@@ -86,5 +84,7 @@ struct MeterHostFrame : DocksController::Frame
     /** The layout the Meter Strip's controller asks for; `dockLayouts` counts its columns placed again. */
     CountedLayout meterLayout;
     int& dockLayouts = meterLayout.placed;
-    DocksController docks{*this};
+    /** The layout the docks ask for, apart from the Meter Strip's. */
+    CountedLayout docksLayout;
+    DocksController docks{windowSettings, content, docksLayout};
 };

@@ -141,7 +141,7 @@ struct MeterFrame : PlainDocksFrame
 {
     juce::TextButton metersButton;
     CountedLayout layout;
-    DocksController docks{*this};
+    DocksController docks{windowSettings, window, docksLayout};
 };
 
 /** The column whose name reads so, or null. */

@@ -123,7 +123,7 @@ struct MediaRig
     ArmRecorder armRecorder;
     /** The docks the sidebar folds and opens through. */
     PlainDocksFrame docksFrame;
-    DocksController docks{docksFrame};
+    DocksController docks{docksFrame.windowSettings, docksFrame.window, docksFrame.docksLayout};
     MeterSuiteRegistry meterSuites;
     SideDocks::RightBar bar{meterSuites};
     std::unique_ptr<MediaController> media = [this]
