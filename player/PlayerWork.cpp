@@ -78,9 +78,10 @@ PlayerWork::~PlayerWork()
     model.removeListener(this);
     importCancelled = true;
     closing->store(true);
-    // The jobs look at the flags between files, so each ends after the file it is on.
-    importPool.removeAllJobs(false, -1);
-    tagPool.removeAllJobs(false, -1);
+    // The jobs look at the flags between files, so each ends after the file it is on; the queues wait
+    // for them as long as that takes.
+    importJobs.stop();
+    tagJobs.stop();
     masterReference.clear();
 }
 
@@ -170,7 +171,7 @@ bool PlayerWork::startImport(const std::vector<ImportTask>& tasks, bool copy)
         importCancelled = false;
     }
     importTotal += (int) tasks.size();
-    importPool.addJob(
+    importJobs.add(
         [weak = juce::WeakReference<PlayerWork>(this), folder, tasks, cancelled = &importCancelled,
          closingNow = closing]
         {
@@ -278,7 +279,7 @@ void PlayerWork::readTags()
         }
     if (keys.isEmpty())
         return;
-    tagPool.addJob(
+    tagJobs.add(
         [weak = juce::WeakReference<PlayerWork>(this), keys, folder = model.folder(), closingNow = closing]
         {
             juce::AudioFormatManager jobFormats;

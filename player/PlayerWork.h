@@ -10,6 +10,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include "engine/JobQueue.h"
 #include "platform/MFEncoder.h"
 #include "player/MediaFiles.h"
 #include "player/PlayerModel.h"
@@ -165,7 +166,7 @@ private:
     int conversions = 0;
     MFEncoder::Encoders takeEncoders = MFEncoder::buildEncoders();
     juce::String gainSong;
-    juce::ThreadPool importPool{1}, tagPool{1};
+    JobQueue importJobs{"Player import", 1}, tagJobs{"Player tags", 1};
     // Last of the workers, so its thread is stopped first; it reads nothing of the model.
     std::unique_ptr<ImportSearch> search;
     juce::WeakReference<PlayerWork>::Master masterReference;

@@ -186,7 +186,7 @@ private:
         // Files and the settings are the pool's to touch, so a slow disk never holds the other sockets.
         auto pool = owner.pool.get();
         auto home = owner.listener;
-        pool->addJob(
+        pool->add(
             [self = shared_from_this(), home]() mutable
             {
                 auto a = self->owner.route(self->request);
@@ -445,7 +445,7 @@ bool WebRemote::start()
     totalLimit = (int) juce::jlimit(16LL, (long long) maxConnections, descriptors / 4);
     listener = std::move(made);
     if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool>(poolThreads);
+        pool = std::make_unique<JobQueue>("Web remote", poolThreads);
     stopping = false;
     running = true;
     acceptNext();
@@ -462,7 +462,10 @@ void WebRemote::stop()
     listener->io.stop();
     // The stopped io context makes the serving thread's run return at once: wait for it, never kill it.
     stopThread(-1);
-    pool->removeAllJobs(false, 3000);
+    // A request not started yet is dropped; one under way gets a moment, and its answer, coming after the
+    // stop, is dropped with the io context. The queue's threads stay for the next start.
+    pool->cancelPending();
+    pool->waitUntilIdle(3000);
     // The io thread has ended: every connection still there is ended here, and what it had pending
     // finishes as aborted while the io context still exists.
     {

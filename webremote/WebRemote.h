@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "engine/JobQueue.h"
+
 #include <atomic>
 #include <algorithm>
 #include <functional>
@@ -255,7 +257,7 @@ private:
     /** Held over a whole save, so saves cannot overtake one another with older token lists. */
     std::mutex saveMutex;
     /** Made at the first start, so a window whose remote stays off runs no pool threads. */
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<JobQueue> pool;
     std::atomic<bool> stopping{false};
     std::atomic<int> webSockets{0};
     std::atomic<int> stateVersion{0};
