@@ -11,7 +11,7 @@
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 #include "strip/StripButtons.h"
-#include "support/MixerEvents.h"
+#include "support/ShownAndHeldChannel.h"
 #include "support/StripMixer.h"
 
 namespace
@@ -68,39 +68,19 @@ TEST(ChannelStripInsertShow, AnInsertEditThroughTheModelIsShownByTheStripWhichWr
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MixerStrips shown;
-        StripMixer mix{shown};
-        juce::Component parent;
-        ChannelStrip strip(shown, ChannelType::audio, 1);
-        parent.addAndMakeVisible(strip);
         auto settings = StripMixer::onPairOne();
         settings.insertId = {compressor, gate, empty, empty};
         settings.insertBypassed[1] = true;
-        strip.applySettings(settings);
-        mix.tick({&strip});
-        auto& model = shown.model();
-        model.deliverChannelChanges();
-        MixerStrips held;
-        ASSERT_TRUE(held.model().setChannelRecord(model.channelRecord(audio, 1)));
-        ASSERT_TRUE(held.allStrips().empty());
+        ShownAndHeldChannel channel(settings);
+        ASSERT_TRUE(channel.heldTookTheRecord);
+        auto& strip = channel.strip;
+        auto& model = channel.shownModel();
 
-        // The model's count moves on every write of a channel's values and on every notice its
-        // listeners hear: less the notices, a strip that writes what it is shown back into the model
-        // moves it further.
-        MixerEvents shownNotices(model), heldNotices(held.model());
-        const auto shownBefore = model.changeCount();
-        const auto heldBefore = held.model().changeCount();
-        ASSERT_TRUE(c.edit(held.model()));
-        ASSERT_TRUE(c.edit(model));
-        const auto heldWrites =
-            held.model().changeCount() - heldBefore - (juce::uint64) heldNotices.channelChanges;
-        const auto shownWrites =
-            model.changeCount() - shownBefore - (juce::uint64) shownNotices.channelChanges;
-        EXPECT_GT(heldWrites, 0u);
-        EXPECT_EQ(shownWrites, heldWrites) << "the strip wrote what it was shown";
-        model.deliverChannelChanges();
-        EXPECT_EQ(juce::JSON::toString(model.channelRecord(audio, 1)),
-                  juce::JSON::toString(held.model().channelRecord(audio, 1)));
+        ShownAndHeldChannel::Writes writes;
+        ASSERT_TRUE(channel.edit(c.edit, writes));
+        EXPECT_GT(writes.held, 0u);
+        EXPECT_EQ(writes.shown, writes.held) << "the strip wrote what it was shown";
+        EXPECT_EQ(channel.shownRecord(), channel.heldRecord());
 
         for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
         {

@@ -11,6 +11,7 @@
 #include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerEvents.h"
+#include "support/ShownAndHeldChannel.h"
 #include "support/StripMixer.h"
 
 namespace
@@ -133,38 +134,18 @@ TEST(MixerStripsRemoteEdits, AStripShowsEachEditOfItsChannelWithoutWritingItInto
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MixerStrips shown;
-        StripMixer mix{shown};
-        juce::Component parent;
-        ChannelStrip strip(shown, ChannelType::audio, 1);
-        parent.addAndMakeVisible(strip);
         auto settings = StripMixer::onPairOne();
         settings.sendId[0] = IoRouting::sendIdForBus(1);
-        strip.applySettings(settings);
-        mix.tick({&strip});
-        auto& model = shown.model();
-        model.deliverChannelChanges();
-        MixerStrips held;
-        ASSERT_TRUE(held.model().setChannelRecord(model.channelRecord(audio, 1)));
-        ASSERT_TRUE(held.allStrips().empty());
+        ShownAndHeldChannel channel(settings);
+        ASSERT_TRUE(channel.heldTookTheRecord);
 
-        // The model's count moves on every write of a channel's values and on every notice its
-        // listeners hear: less the notices, a control that hands the value it was shown back to the
-        // model moves it further, writing it a second time. Only the edit is counted: a shown
-        // channel's listeners hear of its record again once the change is over.
-        MixerEvents shownNotices(model), heldNotices(held.model());
-        const auto shownBefore = model.changeCount();
-        const auto heldBefore = held.model().changeCount();
-        ASSERT_TRUE(c.edit(held.model()));
-        ASSERT_TRUE(c.edit(model));
-        const auto heldWrites =
-            held.model().changeCount() - heldBefore - (juce::uint64) heldNotices.channelChanges;
-        const auto shownWrites =
-            model.changeCount() - shownBefore - (juce::uint64) shownNotices.channelChanges;
-        EXPECT_GT(heldWrites, 0u);
-        EXPECT_EQ(shownWrites, heldWrites);
-        model.deliverChannelChanges();
-        EXPECT_EQ(juce::JSON::toString(model.channelRecord(audio, 1)),
-                  juce::JSON::toString(held.model().channelRecord(audio, 1)));
+        // A control that hands the value it was shown back to the model writes it a second time. Only
+        // the edit is counted: a shown channel's listeners hear of its record again once the change is
+        // over.
+        ShownAndHeldChannel::Writes writes;
+        ASSERT_TRUE(channel.edit(c.edit, writes));
+        EXPECT_GT(writes.held, 0u);
+        EXPECT_EQ(writes.shown, writes.held);
+        EXPECT_EQ(channel.shownRecord(), channel.heldRecord());
     }
 }
