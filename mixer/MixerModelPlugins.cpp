@@ -235,7 +235,8 @@ void MixerModel::requestPlugin(MixerChannel& running, int slot, const InsertChoi
 void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
                                std::unique_ptr<InsertEffect> effect, const juce::String& error)
 {
-    const auto [type, number] = key;
+    // Named, not bound: the notices below capture them.
+    const int type = key.first, number = key.second;
     auto* running = findChannel(type, number);
     if (running == nullptr)
         return;
