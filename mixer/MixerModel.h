@@ -766,12 +766,6 @@ public:
     /** Hands over the session's hub (null: the model's own again); the insert records listen there
         from now on. The hub outlives the model's time with it. */
     void useEditHub(EffectEdit::Hub* hub);
-    /** The view's running channel plays the inserts its values name now, as a record set on the view
-        says them (`before`: the settings until then): the built-in effects made with their stored
-        values and placed, the old ones let go of (the view told first), each slot bypassed as they
-        say, the hosted plug-ins they name on their way (`loadRecordPlugins`), and each slot's record
-        following what runs there (`showInsert`). */
-    void takeShownInserts(const ChannelView& view, const ChannelSettings& before);
     /** What the model holds of the view's inserts changed (`showInsert`, `showPluginState`, an effect's
         edit): the record held for the view takes it where it is, without reading the view again, and
         the listeners hear of it when the message loop turns, or at `deliverChannelChanges`. */
@@ -1423,8 +1417,6 @@ private:
         a name keeping the entry's. Nothing is refused; the rules are laid over as they are taken. */
     static ShownValues heldValuesOf(const juce::var& record, const RunningEntry* before,
                                     juce::NamedValueSet& unknown);
-    /** The running channel the model holds for a channel held alone, or null. */
-    MixerChannel* heldChannel(ChannelKey key) const noexcept;
     /** A copy of the view's record: the held one, with full plug-in states while they are captured (the
         model holds the short form). */
     juce::var recordOf(const ChannelView& view);

@@ -213,41 +213,6 @@ ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSet
     return settings;
 }
 
-void MixerModel::takeShownInserts(const ChannelView& view, const ChannelSettings& before)
-{
-    const auto& settings = shownValues(view).settings;
-    // The view's running channel plays what the slots name from now on: the model makes the built-in
-    // effects, with their stored values, and the view only shows them. A view not registered yet has
-    // nothing of an old effect to let go of.
-    auto* running = channelOf(view);
-    // A second view of the channel plays no effect of its own: it shows the model's running channel's.
-    const auto [type, number] = view.viewedChannel();
-    auto* slots = findChannel(type, number);
-    if (running != nullptr && slots == running)
-    {
-        RunningInserts::follow(*running, settings, editHub());
-        loadRecordPlugins(*running, settings, &before);
-    }
-    // Each slot's record follows what runs there from now on: a made effect's values as it holds them.
-    // An empty slot, a slot waiting for its plug-in or one keeping what could not be had keeps what the
-    // record stored. A view still in the making is not the model's yet.
-    if (std::find(views.begin(), views.end(), &view) == views.end())
-        return;
-    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
-    {
-        const auto s = (size_t) slot;
-        auto* effect = slots != nullptr ? slots->insertEffects()[s].get() : nullptr;
-        if (effect != nullptr)
-        {
-            showInsert(view, slot, effect);
-            if (pluginSource != nullptr && effect->typeId() >= EffectRegistry::firstHostedTypeId)
-                showPluginState(view, slot, effect->name(), pluginSource->stateKey(*effect));
-        }
-        else if (shownValues(view).settings.insertId[s] < 2)
-            showInsert(view, slot, nullptr);
-    }
-}
-
 ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSettings& settings,
                                               bool held) const
 {

@@ -188,12 +188,6 @@ MixerChannel* MixerModel::findChannel(int type, int number) const noexcept
     return nullptr;
 }
 
-MixerChannel* MixerModel::heldChannel(ChannelKey key) const noexcept
-{
-    const auto* free = freeEntry(key);
-    return free != nullptr ? free->channel.get() : nullptr;
-}
-
 std::vector<MixerChannel*> MixerModel::runningChannels() const
 {
     std::vector<MixerChannel*> list;

@@ -372,7 +372,7 @@ void ChannelStrip::showStoredInsert(int i, const Settings& s)
     if (id < firstHostedId)
         followPluginLoad(i, id);
     // The model made and placed what the record names as it took the record's inserts
-    // (`MixerModel::takeShownInserts`), values and bypass and all: the slot only shows it.
+    // (`MixerModel::followTakenInserts`), values and bypass and all: the slot only shows it.
     state.effectArriving = false;
     if (id < 2)
     {

@@ -23,7 +23,7 @@ class io_context;
     thread through onCommand and pushes the state text the main window sets. It never touches the mixer.
 
     One thread ("Tessaro Web Remote") serves every socket without blocking, so a connection costs one
-    descriptor and no thread; the routes' work (files, the settings) runs on a small pool. Connections are
+    descriptor and no thread; the routes' work (files, the settings) runs on its job queue. Connections are
     limited per address and in total well below the descriptor limit; when the total is reached, a
     newcomer from a less busy address takes the place of the busiest address's oldest connection that is
     still waiting for its request, so held-open connections cannot starve a phone. At most 12 WebSocket
