@@ -67,10 +67,7 @@ bool MixerModel::loadStoredPlugin(MixerChannel& running, int slot, const InsertC
         pluginSource != nullptr && !pluginSource->mayLoadStored(stored.id, stored.pluginName);
     if ((refused || !underWay) && running.insertEffects()[s] != nullptr)
     {
-        // Every view of the channel shows the running channel's slots.
-        for (auto* view : views)
-            if (view->viewedChannel() == running.key())
-                view->showInsertLeaving(slot);
+        running.tellLeaving(slot);
         running.placeInsert(slot, nullptr, &editHub());
     }
     if (refused)

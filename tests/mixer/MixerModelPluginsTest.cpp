@@ -466,6 +466,39 @@ TEST(MixerModelPlugins, AHeldChannelsPluginIsSavedWithItsFullStateAsItIsNow)
     EXPECT_EQ(model.channelSettings(audio, 2)->insertPluginState[0], "#ps:7");
 }
 
+// Guards against a stored plug-in's load taking a playing effect out of its slot untold: the model's
+// listeners hear of an effect leaving as they do when any other operation changes the slot.
+TEST(MixerModelPlugins, AStoredPluginLoadedOverAPlayingOneTellsTheListenersTheOldOneLeaves)
+{
+    struct LeavingHeard : MixerModel::Listener
+    {
+        explicit LeavingHeard(MixerModel& watched) : model(watched) { model.addListener(this); }
+        ~LeavingHeard() override { model.removeListener(this); }
+        void mixerInsertLeaving(int type, int number, int slot) override
+        {
+            const auto* effect = model.runningInsertEffect(type, number, slot);
+            heard.push_back({slot, effect != nullptr ? effect->typeId() : 0});
+        }
+        MixerModel& model;
+        std::vector<std::pair<int, int>> heard;
+    };
+    FakeMaker maker;
+    HeldChannel channel(maker);
+    auto& model = channel.model;
+    ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 1, halfGain));
+    maker.answerOldest();
+    ASSERT_EQ(channel.runningId(1), halfGain);
+
+    LeavingHeard leaving(model);
+    MixerModel::InsertChoice stored;
+    stored.id = quarterGain;
+    stored.pluginState = "#ps:7";
+    ASSERT_TRUE(model.loadChannelPlugin(audio, 1, 1, stored));
+    EXPECT_EQ(channel.runningId(1), 0) << "the slot is empty while the stored plug-in comes";
+    EXPECT_EQ(leaving.heard, (std::vector<std::pair<int, int>>{{1, halfGain}}))
+        << "told while the old plug-in still runs";
+}
+
 TEST(MixerModelPlugins, AStoredPluginWhoseIdNamesAnotherPluginNowLoadsNothingAndKeepsWhatWasStored)
 {
     MixerModel::InsertChoice stored;
