@@ -189,86 +189,6 @@ float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const
     return largest;
 }
 
-/** Eight samples widened and added into a sum, as the one-side kernel adds them. */
-__attribute__((target("avx2"))) inline void addEightToDouble(double* sum, __m256 y) noexcept
-{
-    _mm256_storeu_pd(sum, _mm256_add_pd(_mm256_loadu_pd(sum), _mm256_cvtps_pd(_mm256_castps256_ps128(y))));
-    _mm256_storeu_pd(sum + 4,
-                     _mm256_add_pd(_mm256_loadu_pd(sum + 4), _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1))));
-}
-
-/** addTwoScaled's two sides of a pair at once: sumLeft[i] += a[i] x g[0] + b[i] x g[1] and sumRight[i] +=
-    a[i] x g[2] + b[i] x g[3], eight to a register with the very products and sums of the one-side form,
-    so each sum gets the bits two passes would give it; the inputs are read once instead of once a side.
-    Returns the samples done and leaves the rest to the baseline. */
-__attribute__((target("avx2"))) int addTwoScaledPairWide(double* sumLeft, double* sumRight, const float* a,
-                                                         const float* b, const float* g, int n,
-                                                         __m128& peakLeft, __m128& peakRight) noexcept
-{
-    const __m256 g0 = _mm256_set1_ps(g[0]), g1 = _mm256_set1_ps(g[1]);
-    const __m256 g2 = _mm256_set1_ps(g[2]), g3 = _mm256_set1_ps(g[3]);
-    __m256 largestLeft = _mm256_setzero_ps(), largestRight = _mm256_setzero_ps();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        addEightToDouble(sumLeft + i, twoScaledEight(a, g0, b, g1, i, largestLeft));
-        addEightToDouble(sumRight + i, twoScaledEight(a, g2, b, g3, i, largestRight));
-    }
-    peakLeft = _mm_max_ps(_mm256_castps256_ps128(largestLeft), _mm256_extractf128_ps(largestLeft, 1));
-    peakRight = _mm_max_ps(_mm256_castps256_ps128(largestRight), _mm256_extractf128_ps(largestRight, 1));
-    return i;
-}
-
-/** The peaks addTwoScaledPair measures, one a side. */
-struct PairPeaks
-{
-    float left = 0.0f, right = 0.0f;
-};
-
-/** The fader pass of a pair into two sums, as addTwoScaled into each (sumLeft with g[0] and g[1],
-    sumRight with g[2] and g[3]) gives it, in one pass over the inputs; returns each side's peak as
-    addTwoScaled does. */
-PairPeaks addTwoScaledPair(double* sumLeft, double* sumRight, const float* a, const float* b, const float* g,
-                           int n) noexcept
-{
-    __m128 peakLeft = _mm_setzero_ps(), peakRight = _mm_setzero_ps();
-    int i = CpuFeatures::wideKernels()
-                ? addTwoScaledPairWide(sumLeft, sumRight, a, b, g, n, peakLeft, peakRight)
-                : 0;
-    const __m128 g0 = _mm_set1_ps(g[0]), g1 = _mm_set1_ps(g[1]);
-    const __m128 g2 = _mm_set1_ps(g[2]), g3 = _mm_set1_ps(g[3]);
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const auto add = [](double* sum, int at, __m128 y)
-    {
-        _mm_storeu_pd(sum + at, _mm_add_pd(_mm_loadu_pd(sum + at), _mm_cvtps_pd(y)));
-        _mm_storeu_pd(sum + at + 2,
-                      _mm_add_pd(_mm_loadu_pd(sum + at + 2), _mm_cvtps_pd(_mm_movehl_ps(y, y))));
-    };
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 x = _mm_loadu_ps(a + i);
-        const __m128 y = _mm_loadu_ps(b + i);
-        const __m128 l = _mm_add_ps(_mm_mul_ps(x, g0), _mm_mul_ps(y, g1));
-        const __m128 r = _mm_add_ps(_mm_mul_ps(x, g2), _mm_mul_ps(y, g3));
-        peakLeft = _mm_max_ps(_mm_andnot_ps(sign, l), peakLeft);
-        peakRight = _mm_max_ps(_mm_andnot_ps(sign, r), peakRight);
-        add(sumLeft, i, l);
-        add(sumRight, i, r);
-    }
-    PairPeaks peaks{EffectLevels::largestLane(peakLeft), EffectLevels::largestLane(peakRight)};
-    for (; i < n; ++i)
-    {
-        const float l = a[i] * g[0] + b[i] * g[1];
-        const float r = a[i] * g[2] + b[i] * g[3];
-        sumLeft[i] += (double) l;
-        sumRight[i] += (double) r;
-        const float ml = std::abs(l), mr = std::abs(r);
-        peaks.left = ml > peaks.left ? ml : peaks.left;
-        peaks.right = mr > peaks.right ? mr : peaks.right;
-    }
-    return peaks;
-}
-
 /** The peaks copyAndMixTwoScaled takes: of its two inputs and of its two outputs. */
 struct FourPeaks
 {
@@ -910,9 +830,8 @@ bool ChannelProcessing::sumFaderIntoBus(Channel& channel, int bus, int n) noexce
         if (rightIsLeft)
             std::copy_n(sum.left, n, sum.right);
         rightIsLeft = false;
-        const auto peaks = addTwoScaledPair(sum.left, sum.right, pre.left, pre.right, g, n);
-        peakLeft = peaks.left;
-        peakRight = peaks.right;
+        peakLeft = addTwoScaled(sum.left, nullptr, pre.left, g[0], pre.right, g[1], n);
+        peakRight = addTwoScaled(sum.right, nullptr, pre.left, g[2], pre.right, g[3], n);
     }
     raisePeaks(channel, peakLeft, peakRight);
     return true;
@@ -1183,9 +1102,8 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
             }
             else
             {
-                const auto peaks = addTwoScaledPair(left, right, pre.left, pre.right, g, n);
-                peakLeft = peaks.left;
-                peakRight = peaks.right;
+                peakLeft = addTwoScaled(left, nullptr, pre.left, g[0], pre.right, g[1], n);
+                peakRight = addTwoScaled(right, nullptr, pre.left, g[2], pre.right, g[3], n);
             }
             raisePeaks(channel, peakLeft, peakRight);
         }
