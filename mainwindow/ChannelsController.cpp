@@ -41,9 +41,9 @@ bool isFirstMaster(const ChannelStrip& strip)
 
 ChannelsController::ChannelsController(MixerStrips& mixerStrips, StripAnswers stripAnswers,
                                        StripGlide& stripGlide, juce::Button& addButtonToUse,
-                                       juce::Button& deleteButtonToUse, Frame& windowFrame)
+                                       juce::Button& deleteButtonToUse, juce::Component& content)
     : mixer(mixerStrips), answers(stripAnswers), glide(stripGlide), addButton(addButtonToUse),
-      deleteButton(deleteButtonToUse), frame(windowFrame)
+      deleteButton(deleteButtonToUse), windowContent(content)
 {
     // A strip dragged by its name moves through this controller's drag.
     mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
@@ -270,7 +270,7 @@ bool ChannelsController::ensureMediaChannel(bool reveal)
     if (strip == nullptr)
         return false;
     if (made && A11y::screenReaderActive())
-        A11y::announce(frame.channelsFrameComponent(), Lang::tr("Media channel added"), false);
+        A11y::announce(windowContent, Lang::tr("Media channel added"), false);
     if (reveal)
         revealStrip(*strip);
     return true;
@@ -372,7 +372,7 @@ void ChannelsController::deleteSelectedChannel()
                                   .withTitle(Lang::tr("Cannot Delete"))
                                   .withMessage(Lang::tr("The first Master channel cannot be deleted."))
                                   .withButton(Lang::tr("OK"))
-                                  .withAssociatedComponent(&frame.channelsFrameComponent()),
+                                  .withAssociatedComponent(&windowContent),
                               nullptr);
         return;
     }
@@ -392,7 +392,7 @@ void ChannelsController::deleteSelectedChannel()
                               .withMessage(question)
                               .withButton(Lang::tr("Delete"))
                               .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(&frame.channelsFrameComponent()),
+                              .withAssociatedComponent(&windowContent),
                           [weak = Weak(this), asked, held](int answer)
                           {
                               if (auto* channels = weak.get(); channels != nullptr && answer == 1)
@@ -494,7 +494,7 @@ bool ChannelsController::runStripCommand(const juce::String& commandId)
     else
         return false;
     return ChannelStrip::runCommandOnChannels(
-        mixer, targets, commandId.fromFirstOccurrenceOf(".", false, false), frame.channelsFrameComponent());
+        mixer, targets, commandId.fromFirstOccurrenceOf(".", false, false), windowContent);
 }
 
 // The list -------------------------------------------------------------------------------------------------

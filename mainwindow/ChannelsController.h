@@ -33,8 +33,8 @@ class OrganisationController;
     selection, records and settings go through the mixer model. It also carries out the strips' key
     commands, and wires every strip it places to what answers the strip's requests: itself, the
     organisation, the New Channel wizard (`StripAnswers`) and the outputs menu of its instruments, which
-    it owns and answers, and lends the mixer the host of the effect windows its strips open. The window
-    is reached only through `Frame`.
+    it owns and answers, and lends the mixer the host of the effect windows its strips open. Of the window
+    it is handed only its content.
     Thread: message */
 class ChannelsController : private InstrumentOutputs::Frame,
                            public StripCommands,
@@ -44,16 +44,6 @@ class ChannelsController : private InstrumentOutputs::Frame,
                            public ViewCommands
 {
 public:
-    /** Only the window's own parts: its component and buttons; the strips, their area, layout and
-        scrolling are the mixer screen's (`MixerStrips`). */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window: owner of the questions, and what a strip drag repaints and measures the mouse in. */
-        virtual juce::Component& channelsFrameComponent() = 0;
-    };
-
     /** What answers the strips' requests that are not this controller's; each outlives it. */
     struct StripAnswers
     {
@@ -79,9 +69,11 @@ public:
 
     /** Takes the mixer's strip-drag hooks (a strip dragged by its name) and the Add and Del buttons, and
         lends the mixer the effect windows' host, until it goes. A strip selected and revealed is glided
-        to through `glide`, which outlives the controller. */
+        to through `glide`, which outlives the controller. `windowContent` owns the questions and is what
+        a strip drag repaints and measures the mouse in; the strips, their area, layout and scrolling are
+        the mixer screen's. */
     ChannelsController(MixerStrips& mixer, StripAnswers answers, StripGlide& glide, juce::Button& addButton,
-                       juce::Button& deleteButton, Frame& frame);
+                       juce::Button& deleteButton, juce::Component& windowContent);
     ~ChannelsController() override;
 
     /** Connects the strip's requests (adding, deleting, duplicating and dragging channels, stacks, VCAs
@@ -241,7 +233,7 @@ private:
     StripGlide& glide;
     juce::Button& addButton;
     juce::Button& deleteButton;
-    Frame& frame;
+    juce::Component& windowContent;
     InstrumentOutputs instrumentOuts{mixer, *this};
 
     /** The running strip drag; no source when none runs. */

@@ -98,7 +98,7 @@ void ChannelsController::beginStripDrag(ChannelStrip* strip)
                 x += s->getWidth();
             }
     }
-    auto& window = frame.channelsFrameComponent();
+    auto& window = windowContent;
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt();
     if (firstShown != nullptr)
         drag.grabOffset = mouse.x - firstShown->getScreenX();
@@ -125,7 +125,7 @@ void ChannelsController::dragStripOver(ChannelStrip* strip, juce::Point<int> scr
 {
     if (strip == nullptr || drag.source.getComponent() != strip)
         return;
-    auto& window = frame.channelsFrameComponent();
+    auto& window = windowContent;
     drag.marker = shownIndexAt(screenPosition);
     drag.mouseX = window.getLocalPoint(nullptr, screenPosition).x;
     window.repaint();
@@ -166,13 +166,13 @@ void ChannelsController::dropStrips(ChannelStrip* strip, juce::Point<int> screen
     drag = {};
     answers.organisation.updateFoldersAfterMove(dragged);
     mixer.layOut();
-    frame.channelsFrameComponent().repaint();
+    windowContent.repaint();
 
     bool changed = false;
     for (size_t i = 0; i < strips.size(); ++i)
         changed = changed || strips[i].get() != orderBefore[i];
     if (changed && !dragged.empty())
         A11y::announce(
-            frame.channelsFrameComponent(),
+            windowContent,
             Lang::tr("Channel moved to position ") + juce::String(indexOfStrip(dragged.front()) + 1), false);
 }

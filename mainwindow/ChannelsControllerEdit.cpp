@@ -110,5 +110,5 @@ void ChannelsController::groupSelectedChannels(bool ungroup)
     else if (const auto strips = mixer.selectedStrips(); !strips.empty())
         ChannelStrip::promptNewTrackGroup(*strips.front(), chosen);
     else
-        ChannelStrip::promptNewTrackGroup(mixer, frame.channelsFrameComponent(), chosen);
+        ChannelStrip::promptNewTrackGroup(mixer, windowContent, chosen);
 }

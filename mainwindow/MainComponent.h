@@ -154,8 +154,6 @@ class MainComponent : public juce::Component,
                       private SetupController::Frame,
                       private MixerStateController::Frame,
                       private HardwareController::Frame,
-                      private ChannelsController::Frame,
-                      private StripFocusController::Frame,
                       private ToolbarGroupsController::Frame,
                       private TempoController::Frame,
                       private KeyCommandsController::Frame
@@ -1218,8 +1216,6 @@ private:
     bool makeThemeCurrent(const Theme::Entry& entry) { return themeController.makeThemeCurrent(entry); }
     /** Brings every window's colours to the current theme, without storing it. */
     void recolourWindows() { themeController.recolourWindows(); }
-    // The focus walk's way into this window.
-    juce::Component& focusFrameComponent() override { return *this; }
     /** The focused strip, the selection steps, the find pop-up, focused zoom and the glide. */
     StripFocusController stripFocus{mixer, settings, *this};
 
@@ -1418,9 +1414,8 @@ private:
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
         it works on. */
     MixerStateController mixerStateController{mixer,           engine,   deviceManager, hardwareController,
-                                              tempoController, settings, *this};
-    // The mixer state's way into this window's strips, their layout and its Ducking button.
-    juce::Component& mixerStateFrameComponent() override { return *this; }
+                                              tempoController, settings, *this,         *this};
+    // The mixer state's way into this window's Ducking button.
     void duckingChanged() override { updateDuckingButton(); }
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture() { appCaptureController.start(); }
@@ -1432,8 +1427,6 @@ private:
     /** The rail's reference strip and its fold as the settings keep it; after the rail and the strips it
        follows, so that it lets go of the rail before they go. */
     StripRailController stripRailController{stripRail, mixer.ownedStrips(), *this, settings};
-    // The channel list's way into this window (MainComponentChannels.cpp).
-    juce::Component& channelsFrameComponent() override { return *this; }
     /** Adding, deleting, duplicating and moving channels; after the strips, which it lists. The
         organisation and the wizard it wires the strips to come after it and make their channels
         through it. */

@@ -20,8 +20,9 @@ void announceIfReading(const juce::Component& from, const juce::String& text)
 }
 } // namespace
 
-StripFocusController::StripFocusController(MixerStrips& m, SettingsFile& settingsFile, Frame& f)
-    : mixer(m), settings(settingsFile), frame(f), scrollAnim(m.stripViewport())
+StripFocusController::StripFocusController(MixerStrips& m, SettingsFile& settingsFile,
+                                           juce::Component& content)
+    : mixer(m), settings(settingsFile), windowContent(content), scrollAnim(m.stripViewport())
 {
     mixer.model().addListener(this);
 }
@@ -85,11 +86,11 @@ void StripFocusController::showFindChannel()
                 c->pickFoundChannel(strip);
         });
     panel->installFieldKeys();
-    const auto& window = frame.focusFrameComponent();
+    const auto& window = windowContent;
     const auto screen = window.getScreenPosition();
     const int w = window.getWidth(), h = window.getHeight();
     const juce::Rectangle<int> target(screen.x + (w - 2) / 2, screen.y + (h - 2) / 2 - h / 4, 2, 2);
-    GlassPopup::launch(std::move(panel), target, &frame.focusFrameComponent());
+    GlassPopup::launch(std::move(panel), target, &windowContent);
 }
 
 void StripFocusController::pickFoundChannel(ChannelStrip* strip)
@@ -107,7 +108,7 @@ void StripFocusController::pickFoundChannel(ChannelStrip* strip)
     mixer.selectionAnchor() = strip;
     focusedStrip = strip;
     scrollAnim.start(strip);
-    announceIfReading(frame.focusFrameComponent(), strip->getName() + Lang::tr(", selected"));
+    announceIfReading(windowContent, strip->getName() + Lang::tr(", selected"));
 }
 
 // Stepping the selection -----------------------------------------------------------------------------------
@@ -212,7 +213,7 @@ bool StripFocusController::toggleFocusedZoom()
         return false;
     focusZoomOn = !focusZoomOn;
     applyFocusedZoom(false);
-    announceIfReading(frame.focusFrameComponent(),
+    announceIfReading(windowContent,
                       Lang::tr(focusZoomOn ? "Focused channel zoom on" : "Focused channel zoom off"));
     return true;
 }
@@ -225,8 +226,7 @@ bool StripFocusController::stepFocusZoomWidth(int direction)
     focusZoomWidth = juce::jlimit(100, 400, base + 20 * (direction < 0 ? -1 : 1));
     storeFocusZoomWidth();
     applyFocusedZoom(false);
-    announceIfReading(frame.focusFrameComponent(),
-                      Lang::tr("Focused zoom width ") + juce::String(focusZoomWidth));
+    announceIfReading(windowContent, Lang::tr("Focused zoom width ") + juce::String(focusZoomWidth));
     return true;
 }
 

@@ -28,16 +28,8 @@ class StripFocusController : public ViewCommands,
                              private juce::AsyncUpdater
 {
 public:
-    /** Only the window's own parts: its component and settings. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** The window: the find pop-up stands over its middle. */
-        virtual juce::Component& focusFrameComponent() = 0;
-    };
-
-    StripFocusController(MixerStrips& mixer, SettingsFile& settings, Frame& frame);
+    /** The find pop-up stands over the middle of `windowContent`, which speaks the selection steps. */
+    StripFocusController(MixerStrips& mixer, SettingsFile& settings, juce::Component& windowContent);
     ~StripFocusController() override;
 
     /** Reads the stored focused width ("focusZoomWidth"; 0 or out of use means the derived one). */
@@ -110,7 +102,7 @@ private:
 
     MixerStrips& mixer;
     SettingsFile& settings;
-    Frame& frame;
+    juce::Component& windowContent;
     juce::Component::SafePointer<ChannelStrip> focusedStrip;
     bool focusZoomOn = false;
     int focusZoomWidth = 0;

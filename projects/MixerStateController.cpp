@@ -90,9 +90,10 @@ bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, dou
 MixerStateController::MixerStateController(MixerStrips& mixerModel, AudioEngine& audio,
                                            juce::AudioDeviceManager& devices,
                                            HardwareController& hardwareSetup, TempoController& tempoKeeper,
-                                           SettingsFile& settingsFile, Frame& windowFrame)
+                                           SettingsFile& settingsFile, juce::Component& content,
+                                           Frame& windowFrame)
     : mixer(mixerModel), engine(audio), deviceManager(devices), hardware(hardwareSetup), tempo(tempoKeeper),
-      settings(settingsFile), frame(windowFrame), fade(audio)
+      settings(settingsFile), windowContent(content), frame(windowFrame), fade(audio)
 {
     // The strips follow the state's channels on the screen; the scene fade and the wiring are this
     // controller's part of it.
@@ -321,7 +322,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
     timing.mark(Lang::tr("6 layout + I/O names + pads"));
 
     tempo.setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempo.getTempo(), false);
-    frame.mixerStateFrameComponent().repaint();
+    windowContent.repaint();
 }
 
 std::unordered_set<const MixerModel::ChannelView*>
@@ -412,7 +413,7 @@ void MixerStateController::applyHardwareRequest(const NewSceneRequest& request)
     {
         if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted, Lang::engineText());
             error.isNotEmpty())
-            DialogUtil::warn(&frame.mixerStateFrameComponent(), Lang::tr("Audio hardware"),
+            DialogUtil::warn(&windowContent, Lang::tr("Audio hardware"),
                              Lang::tr("The audio hardware could not be changed: ") + error);
     };
     auto wanted = deviceManager.getAudioDeviceSetup();
@@ -478,7 +479,7 @@ void MixerStateController::dropMissingHardwarePorts()
                               .withTitle(Lang::tr("Audio hardware changed"))
                               .withMessage(message)
                               .withButton("OK")
-                              .withAssociatedComponent(&frame.mixerStateFrameComponent()),
+                              .withAssociatedComponent(&windowContent),
                           nullptr);
 }
 

@@ -42,22 +42,20 @@ class MixerStateController : public MixerStates,
                              private MixerModel::StateViews
 {
 public:
-    /** Only the window's own parts: its component, Ducking button, settings. */
+    /** Only the window's own parts: its Ducking button. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The window the hardware notices belong to. */
-        virtual juce::Component& mixerStateFrameComponent() = 0;
         /** The ducking switch changed: its button shows it. */
         virtual void duckingChanged() = 0;
     };
 
     /** The tempo controller keeps the tempo and the toolbar key a state holds; a state's tempo is not
-        stored as the setting. */
+        stored as the setting. The hardware notices belong to `windowContent`. */
     MixerStateController(MixerStrips& mixer, AudioEngine& engine, juce::AudioDeviceManager& devices,
                          HardwareController& hardware, TempoController& tempo, SettingsFile& settings,
-                         Frame& frame);
+                         juce::Component& windowContent, Frame& frame);
     ~MixerStateController() override;
 
     /** Where a strip a state made, already in the list, is shown among the strips and wired; once,
@@ -135,6 +133,7 @@ private:
     HardwareController& hardware;
     TempoController& tempo;
     SettingsFile& settings;
+    juce::Component& windowContent;
     Frame& frame;
     ChannelMaking* channelMaking = nullptr;
     bool applying = false;

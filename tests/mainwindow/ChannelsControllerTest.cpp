@@ -42,13 +42,7 @@ namespace
     side by side, and a note of what the controller asked of it. Deleted strips go at once. It is also
     the window of the controllers that answer the strips' requests, which make and find channels through
     the channels controller as the main window has them do. */
-struct ListFrame : ChannelsController::Frame,
-                   StripFocusController::Frame,
-                   ChannelMaking,
-                   MixerUndoSteps,
-                   HardwareController::Frame,
-                   HardwareFacts,
-                   StateStrips
+struct ListFrame : ChannelMaking, MixerUndoSteps, HardwareController::Frame, HardwareFacts, StateStrips
 {
     explicit ListFrame(MixerStrips& screen)
         : mixer(&screen), strips(screen.ownedStrips()), area(screen.stripArea()),
@@ -70,7 +64,6 @@ struct ListFrame : ChannelsController::Frame,
         mixer->dropAllStrips();
     }
 
-    juce::Component& channelsFrameComponent() override { return content; }
     void layOutChannelStrips()
     {
         // The strips stand in the model's order, as the main window's layout puts them.
@@ -92,8 +85,6 @@ struct ListFrame : ChannelsController::Frame,
         if (done)
             done();
     }
-    // The focus walk's view, which its glide moves; the strips stand in the area, not in it.
-    juce::Component& focusFrameComponent() override { return content; }
     /** Keeps the list as it stood when an undo step was asked for. */
     void noteMixerChange() override
     {
@@ -279,11 +270,11 @@ protected:
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};
     EffectClipboard clipboard;
     EffectWindowsController effectWindows{clipboard, frame.settings, frame.keys};
-    StripFocusController focus{mixer, noSettings, frame};
+    StripFocusController focus{mixer, noSettings, frame.content};
     ChannelsController channels{
         mixer,           {organisation, newChannels, effectWindows, frame, frame, frame},
         focus,           frame.addButton,
-        frame.delButton, frame};
+        frame.delButton, frame.content};
 };
 
 /** A host of the test's own for the mixer's hosted plug-ins, made before the mixer and gone after it. */
@@ -679,7 +670,7 @@ TEST_F(ChannelsControllerTest, AStripDraggedByItsNameMovesThroughTheControllerWh
         const ChannelsController another{
             mixer,           {organisation, newChannels, effectWindows, frame, frame, frame},
             focus,           frame.addButton,
-            frame.delButton, frame};
+            frame.delButton, frame.content};
     }
     EXPECT_FALSE(mixer.onStripDragStart);
     EXPECT_FALSE(mixer.onStripDragMove);
@@ -704,7 +695,7 @@ TEST_F(ChannelsControllerTest, TheAddAndDelButtonsOpenTheWizardAndAskToDeleteWhi
         const ChannelsController another{
             mixer,           {organisation, newChannels, effectWindows, frame, frame, frame},
             focus,           frame.addButton,
-            frame.delButton, frame};
+            frame.delButton, frame.content};
     }
     EXPECT_FALSE(frame.addButton.onClick) << "the toolbar no longer reaches the controller";
     EXPECT_FALSE(frame.delButton.onClick) << "the toolbar no longer reaches the controller";
@@ -1294,7 +1285,7 @@ TEST_F(ChannelsControllerTest, AnEffectWindowOfAPlacedStripAnswersToTheEffectWin
         const ChannelsController another{
             mixer,           {organisation, newChannels, other, frame, frame, frame},
             focus,           frame.addButton,
-            frame.delButton, frame};
+            frame.delButton, frame.content};
         EXPECT_EQ(mixer.effectWindowsHost(), &other);
     }
     EXPECT_EQ(mixer.effectWindowsHost(), nullptr) << "a controller that went lends no host";

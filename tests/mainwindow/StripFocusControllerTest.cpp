@@ -23,7 +23,7 @@ double fakeClock()
 /** A window without a main component: the mixer screen's view, 300 px wide, over eight audio strips side
     by side, which shows the strips not hidden from it, a settings file of its own and a count of the
     layouts asked for. */
-struct StripsFrame : StripFocusController::Frame
+struct StripsFrame
 {
     StripsFrame()
     {
@@ -58,8 +58,6 @@ struct StripsFrame : StripFocusController::Frame
         area.setSize(juce::jmax(1, x), 400);
     }
 
-    juce::Component& focusFrameComponent() override { return content; }
-
     MixerStrips mixer;
     juce::Component content;
     juce::Component& area = mixer.stripArea();
@@ -92,7 +90,7 @@ protected:
     std::vector<ChannelStrip*> selected() const { return frame.mixer.selectedStrips(); }
 
     StripsFrame frame;
-    StripFocusController focus{frame.mixer, frame.windowSettings, frame};
+    StripFocusController focus{frame.mixer, frame.windowSettings, frame.content};
 };
 } // namespace
 

@@ -41,7 +41,6 @@ struct StateFrame : MixerStateController::Frame,
     }
     ~StateFrame() override { mixer.onLayOut = nullptr; }
 
-    juce::Component& mixerStateFrameComponent() override { return container; }
     // A state places the strips it makes itself; only the adoption is the channels controller's.
     ChannelStrip* addChannel(ChannelType) override { return nullptr; }
     ChannelStrip* placeNewChannel(ChannelType) override { return nullptr; }
@@ -139,7 +138,8 @@ struct Rig
         frame.deviceLabel, frame};
     MidiSyncReader sync;
     TempoController tempo{sync, mixer.model(), frame.noSettings, frame};
-    MixerStateController controller{mixer, engine.engine, devices, hardware, tempo, frame.noSettings, frame};
+    MixerStateController controller{mixer, engine.engine,    devices,         hardware,
+                                    tempo, frame.noSettings, frame.container, frame};
 };
 
 juce::var record(ChannelType type, int number, const juce::String& name = {},
