@@ -155,6 +155,16 @@ public:
         /** The mixer's channel order changed (a move, a state's order, a channel taking its place):
             the views are to stand in the model's order (`channelKeys`). */
         virtual void reorderViews() {}
+        /** A channel that `addChannel` made: the presenter makes its view now, which stands last until
+            the model gives it its place (true), or leaves the model to hold it alone (false). */
+        virtual bool showAddedChannel(ChannelKey key)
+        {
+            juce::ignoreUnused(key);
+            return false;
+        }
+        /** The channels, which views show, are the mixer's no more (`removeChannels`): their views go, a
+            screen may fade them out first; by the call's end none of them counts as the mixer's. */
+        virtual void letChannelsGo(const std::vector<ChannelKey>& keys) { juce::ignoreUnused(keys); }
     };
     /** Makes the presenter the model's, in place of any other. */
     void setPresenter(Presenter& shown) noexcept { screen = &shown; }
@@ -525,6 +535,32 @@ public:
     void setViewSettings(ChannelView& view, const ChannelSettings& settings);
     /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
     bool removeChannel(int type, int number);
+
+    // Making and removing channels (`mixer/MixerModelChannelList.cpp`) --------------------------------
+    // Add Channel, a duplicate, a paste into a new channel, an import, a delete, the phone and a
+    // template each make or remove channels here, with a window or without one: the model numbers and
+    // places the channel and keeps its record; the presenter, while there is one, makes or lets go of
+    // the views.
+
+    /** One more than the highest number of the type among the mixer's channels, those held alone and
+        those whose view is on its way out too: a number stays taken until nothing shows it. */
+    int nextChannelNumber(int type) const;
+    /** A new channel of the type (0 audio .. 4 master), numbered by `nextChannelNumber`, standing at that
+        place of the order (limited to it). A record given is laid over what the new channel has (its
+        "type" and "index" are the new channel's). The presenter makes its view (`showAddedChannel`),
+        else the model holds it alone; it plays from the start either way. Nothing for another type. */
+    std::optional<ChannelKey> addChannel(int type, int toIndex, const juce::var& record = {});
+    /** Copies each of the channels that the mixer has, in the mixer's order, each right after itself:
+        the record with every plug-in state in full, " copy" after the name, not soloed, in no channel
+        group, never the pads or media channel. A copied stack head sums a Sum bus of its own (none
+        free: it heads nothing) and a copied VCA head a number of its own, open, so that the copy
+        neither plays the original's stack nor takes its members. The copies, in that order. */
+    std::vector<ChannelKey> duplicateChannels(const std::vector<ChannelKey>& sources);
+    /** Removes those of the channels that the mixer has, but the first master: what they head opens
+        (`openWhatChannelsHead`), the channels that sent to a group going keep their other outputs, else
+        go to master 1; held ones go at once, the views of shown ones are let go of by the presenter
+        (`letChannelsGo`; without one they stay). The channels removed, in the order given. */
+    std::vector<ChannelKey> removeChannels(const std::vector<ChannelKey>& keys);
     /** Before the channels go, shown or held alone, opens what they head, over the channels' links: the
         members of each stack one heads play where they played before they joined it (past stacks
         that go too, the innermost opened first) or rejoin the stack they played into before, and the
