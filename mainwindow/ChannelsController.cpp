@@ -77,11 +77,7 @@ ChannelsController::~ChannelsController()
 
 int ChannelsController::nextChannelNumber(ChannelType type) const
 {
-    int highest = 0;
-    for (const auto& strip : mixer.ownedStrips())
-        if (strip->getType() == type)
-            highest = juce::jmax(highest, strip->getNumber());
-    return highest + 1;
+    return mixer.model().nextChannelNumber((int) type);
 }
 
 int ChannelsController::freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs,
@@ -163,51 +159,55 @@ void ChannelsController::wireStrip(ChannelStrip& strip)
 
 ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
 {
-    auto& strips = mixer.ownedStrips();
-    auto place = strips.end();
+    auto& model = mixer.model();
+    const auto keys = model.channelKeys();
+    int place = (int) keys.size();
     if (type != ChannelType::master)
     {
         const ChannelStrip* last = nullptr;
-        for (auto& s : strips)
-            if (s->isSelected())
+        for (auto& s : mixer.ownedStrips())
+            if (s->isSelected() && !mixer.isLeaving(s.get()))
                 last = s.get();
         if (last != nullptr)
-        {
-            place =
-                std::find_if(strips.begin(), strips.end(), [last](const auto& s) { return s.get() == last; });
-            if (last->getType() != ChannelType::master)
-                ++place;
-        }
-        else if (!strips.empty() && strips.back()->getType() == ChannelType::master)
-        {
-            place = strips.end() - 1;
-        }
+            place = model.channelIndex({(int) last->getType(), last->getNumber()}) +
+                    (last->getType() != ChannelType::master ? 1 : 0);
+        else if (!keys.empty() && keys.back().first == (int) ChannelType::master)
+            place = (int) keys.size() - 1;
     }
-    const int number = nextChannelNumber(type);
-    auto* strip = insertStrip((size_t) (place - strips.begin()), type, number);
-
+    // The model numbers, places and keeps the channel; the screen makes its strip as it does so.
+    const auto key = model.addChannel((int) type, place);
+    auto* strip = key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr;
+    if (strip == nullptr)
+        return nullptr;
+    mixer.followModelOrder();
+    adoptStrip(*strip);
     if (type == ChannelType::master)
     {
-        const int masterType = (int) ChannelType::master;
-        int output = mixer.model().defaultMasterOut();
-        if (number >= 2)
-        {
-            std::vector<int> others;
-            for (auto& s : strips)
-                if (s.get() != strip && s->getType() == ChannelType::master)
-                    others.push_back(s->outputId());
-            output = freeMasterOutput(others, answers.hardware.hardwareOutputCount(),
-                                      mixer.model().defaultMasterOut());
-            mixer.model().setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
-        }
-        ChannelSettingsEdit::change(mixer.model(), masterType, number,
-                                    [output](ChannelSettings& s) { s.outputId = output; });
+        giveMasterItsOutput(*strip);
         strip->repaint();
     }
 
-    mixer.model().deselectAll();
+    model.deselectAll();
     strip->setSelected(true);
     return strip;
+}
+
+void ChannelsController::giveMasterItsOutput(ChannelStrip& master)
+{
+    const int masterType = (int) ChannelType::master, number = master.getNumber();
+    auto& model = mixer.model();
+    int output = model.defaultMasterOut();
+    if (number >= 2)
+    {
+        std::vector<int> others;
+        for (auto& s : mixer.ownedStrips())
+            if (s.get() != &master && s->getType() == ChannelType::master)
+                others.push_back(s->outputId());
+        output = freeMasterOutput(others, answers.hardware.hardwareOutputCount(), model.defaultMasterOut());
+        model.setChannelName(masterType, number, Lang::tr("Master ") + juce::String(number));
+    }
+    ChannelSettingsEdit::change(model, masterType, number,
+                                [output](ChannelSettings& s) { s.outputId = output; });
 }
 
 // The channels made on demand and the empty area's menu ----------------------------------------------------
@@ -423,54 +423,12 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
     if (list.empty() && held.empty())
         return;
 
-    // What a going channel heads opens up, whether it has a strip or is held without one.
+    // The model opens what they head, mends the routing to a group that goes and removes them; the
+    // screen fades their strips out as they go.
     std::vector<MixerModel::ChannelKey> going = held;
     for (auto* s : list)
         going.emplace_back((int) s->getType(), s->getNumber());
-    mixer.model().openWhatChannelsHead(going);
-
-    // Channels that sent to a deleted group keep their other destinations, else go to master 1.
-    for (const auto& [groupType, groupNumber] : going)
-    {
-        if (groupType != (int) ChannelType::group)
-            continue;
-        const int groupOut = IoRouting::groupId(groupNumber);
-        // Every channel of the mixer, those it holds without a strip too.
-        for (const auto& key : mixer.model().channelKeys())
-        {
-            if (listHas(going, key))
-                continue;
-            const auto record = mixer.model().channelSettings(key.first, key.second);
-            if (!record.has_value())
-                continue;
-            std::vector<int> outs{record->outputId};
-            outs.insert(outs.end(), record->outputExtra.begin(), record->outputExtra.end());
-            if (!listHas(outs, groupOut))
-                continue;
-            std::vector<int> kept;
-            for (int id : outs)
-                if (id > 0 && id != groupOut)
-                    kept.push_back(id);
-            ChannelSettingsEdit::change(
-                mixer.model(), key.first, key.second,
-                [&kept](ChannelSettings& edited)
-                {
-                    edited.outputId = kept.empty() ? IoRouting::masterOneId : kept.front();
-                    edited.outputExtra.fill(0);
-                    for (size_t i = 1; i < kept.size() && i <= edited.outputExtra.size(); ++i)
-                        edited.outputExtra[i - 1] = kept[i];
-                });
-        }
-    }
-
-    for (const auto& [type, number] : held)
-        mixer.model().removeChannel(type, number);
-    answers.states.fadeOutThenRemove(list,
-                                     [weak = Weak(this)]
-                                     {
-                                         if (auto* channels = weak.get())
-                                             channels->mixer.layOut();
-                                     });
+    mixer.model().removeChannels(going);
     mixer.layOut();
 }
 

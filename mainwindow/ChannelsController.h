@@ -225,6 +225,9 @@ public:
     int dragImageX() const noexcept { return drag.mouseX - drag.grabOffset; }
 
 private:
+    /** A new master's output (`freeMasterOutput` beside the other masters, the default for the first)
+        and, from the second on, its name "Master N". */
+    void giveMasterItsOutput(ChannelStrip& master);
     /** The index among the shown strips at a position in screen coordinates. */
     int shownIndexAt(juce::Point<int> screenPosition) const;
 

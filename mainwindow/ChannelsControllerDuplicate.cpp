@@ -2,7 +2,6 @@
 // channels.
 #include "mainwindow/ChannelsController.h"
 
-#include "app/Lang.h"
 #include "engine/IoRouting.h"
 #include "mixer/ChannelSettingsEdit.h"
 #include "mixer/MixerUndoSteps.h"
@@ -10,109 +9,41 @@
 #include "strip/MixerStrips.h"
 
 #include <algorithm>
-#include <set>
 
 namespace
 {
-using IoRouting::firstSumBus;
 using IoRouting::instrumentOutputId;
 } // namespace
 
 void ChannelsController::duplicateSelectedChannels()
 {
-    auto& strips = mixer.ownedStrips();
-    std::vector<ChannelStrip*> sources;
-    for (auto& s : strips)
+    std::vector<MixerModel::ChannelKey> sources;
+    for (auto& s : mixer.ownedStrips())
         if (s->isSelected())
-            sources.push_back(s.get());
+            sources.emplace_back((int) s->getType(), s->getNumber());
     if (sources.empty())
         return;
     // An edit the history has not taken yet stays a step of its own, and one undo takes every copy.
     answers.undo.noteMixerChange();
 
-    std::set<int> sumBusesInUse, vcaNumbersInUse;
-    for (auto& s : strips)
-    {
-        sumBusesInUse.insert(s->stackOf);
-        sumBusesInUse.insert(s->stackParent);
-        vcaNumbersInUse.insert(s->vcaNum);
-    }
-
+    // The model makes the copies with their records and links; the screen makes their strips.
     std::vector<ChannelStrip*> copies;
-    for (auto* source : sources)
+    for (const auto& key : mixer.model().duplicateChannels(sources))
     {
-        auto* copy = addChannel(source->getType());
-        const int type = (int) copy->getType(), number = copy->getNumber();
-        const int chosenOutput = copy->outputId();
-        juce::var record;
-        {
-            // The copy's plug-ins start from the states they have now, which the model may not have heard
-            // of yet (a plug-in's own moves reach it with a later delivery).
-            const juce::ScopedValueSetter<bool> full(mixer.model().capture().fullState, true);
-            record = mixer.model().channelRecord((int) source->getType(), source->getNumber());
-        }
-        if (auto* object = record.getDynamicObject())
-        {
-            object->setProperty("index", number);
-            object->setProperty("group", 0);
-            object->setProperty("solo", false);
-            object->setProperty("name", source->getName() + " copy");
-            object->removeProperty("padsChannel");
-            object->removeProperty("mediaChannel");
-            // A head's copy gets a Sum bus and a VCA number of its own, so it neither plays the
-            // original stack a second time nor draws the original's members to itself.
-            if (source->stackHead)
-            {
-                int bus = firstSumBus;
-                while (bus <= IoRouting::numBuses && sumBusesInUse.count(bus) > 0)
-                    ++bus;
-                object->setProperty("stackCollapsed", false);
-                if (bus <= IoRouting::numBuses)
-                {
-                    sumBusesInUse.insert(bus);
-                    object->setProperty("stackOf", bus);
-                }
-                else
-                {
-                    object->removeProperty("stackHead");
-                    object->removeProperty("stackOf");
-                    object->removeProperty("stackParent");
-                }
-            }
-            if (source->vcaHead)
-            {
-                int vca = 1;
-                while (vcaNumbersInUse.count(vca) > 0)
-                    ++vca;
-                vcaNumbersInUse.insert(vca);
-                object->setProperty("vcaNum", vca);
-                object->setProperty("vcaCollapsed", false);
-            }
-        }
-        mixer.model().setChannelRecord(record);
-        if (source->stackHead)
-            if (auto settings = mixer.model().channelSettings(type, number))
-            {
-                settings->inputId =
-                    copy->stackHead ? IoRouting::busSourceId(copy->stackOf) : IoRouting::noInputId;
-                mixer.model().setChannelSettings(type, number, *settings);
-            }
+        auto* copy = mixer.findStrip(key.first, key.second);
+        if (copy == nullptr)
+            continue;
+        adoptStrip(*copy);
         if (copy->getType() == ChannelType::master)
         {
-            if (auto settings = mixer.model().channelSettings(type, number))
-            {
-                settings->outputId = chosenOutput;
-                mixer.model().setChannelSettings(type, number, *settings);
-            }
-            mixer.model().setChannelName(type, number, Lang::tr("Master ") + juce::String(number));
+            giveMasterItsOutput(*copy);
             copy->repaint();
             copy->refreshAccessibleTitles();
         }
-        const int i = indexOfStrip(copy), j = indexOfStrip(source);
-        if (i != j + 1)
-            moveStrip(i, i > j ? j + 1 : j);
         copies.push_back(copy);
     }
+    if (copies.empty())
+        return;
     mixer.layOut();
     mixer.model().deselectAll();
     for (auto* copy : copies)

@@ -232,6 +232,12 @@ void MixerStrips::reorderViews()
 
 void MixerStrips::handleAsyncUpdate()
 {
+    // A channel made or removed with no layout since: the strips stand in their order and are placed.
+    if (layOutDue)
+    {
+        layOut();
+        return;
+    }
     if (onModelOrderChanged)
         onModelOrderChanged();
 }
@@ -255,10 +261,42 @@ ChannelStrip* MixerStrips::ownedStripOf(MixerModel::ChannelKey key) const noexce
 std::unordered_set<const MixerModel::ChannelView*>
 MixerStrips::showStateChannels(const std::vector<MixerModel::ChannelKey>& keys)
 {
-    std::unordered_set<const MixerModel::ChannelView*> made;
-    std::vector<ChannelStrip*> leftover;
+    std::vector<ChannelStrip*> candidates;
     for (auto& strip : owned)
-        leftover.push_back(strip.get());
+        candidates.push_back(strip.get());
+    return followChannels(keys, std::move(candidates));
+}
+
+bool MixerStrips::showAddedChannel(MixerModel::ChannelKey key)
+{
+    std::vector<ChannelStrip*> candidates;
+    for (auto& strip : owned)
+        if ((int) strip->getType() == key.first && strip->getNumber() == key.second)
+            candidates.push_back(strip.get());
+    followChannels({key}, std::move(candidates));
+    layOutDue = true;
+    triggerAsyncUpdate();
+    return true;
+}
+
+void MixerStrips::letChannelsGo(const std::vector<MixerModel::ChannelKey>& keys)
+{
+    std::vector<ChannelStrip*> candidates;
+    for (auto& strip : owned)
+        if (!isLeaving(strip.get()) &&
+            std::find(keys.begin(), keys.end(),
+                      MixerModel::ChannelKey{(int) strip->getType(), strip->getNumber()}) != keys.end())
+            candidates.push_back(strip.get());
+    followChannels({}, std::move(candidates));
+    layOutDue = true;
+    triggerAsyncUpdate();
+}
+
+std::unordered_set<const MixerModel::ChannelView*>
+MixerStrips::followChannels(const std::vector<MixerModel::ChannelKey>& keys,
+                            std::vector<ChannelStrip*> leftover)
+{
+    std::unordered_set<const MixerModel::ChannelView*> made;
     for (const auto& key : keys)
     {
         // Named, not bound: clang 14 cannot capture a structured binding, and the fuzz build uses it.
@@ -309,6 +347,7 @@ void MixerStrips::dropAllStrips()
 
 void MixerStrips::layOut()
 {
+    layOutDue = false;
     if (onLayOut)
     {
         onLayOut();

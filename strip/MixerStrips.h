@@ -121,6 +121,10 @@ public:
     /** What a state's change of the strips asks beyond them: wiring a strip made for it, fading a strip
         taken back in, fading the strips of the channels it left out before they go. */
     std::function<void(ChannelStrip&)> onStateStripMade, onStateStripTakenBack;
+    /** The same hooks serve the model's own changes of its list: a channel it made
+        (`MixerModel::addChannel`: Add Channel, a duplicate, the phone, a template) gets its strip as a
+        state's channel does, and the strips of channels it removed leave as a state's do; the strips
+        are laid out once the message loop turns, unless a layout came first. */
     std::function<void(const std::vector<ChannelStrip*>&)> onStateStripsLeaving;
 
     /** The channels list's strips: the owned ones in their order. */
@@ -269,7 +273,14 @@ private:
     /** The strips take the model's order of its views at once, and the window is told when the
         message loop turns. */
     void reorderViews() override;
+    bool showAddedChannel(MixerModel::ChannelKey key) override;
+    void letChannelsGo(const std::vector<MixerModel::ChannelKey>& keys) override;
     void handleAsyncUpdate() override;
+    /** The one way the strips follow the channels they are to show: each channel of `keys` keeps a strip
+        among `candidates` (one on its way out taken back) or gets a new one; the candidates left over
+        leave; the strips then stand in the model's order. The strips made. */
+    std::unordered_set<const MixerModel::ChannelView*>
+    followChannels(const std::vector<MixerModel::ChannelKey>& keys, std::vector<ChannelStrip*> candidates);
     /** The strips in the model's order, strips on their way out last. */
     template <typename List, typename StripOf> void sortToModel(List& list, StripOf stripOf) const;
 
@@ -304,6 +315,8 @@ private:
     PanKnob::Display pans;
     SendLevelKnob::WheelGestures levelWheels;
     int presetParts = PresetParts::allParts;
+    /** Whether the model's channel list changed with no layout since. */
+    bool layOutDue = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStrips)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStrips)
