@@ -90,9 +90,10 @@ public:
         }
         /** After a channel's record or one of its plain values was set through the model. */
         virtual void mixerChannelChanged(int type, int number) { juce::ignoreUnused(type, number); }
-        /** Before the effect in a channel's insert slot 0..3 changes, shown or held alone (the one there,
-            if any, goes; another, or none, comes): what holds something of the old effect lets go of it.
-            A step of the running inserts, not a change of the channel's record. */
+        /** Before the effect in a channel's insert slot 0..3 goes, shown or held alone (another, or none,
+            comes), while it still runs there: what holds something of it lets go of it. Not told for an
+            empty slot that an effect fills. A step of the running inserts, not a change of the channel's
+            record. */
         virtual void mixerInsertLeaving(int type, int number, int slot)
         {
             juce::ignoreUnused(type, number, slot);
@@ -1537,8 +1538,8 @@ private:
     /** A running channel of the key, playing in the mixer's engine. */
     std::unique_ptr<RunningEntry> runningEntry(ChannelKey key, const ChannelView* view);
     /** The running channel's slot is about to change: when it is the one the channel's views show, each
-        of them lets go of what it shows of the old effect (`ChannelView::showInsertLeaving`), and the
-        listeners hear it. */
+        of them lets go of what it shows of the slot (`ChannelView::showInsertLeaving`), and the
+        listeners hear of the effect that leaves, if one does. */
     void insertLeaving(const MixerChannel& channel, int slot);
     /** Every held channel that no view plays has a running channel, one that a view plays has none;
         then the list takes the mixer's order. */

@@ -1156,41 +1156,6 @@ void MixerModel::publishFilterSc(ChannelView& view)
         ChannelEngine::applyFilterSidechains(shownValues(view).settings, running->engineChannel());
 }
 
-bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool bypassed)
-{
-    if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
-        return false;
-    const auto settings = channelSettings(type, number);
-    if (!settings || settings->insertId[(size_t) slot] <= 1)
-        return false;
-    // The effect is left out from the next block, whatever shows the channel; a view only shows it.
-    const auto take = [this, slot, bypassed](int t, int n)
-    {
-        return changeSettings(
-            t, n,
-            [this, t, n, slot, bypassed](ChannelSettings& settings)
-            {
-                settings.insertBypassed[(size_t) slot] = bypassed;
-                if (auto* running = findChannel(t, n))
-                    running->setInsertBypass(slot, bypassed);
-            },
-            [slot, bypassed](ChannelView& view, const ChannelSettings&)
-            { view.showInsertBypass(slot, bypassed); });
-    };
-    const bool taken = take(type, number);
-    // As a click of the slot's switch: the selected and grouped channels with the same effect in that
-    // slot follow a change, each written once by the model.
-    if (taken && settings->insertBypassed[(size_t) slot] != bypassed)
-        for (const auto& [t, n] : spreadTargets(type, number))
-            if (const auto target = channelSettings(t, n);
-                target && target->insertId[(size_t) slot] == settings->insertId[(size_t) slot] &&
-                target->insertBypassed[(size_t) slot] != bypassed)
-                take(t, n);
-    // Heard as the switch is pressed, as the other insert operations are.
-    endInsertStep();
-    return taken;
-}
-
 bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)
 {
     if (!std::isfinite(db) || slot < 0 || slot >= ChannelSettings::numSendSlots)

@@ -151,10 +151,13 @@ void MixerModel::insertLeaving(const MixerChannel& channel, int slot)
     // Only the running channel the views show the slots of: a view's own one on its way out shows none.
     if (findChannel(key.first, key.second) != &channel)
         return;
+    // Every view lets go of what it shows of the slot, even of an empty one that an effect is about to
+    // fill; the listeners hear only of an effect that leaves while it still runs.
     for (auto* view : views)
         if (view->viewedChannel() == key)
             view->showInsertLeaving(slot);
-    tellListeners([key, slot](Listener& l) { l.mixerInsertLeaving(key.first, key.second, slot); });
+    if (channel.insertEffects()[(size_t) slot] != nullptr)
+        tellListeners([key, slot](Listener& l) { l.mixerInsertLeaving(key.first, key.second, slot); });
 }
 
 void MixerModel::endInsertStep()
@@ -339,6 +342,47 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
     if (done)
         endInsertStep();
     return done;
+}
+
+bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool bypassed)
+{
+    if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
+        return false;
+    const auto settings = channelSettings(type, number);
+    if (!settings || settings->insertId[(size_t) slot] <= 1)
+        return false;
+    // The effect is left out from the next block, whatever shows the channel; every view of it only
+    // shows it.
+    const auto take = [this, slot, bypassed](int t, int n)
+    {
+        return changeSettings(
+            t, n,
+            [this, t, n, slot, bypassed](ChannelSettings& settings)
+            {
+                settings.insertBypassed[(size_t) slot] = bypassed;
+                if (auto* running = findChannel(t, n))
+                    running->setInsertBypass(slot, bypassed);
+            },
+            [this, slot, bypassed](ChannelView& view, const ChannelSettings&)
+            {
+                view.showInsertBypass(slot, bypassed);
+                showOtherViews(views, view,
+                               [slot, bypassed](ChannelView& other)
+                               { other.showInsertBypass(slot, bypassed); });
+            });
+    };
+    const bool taken = take(type, number);
+    // As a click of the slot's switch: the selected and grouped channels with the same effect in that
+    // slot follow a change, each written once by the model.
+    if (taken && settings->insertBypassed[(size_t) slot] != bypassed)
+        for (const auto& [t, n] : spreadTargets(type, number))
+            if (const auto target = channelSettings(t, n);
+                target && target->insertId[(size_t) slot] == settings->insertId[(size_t) slot] &&
+                target->insertBypassed[(size_t) slot] != bypassed)
+                take(t, n);
+    // Heard as the switch is pressed, as the other insert operations are.
+    endInsertStep();
+    return taken;
 }
 
 bool MixerModel::chooseChannelInsert(int type, int number, int slot, int id)

@@ -290,11 +290,10 @@ void MixerModel::pluginArrived(ChannelKey key, int askedIn, juce::uint64 load,
     // The stored state goes into the new instance before it sounds.
     if (pluginSource != nullptr && state.isNotEmpty())
         pluginSource->restoreState(*effect, state);
-    // A view lets go of what it showed of the slot before the plug-in takes it.
+    // Whoever shows the slot lets go of what it showed of it before the plug-in takes it.
+    running->tellLeaving(slot);
     ChannelView* view = nullptr;
     auto& taken = *valuesToEdit(type, number, view);
-    if (view != nullptr)
-        view->showInsertLeaving(slot);
     running->keptInserts()[(size_t) slot] = {};
     running->setInsertBypass(slot, shown.bypassed);
     auto* placed = effect.get();

@@ -370,18 +370,23 @@ bool ChannelStrip::openInsertEditor(int slot)
     auto isBypassed = [weak, slot]
     {
         auto* strip = weak.getComponent();
-        return strip != nullptr && strip->engineSettings().insertBypassed[(size_t) slot];
+        if (strip == nullptr)
+            return false;
+        // The channel's record as the model holds it, whichever strip of the channel the window is of.
+        const auto [type, number] = strip->viewedChannel();
+        const auto held = strip->mixer.model().channelInsert(type, number, slot);
+        return held && held->bypassed;
     };
     auto setBypassed = [weak, slot](bool on)
     {
         auto* strip = weak.getComponent();
         if (strip == nullptr)
             return;
-        // The model bypasses the slot and has the strip and its action targets follow, as from the slot
-        // menu, so its listeners and the undo history hear of it at once; the window says what it did.
+        // The model bypasses the slot, from the next block, and has every strip of the channel and its
+        // action targets follow, as from the slot menu, so its listeners and the undo history hear of it
+        // at once; the window says what it did.
         const auto [type, number] = strip->viewedChannel();
         bool byModel = false;
-        if (strip->showsModelChannel())
         {
             const juce::ScopedValueSetter<bool> fromMenu(strip->insertSlot(slot).bypassFromMenu, true);
             const QuietInsertBypass quiet(strip->mixer.allStrips(), slot);
@@ -389,8 +394,6 @@ bool ChannelStrip::openInsertEditor(int slot)
         }
         if (!byModel)
             strip->setInsertBypass(slot, on);
-        // The effect is left out from the next block, not from the next update.
-        strip->played().setInsertBypass(slot, strip->engineSettings().insertBypassed[(size_t) slot]);
         strip->repaint();
     };
     state.editor =

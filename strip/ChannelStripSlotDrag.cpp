@@ -32,6 +32,14 @@ void announce(const juce::Component& from, const juce::String& text)
         A11y::announce(from, text, false);
 }
 
+/** The slot's bypass as the model holds the channel's record, whichever strip of the channel asks. */
+bool bypassHeld(MixerModel& model, MixerModel::ChannelKey channel, int slot)
+{
+    const auto held =
+        validSlot(slot) ? model.channelInsert(channel.first, channel.second, slot) : std::nullopt;
+    return held && held->bypassed;
+}
+
 int rowAt(juce::Component& rows, juce::Point<int> screenPoint)
 {
     return juce::jlimit(0, 3, rows.getLocalPoint(nullptr, screenPoint).y / rowHeight);
@@ -65,24 +73,28 @@ void ChannelStrip::setInsertBypass(int slot, bool on)
     if (!validSlot(slot))
         return;
     // The model bypasses the slot, from the next block, and the selected and grouped channels with the
-    // same effect there, shown or not; the strips only show it (`showInsertBypass`).
+    // same effect there, shown or not; every strip of each channel only shows it (`showInsertBypass`),
+    // this one too when it is not the strip the model shows the channel through.
     const auto [type, number] = viewedChannel();
-    if (showsModelChannel())
+    const auto held = mixer.model().channelInsert(type, number, slot);
+    if (held && held->id > emptyId)
     {
         // Held already (the model's own spread, or the menu's bypass followed by the switch's click):
         // the model spread it as it changed.
-        if (insertId(slot) > emptyId &&
-            mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot] == on)
+        if (held->bypassed == on)
         {
             bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
             return;
         }
         const QuietInsertBypass quiet(mixer.allStrips(), slot);
-        if (mixer.model().setChannelInsertBypass(type, number, slot, on))
-            return;
+        mixer.model().setChannelInsertBypass(type, number, slot, on);
+        return;
     }
-    // An empty slot, or a strip that the model does not show its channel through: this strip alone.
+    // An empty slot: its switch alone, which the record of the channel keeps where this strip is the
+    // one the model shows the channel through.
     bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
+    if (!showsModelChannel())
+        return;
     if (mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot] != on)
     {
         mixer.model().editShownValues(*this).settings.insertBypassed[(size_t) slot] = on;
@@ -119,8 +131,7 @@ void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)
         return;
     if (!isSend)
     {
-        if (insertId(slot) > emptyId &&
-            mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot] != off)
+        if (insertId(slot) > emptyId && bypassHeld(mixer.model(), viewedChannel(), slot) != off)
             setInsertBypass(slot, off);
         return;
     }
@@ -148,7 +159,7 @@ void ChannelStrip::toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& 
     const bool used = isSend ? settings.sendId[(size_t) slot] > emptyId : insertId(slot) > emptyId;
     if (!used)
         return;
-    const bool current = isSend ? sendMuted[(size_t) slot] : settings.insertBypassed[(size_t) slot];
+    const bool current = isSend ? sendMuted[(size_t) slot] : bypassHeld(mixer.model(), viewedChannel(), slot);
     if (e.getNumberOfClicks() >= 2)
     {
         offDrag = {};
@@ -176,10 +187,7 @@ void ChannelStrip::dragSlotOffAcross(const juce::MouseEvent& e)
     const bool isSend = offDrag.isSend;
     const auto screen = e.getScreenPosition();
     auto slotOn = [isSend](ChannelStrip& s, int i)
-    {
-        return isSend ? s.sendMuted[(size_t) i]
-                      : s.mixer.model().shownValues(s).settings.insertBypassed[(size_t) i];
-    };
+    { return isSend ? s.sendMuted[(size_t) i] : bypassHeld(s.mixer.model(), s.viewedChannel(), i); };
 
     if (const int row = rowAt(isSend ? *sendRows : *insertRows, screen); row != offDrag.row)
     {

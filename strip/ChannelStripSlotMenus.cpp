@@ -18,6 +18,13 @@ constexpr int bypassItem = 1, muteItem = 1, renameItem = 2, resetNameItem = 3;
 // The learn items of the slot's bypass or mute start here.
 constexpr int learnBase = 20;
 
+/** The slot as the model holds the channel's record, whichever strip of the channel asks; empty for a
+    missing channel or slot. */
+MixerModel::InsertChoice heldSlot(MixerModel& model, MixerModel::ChannelKey channel, int slot)
+{
+    return model.channelInsert(channel.first, channel.second, slot).value_or(MixerModel::InsertChoice{});
+}
+
 void showAtPopupPoint(juce::PopupMenu menu, std::function<void(int)> done)
 {
     const auto at = A11y::popupPoint().toInt();
@@ -43,7 +50,7 @@ juce::PopupMenu ChannelStrip::insertSlotMenu(int slot) const
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Insert ") + juce::String(slot + 1));
     menu.addItem(bypassItem, Lang::tr("Bypass (mute this effect)"), true,
-                 mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot]);
+                 heldSlot(mixer.model(), viewedChannel(), slot).bypassed);
     menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the bypass"));
     FaderMidi::addLearnItems(mixer.commands(), menu, learnTargetId(learnSuffix("bypass", slot)), learnBase);
     addChannelMenuItems(mixer, menu);
@@ -61,13 +68,11 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
                                          FaderMidi::learnOutlineFor(*bypassButtons[(size_t) slot]));
         return;
     }
-    auto& bypass = *bypassButtons[(size_t) slot];
-    const bool on = !mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot];
-    // The model bypasses the slot and has the strip follow, as the switch does on its click, so its
-    // listeners and the undo history hear of it as of a bypass made anywhere else.
+    const bool on = !heldSlot(mixer.model(), viewedChannel(), slot).bypassed;
+    // The model bypasses the slot and has every strip of the channel follow, as the switch does on its
+    // click, so its listeners and the undo history hear of it as of a bypass made anywhere else.
     const auto [type, number] = viewedChannel();
     bool byModel = false;
-    if (showsModelChannel())
     {
         const juce::ScopedValueSetter<bool> fromMenu(insertSlot(slot).bypassFromMenu, true);
         const QuietInsertBypass quiet(mixer.allStrips(), slot);
@@ -75,17 +80,17 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
     }
     if (!byModel)
     {
+        auto& bypass = *bypassButtons[(size_t) slot];
         bypass.setToggleState(on, juce::dontSendNotification);
         if (bypass.onClick)
             bypass.onClick();
     }
     if (A11y::screenReaderActive())
-        A11y::announce(*this,
-                       Lang::tr("Insert ") + juce::String(slot + 1) +
-                           Lang::tr(mixer.model().shownValues(*this).settings.insertBypassed[(size_t) slot]
-                                        ? " bypassed"
-                                        : " active"),
-                       false);
+        A11y::announce(
+            *this,
+            Lang::tr("Insert ") + juce::String(slot + 1) +
+                Lang::tr(heldSlot(mixer.model(), viewedChannel(), slot).bypassed ? " bypassed" : " active"),
+            false);
 }
 
 juce::PopupMenu ChannelStrip::sendSlotMenu(int slot) const
@@ -152,8 +157,7 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
 
 bool ChannelStrip::showInsertSlotMenu(int slot)
 {
-    if (slot < 0 || slot >= numInsertSlots ||
-        mixer.model().shownValues(*this).settings.insertId[(size_t) slot] <= 1)
+    if (slot < 0 || slot >= numInsertSlots || heldSlot(mixer.model(), viewedChannel(), slot).id <= 1)
         return false;
     juce::Component::SafePointer<ChannelStrip> weak(this);
     showAtPopupPoint(insertSlotMenu(slot),

@@ -102,7 +102,7 @@ TEST(RunningInserts, AChannelWithNoViewPlaysWhatItsRecordNamesAndTellsEachEffect
         {"a choice for an empty slot",
          [](MixerModel& m) { return m.chooseChannelInsert(audio, 1, 2, eq); },
          {compressor, gate, eq, 0},
-         {{2, 0}},
+         {},
          true},
     };
     for (const auto& c : cases)

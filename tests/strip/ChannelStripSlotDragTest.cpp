@@ -14,6 +14,7 @@
 #include "support/StripWindow.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -340,6 +341,65 @@ TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
     EXPECT_TRUE(b.bypassButton(0).getToggleState());
     EXPECT_FALSE(c.bypassButton(0).getToggleState()) << "a different effect keeps its own bypass";
     model.model().deselectAll();
+}
+
+// Guards against a bypass through a strip the model does not show the channel through (a second strip
+// of it, as while the first is on its way out): its switch, slot menu and Control-press wrote that
+// strip's own values, which nothing plays, and a bypass through the first strip left the second one
+// showing the slot as it was.
+TEST(SlotDrag, ABypassThroughEitherStripOfAChannelIsTheModelsAndEveryStripOfItShowsIt)
+{
+    constexpr int audio = (int) ChannelType::audio;
+    struct Gesture
+    {
+        const char* what;
+        std::function<void(ChannelStrip&)> bypass;
+    };
+    const Gesture gestures[] = {
+        {"the switch's click",
+         [](ChannelStrip& s)
+         {
+             auto& bypass = s.bypassButton(0);
+             bypass.setToggleState(true, juce::dontSendNotification);
+             bypass.onClick();
+         }},
+        {"the slot menu's item", [](ChannelStrip& s) { s.insertSlotMenuResult(0, 1); }},
+        {"a Control-press on the slot",
+         [](ChannelStrip& s)
+         {
+             s.toggleSlotOff(false, 0, mouseEventOn(s.insertBox(0), {5.0f, 5.0f}, ctrl));
+             s.endSlotOffSweep();
+         }},
+    };
+    for (const auto& gesture : gestures)
+        for (const bool throughSecond : {false, true})
+        {
+            SCOPED_TRACE(juce::String(gesture.what) +
+                         (throughSecond ? " of the second strip" : " of the first"));
+            MixerStrips mixer;
+            EngineRig engine;
+            auto& model = mixer.model();
+            ChannelStrip first(mixer, ChannelType::audio, 1);
+            first.applySettings(withSends({}, {compressorType, 1, 1, 1}));
+            ChannelStrip second(mixer, ChannelType::audio, 1);
+            ASSERT_EQ(model.findView(audio, 1), &first) << "the model shows the channel through the first";
+            const auto secondOwn = model.shownValues(second).settings.insertBypassed;
+            const auto secondChanges = model.channelChangeCount(second);
+
+            gesture.bypass(throughSecond ? second : first);
+
+            const auto held = model.channelInsert(audio, 1, 0);
+            ASSERT_TRUE(held.has_value());
+            EXPECT_EQ(held->id, compressorType);
+            EXPECT_TRUE(held->bypassed) << "the channel's record holds the bypass";
+            EXPECT_TRUE(model.findChannel(audio, 1)->engineChannel().insertBypassed[0].load())
+                << "the channel's compressor is left out";
+            EXPECT_TRUE(first.bypassButton(0).getToggleState()) << "the first strip shows it";
+            EXPECT_TRUE(second.bypassButton(0).getToggleState()) << "the second strip shows it";
+            EXPECT_EQ(model.shownValues(second).settings.insertBypassed, secondOwn)
+                << "the second strip wrote nothing of its own";
+            EXPECT_EQ(model.channelChangeCount(second), secondChanges);
+        }
 }
 
 TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndMovesWithout)
