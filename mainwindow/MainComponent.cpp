@@ -33,21 +33,13 @@
 #include "setup/KeyCommandsUi.h"
 #include "visualiser/ui/VisualiserContent.h"
 
-namespace
-{
-void styleMenuButton(juce::TextButton& button)
-{
-    button.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
-    button.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    button.setColour(juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
-    button.getProperties().set("menuFont", true);
-}
-} // namespace
-
 MainComponent::MainComponent(AppSession& appSession)
     : updates(*this, settings, appSession.remoteGuard(), [this] { session.openDownloadPage(); }),
-      mixer(appSession.mixerModel()), rightBar(appSession.engine().meterSuites()), session(appSession),
-      engine(appSession.engine())
+      mixer(appSession.mixerModel()), rightBar(appSession.engine().meterSuites()),
+      toolbar(
+          *this, *this, appSession.engine().effectSwitches(), tapClock,
+          {undoButtons.undo, undoButtons.redo, cpuMeter, deviceStatus, sampleRateIndicator, syncIndicator}),
+      session(appSession), engine(appSession.engine())
 {
     serviceOffers.add<MixerUndo::Target>(undoController)
         .add<WindowServices::FileDialogs>(projects)
@@ -220,116 +212,10 @@ MainComponent::~MainComponent()
 
 void MainComponent::createToolbar()
 {
-    const std::pair<juce::TextButton*, const char*> menus[] = {
-        {&fileButton, "File"},   {&editButton, "Edit"},     {&viewButton, "View"},
-        {&setupButton, "Setup"}, {&helpMenuButton, "Help"}, {&aboutButton, "About"}};
-    for (auto [button, text] : menus)
-    {
-        button->setButtonText(Lang::tr(text));
-        styleMenuButton(*button);
-        addAndMakeVisible(*button);
-    }
-
+    toolbar.showMenuButtons();
     undoButtons.addTo(*this);
     retro.setupRetroButtons();
-
-    previousScene.setButtonText("<");
-    nextScene.setButtonText(">");
-    sceneSelector.getProperties().set("centredBig", true);
-    storeButton.setButtonText(Lang::tr("Store"));
-    storeButton.setTooltip(
-        VellHelp::winKeyNames(Lang::tr("Store current mixer into this scene and save the file (Ctrl+S)")));
-    newButton.setButtonText(Lang::tr("New"));
-    newButton.setTooltip(Lang::tr("Create a new scene from the current mixer, after the active one"));
-    helpButton.setButtonText("?");
-    tapButton.setButtonText(Lang::tr("Tap"));
-    tapButton.setTooltip(
-        Lang::tr("Tap tempo (shortcut: /). Right-click = MIDI / Key Learn: a MIDI note, a CC or a key "
-                 "of the computer taps too."));
-    for (auto* button : {&previousScene, &nextScene, &storeButton, &newButton, &helpButton, &tapButton})
-    {
-        button->getProperties().set("menuFont", true);
-        addAndMakeVisible(*button);
-    }
-    addAndMakeVisible(sceneSelector);
-
-    bpmLabel.setJustificationType(juce::Justification::centred);
-    bpmLabel.setFont(juce::Font(12.0f));
-    bpmLabel.setEditable(false, true);
-    bpmLabel.setColour(juce::Label::textColourId, Theme::textNormal);
-    addAndMakeVisible(bpmLabel);
-
-    struct ToolbarButton
-    {
-        juce::TextButton* button;
-        const char* text;
-        const char* tooltip;
-        bool menuFont;
-    };
-    const ToolbarButton toolbar[] = {
-        {&padsButton, "Pads",
-         "Sample Pads: shows the pads beside the master channel when pinned, else in the pad window", true},
-        {&mediaButton, "Media", nullptr, true},
-        {&channelsButton, "Channels", "Channels sidebar: show or hide channels in the mixer", true},
-        {&metersButton, "Meters", nullptr, true},
-        {&visualiserButton, "Visualiser", nullptr, true},
-        {&duckingButton, "Ducking",
-         "Ducking: turns every Ducking effect on every channel on/off at once. Right-click to map a MIDI CC "
-         "or note.",
-         true},
-        {&keyDownButton, "-",
-         "Key down: lowers every Transposer effect by one note (semitone). Right-click to map a MIDI CC, "
-         "note or key.",
-         true},
-        {&keyButton, "Key 0",
-         "The key of the Transposer effects (notes up or down). Click = back to 0. Add a Transposer in an "
-         "INSERT slot "
-         "first.",
-         false},
-        {&keyUpButton, "+",
-         "Key up: raises every Transposer effect by one note (semitone). Right-click to map a MIDI CC, note "
-         "or key.",
-         true},
-        {&previousTheme, "<", "Previous theme", true},
-        {&themeButton, "Theme", "Theme: choose a colour theme (View > Theme, Setup > Theme to edit)", true},
-        {&nextTheme, ">", "Next theme", true},
-        {&zoomButton, "100%",
-         "UI Zoom: the size of the whole app. Click for the sizes; Ctrl + Shift + = bigger, Ctrl + Shift + - "
-         "smaller (Key Commands).",
-         true},
-        {&addButton, "Add", nullptr, true},
-        {&delButton, "Del", nullptr, true},
-    };
-    for (const auto& entry : toolbar)
-    {
-        entry.button->setButtonText(Lang::tr(entry.text));
-        if (entry.tooltip != nullptr)
-            entry.button->setTooltip(Lang::tr(entry.tooltip));
-        if (entry.menuFont)
-            entry.button->getProperties().set("menuFont", true);
-        addAndMakeVisible(*entry.button);
-    }
-    duckingButton.getProperties().set("keepColours", true);
-    themeButton.getProperties().set("dropArrow", true);
-    previousTheme.setTitle(Lang::tr("Previous theme"));
-    themeButton.setTitle(Lang::tr("Theme"));
-    nextTheme.setTitle(Lang::tr("Next theme"));
-    zoomButton.setTitle(Lang::tr("UI Zoom"));
-    if (Lang::isIndonesian())
-    {
-        addButton.setButtonText("Tbh");
-        delButton.setButtonText("Hps");
-    }
-
-    deviceStatus.setText(Lang::tr("No Device | --- kHz | --- samples | --- ms"), juce::dontSendNotification);
-    deviceStatus.setJustificationType(juce::Justification::centredLeft);
-    deviceStatus.setFont(juce::Font(12.0f));
-    addAndMakeVisible(deviceStatus);
-    midiLearnLabel.setText("CC", juce::dontSendNotification);
-    midiLearnLabel.setFont(juce::Font(11.0f, juce::Font::bold));
-    midiLearnLabel.setJustificationType(juce::Justification::centred);
-    addAndMakeVisible(midiLearnLabel);
-    addAndMakeVisible(cpuMeter);
+    toolbar.showBarControls();
 }
 
 void MainComponent::appendStrip(ChannelType type, int number)

@@ -34,6 +34,7 @@
 #include "docks/TransportButton.h"
 #include "mainwindow/UndoButtons.h"
 #include "mainwindow/MainTickClock.h"
+#include "mainwindow/MainToolbar.h"
 #include "docks/WindowSetsController.h"
 #include "mainwindow/ChannelsController.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -153,10 +154,7 @@ class MainComponent : public juce::Component,
                       private PadsController::Frame,
                       private SetupController::Frame,
                       private MixerStateController::Frame,
-                      private HardwareController::Frame,
-                      private ToolbarGroupsController::Frame,
-                      private TempoController::Frame,
-                      private KeyCommandsController::Frame
+                      private HardwareController::Frame
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -189,7 +187,7 @@ public:
     {
         scenesController.setScenes(std::move(newScenes), active);
     }
-    PresetComboBox& getSceneBox() noexcept { return sceneSelector; }
+    PresetComboBox& getSceneBox() noexcept { return toolbar.sceneSelector(); }
 
     // Scene box. Scenes are found by their exact name, the first of a shared name.
     /** Index of the first scene of that name; -1 when there is none. */
@@ -448,8 +446,8 @@ public:
     bool themeRefreshWaiting() const noexcept { return themeController.refreshWaiting(); }
 
     /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
-    void updateDuckingButton();
-    juce::TextButton& getDuckingButton() noexcept { return duckingButton; }
+    void updateDuckingButton() { toolbar.updateDuckingButton(); }
+    juce::TextButton& getDuckingButton() noexcept { return toolbar.duckingButton(); }
 
     /** The quit request of the whole program: stores the device state, then asks about unsaved
         changes before the framework quits. */
@@ -618,9 +616,9 @@ public:
     void chooseTheme(int id) { themeController.chooseTheme(id); }
     /** The theme box shows the current theme's name, or "Custom" when the colours match none. */
     void updateThemeBox() { themeController.updateThemeBox(); }
-    juce::TextButton& getThemeButton() noexcept { return themeButton; }
-    juce::TextButton& getPreviousThemeButton() noexcept { return previousTheme; }
-    juce::TextButton& getNextThemeButton() noexcept { return nextTheme; }
+    juce::TextButton& getThemeButton() noexcept { return toolbar.themeButton(); }
+    juce::TextButton& getPreviousThemeButton() noexcept { return toolbar.previousTheme(); }
+    juce::TextButton& getNextThemeButton() noexcept { return toolbar.nextTheme(); }
 
     // Help balloons and help texts, the help controller's. Thread: message
     /** Balloons on or off as the switch says, the "?" button coloured to match and the help texts set
@@ -647,10 +645,10 @@ public:
     juce::File getCurrentFile() const { return projects.currentFile(); }
     bool hasProjectChanged() const noexcept { return projects.hasChanged(); }
     void setProjectChanged(bool changed) { projects.setChanged(changed); }
-    juce::ComboBox& getSceneSelector() noexcept { return sceneSelector; }
-    juce::TextButton& getPreviousSceneButton() noexcept { return previousScene; }
-    juce::TextButton& getNextSceneButton() noexcept { return nextScene; }
-    juce::TextButton& getStoreButton() noexcept { return storeButton; }
+    juce::ComboBox& getSceneSelector() noexcept { return toolbar.sceneSelector(); }
+    juce::TextButton& getPreviousSceneButton() noexcept { return toolbar.previousScene(); }
+    juce::TextButton& getNextSceneButton() noexcept { return toolbar.nextScene(); }
+    juce::TextButton& getStoreButton() noexcept { return toolbar.storeButton(); }
     int getToolbarKey() const noexcept { return tempoController.getToolbarKey(); }
     void setToolbarKey(int semitones);
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
@@ -847,7 +845,7 @@ public:
     /** The Setup menu as the current preferences make it. */
     juce::PopupMenu setupMenu() { return setupController.setupMenu(); }
     /** Opens the Setup menu under its button. */
-    void showSetupMenu() { setupController.showSetupMenu(setupButton); }
+    void showSetupMenu() { setupController.showSetupMenu(toolbar.setupButton()); }
     /** Carries out a chosen item of the Setup menu (0 does nothing). */
     void handleSetupMenuResult(int id) { setupController.handleSetupMenuResult(id); }
     /** Stores the precision for the next start; asks whether to restart when it is not the one in use. */
@@ -960,9 +958,9 @@ public:
     static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
 
-    static constexpr int menuRowHeight = 24;
-    static constexpr int topBarHeight = 32;
-    static constexpr int bottomBarHeight = 28;
+    static constexpr int menuRowHeight = MainToolbar::menuRowHeight;
+    static constexpr int topBarHeight = MainToolbar::topBarHeight;
+    static constexpr int bottomBarHeight = MainToolbar::bottomBarHeight;
 
     // Toolbar groups; these forward to `ToolbarGroupsController`, whose header says what each does.
     // Thread: message ---------------------------------------------------------------------------------------
@@ -1016,8 +1014,8 @@ public:
     using ToolbarDragger = ToolbarGroupsController::Dragger;
     ToolbarDragger& getToolbarDragger() noexcept { return toolbarGroupsController.getToolbarDragger(); }
     /** File, Edit, View, Setup, Help and About by their index 0..5. */
-    juce::TextButton& getMenuButton(int index) noexcept;
-    juce::TextButton& getHelpButton() noexcept { return helpButton; }
+    juce::TextButton& getMenuButton(int index) noexcept { return toolbar.menuButton(index); }
+    juce::TextButton& getHelpButton() noexcept { return toolbar.helpButton(); }
 
     // Tempo, key and transposer controls; these forward to `TempoController`, whose header says what
     // each does. Thread: message ----------------------------------------------------------------------
@@ -1032,8 +1030,8 @@ public:
     void bumpTranspose(int delta);
     void updateKeyDisplay();
     juce::String getBpmText() const { return tempoController.tempoText(); }
-    juce::Label& getBpmBox() noexcept { return bpmLabel; }
-    juce::TextButton& getKeyDisplay() noexcept { return keyButton; }
+    juce::Label& getBpmBox() noexcept { return toolbar.bpmLabel(); }
+    juce::TextButton& getKeyDisplay() noexcept { return toolbar.keyButton(); }
     /** The clock of the tap series in ms (replaceable by tests). */
     double (*tapClock)() = &juce::Time::getMillisecondCounterHiRes;
 
@@ -1121,7 +1119,7 @@ public:
     juce::PopupMenu uiZoomMenu() const { return uiZoomController.uiZoomMenu(); }
     void showUiZoomMenu() { uiZoomController.showUiZoomMenu(); }
     void updateUiZoomButton() { uiZoomController.updateUiZoomButton(); }
-    juce::TextButton& getUiZoomButton() noexcept { return zoomButton; }
+    juce::TextButton& getUiZoomButton() noexcept { return toolbar.zoomButton(); }
 
     // Getting to a channel; these forward to `StripFocusController`, whose header says what each does.
     void showFindChannel() { stripFocus.showFindChannel(); }
@@ -1260,24 +1258,12 @@ private:
     SideDocks::RightBar rightBar;
     /** The docks' dividers, sizes, folds and pins and the window sets. */
     DocksController docks{settings, *this, *this};
-    juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
-    juce::TextButton previousScene, nextScene;
-    PresetComboBox sceneSelector;
-    juce::TextButton storeButton, newButton, helpButton;
-    juce::TextButton tapButton;
-    juce::Label bpmLabel;
-    juce::TextButton padsButton, mediaButton, channelsButton, metersButton, visualiserButton, duckingButton;
-    juce::TextButton keyDownButton, keyButton, keyUpButton;
-    juce::TextButton previousTheme, themeButton, nextTheme, zoomButton;
-    juce::TextButton addButton, delButton;
-    juce::Label deviceStatus, midiLearnLabel;
+    /** The device figures and the CPU meter, the hardware's and the meters' displays on the bottom bar. */
+    juce::Label deviceStatus;
     CpuMeter cpuMeter;
-    // The toolbar groups' way into this window (MainComponentToolbar.cpp).
-    using ToolbarSlot = ToolbarGroupsController::Slot;
-    std::vector<ToolbarSlot> toolbarSlots(const juce::String& id) override;
-    void toolbarGroupsShown() override;
-    void toolbarGroupsMoved() override;
-    juce::Range<int> toolbarTopBarRows() override { return {menuRowHeight, menuRowHeight + topBarHeight}; }
+    /** The toolbar's buttons, displays and their slots in the bars; it answers the tempo, key-command and
+        toolbar-group controllers' frames. Before the controllers it hands its controls. */
+    MainToolbar toolbar;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     void buildUntitledProject() { scenesController.buildUntitledProject(); }
     void installSceneControls();
@@ -1291,10 +1277,6 @@ private:
     /** The toolbar's undo and redo buttons, bound to the steps. */
     UndoButtons undoButtons{undoController};
 
-    // The tempo and key controls' way into this window (MainComponentTempoFrame.cpp).
-    void showTempo(const juce::String& text, bool automatic, const juce::String& help) override;
-    void showKey(const juce::String& text, const juce::String& description) override;
-    double tempoTapTime() override { return tapClock(); }
     /** The right-click learn menus of the scene and Ducking buttons; the tempo controller keeps those of
         its own buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
@@ -1304,20 +1286,20 @@ private:
     int indexOfStrip(const ChannelStrip* strip) const;
     void moveStrip(int from, int to);
 
-    /** The toolbar's keyboard ring (Left and Right move along it): File to "?" in their fixed order. */
-    std::vector<juce::Component*> toolbarFocusRing();
+    /** Moves the focus along the toolbar's keyboard ring (Left and Right), skipping what cannot take it. */
     bool moveToolbarFocus(bool forward);
 
     /** The UI zoom of this window's button, its window and the settings file. */
-    UiZoomController uiZoomController{zoomButton, *this, settings};
+    UiZoomController uiZoomController{toolbar.zoomButton(), *this, settings};
     // The theme controller's way into this window (MainComponentCallbacks.cpp).
     void showThemeList() override { showThemeMenu(); }
     void recolourFrame() override;
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
-    ThemeController themeController{settings, *this, themeButton, previousTheme, nextTheme, *this};
+    ThemeController themeController{
+        settings, *this, toolbar.themeButton(), toolbar.previousTheme(), toolbar.nextTheme(), *this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
-    ChannelListController channelList{docks, mixer,          stripFocus, &mixer.model(), settings,
-                                      *this, channelsButton, *this,      *this};
+    ChannelListController channelList{
+        docks, mixer, stripFocus, &mixer.model(), settings, *this, toolbar.channelsButton(), *this, *this};
     // The channels list's way into this window.
     void announceDocks(const juce::String& text) override;
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
@@ -1344,16 +1326,18 @@ private:
     AppSession& session;
     AudioEngine& engine;
     /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
-    HelpController helpController{session.preferences(), settings, helpButton, helpMenuButton, *this};
+    HelpController helpController{session.preferences(), settings, toolbar.helpButton(),
+                                  toolbar.helpMenuButton(), *this};
     /** The host of the effect windows opened from the strips: their shared on-top choice, read at the
         start and stored as the user switches it, and the session's settings clipboard. */
     EffectWindowsController effectWindows{session.effectClipboard(), settings, *this};
     /** The manual tempo, the taps and the toolbar key. */
-    TempoController tempoController{engine.midiSync(), mixer.model(), settings, *this};
+    TempoController tempoController{engine.midiSync(), mixer.model(), settings, toolbar};
     /** The Meter Strip's and the visualiser's forms, their toolbar buttons and the window's layout. */
-    MeterStripController meterStrip{engine, mixer.model(), docks, settings, *this, metersButton, *this};
-    VisualiserController visualiser{engine,   docks, rightBar,         meterStrip,
-                                    settings, *this, visualiserButton, *this};
+    MeterStripController meterStrip{engine, mixer.model(),          docks, settings,
+                                    *this,  toolbar.metersButton(), *this};
+    VisualiserController visualiser{
+        engine, docks, rightBar, meterStrip, settings, *this, toolbar.visualiserButton(), *this};
     /** The Setup menu's plug-in items over the session's plug-in host; the Plug-In Manager opens over
         this window. */
     PluginsController pluginsMenu{session.pluginHost(), *this};
@@ -1369,13 +1353,13 @@ private:
                                     session,
                                     settings,
                                     *this,
-                                    setupButton,
-                                    aboutButton,
+                                    toolbar.setupButton(),
+                                    toolbar.aboutButton(),
                                     *this};
     /** The project's file, its File commands, the title and the quit request. */
     ProjectsController projects{
-        session.remoteGuard(), undoController, engine.samplePads(), session, settings, *this, fileButton,
-        session.startProject()};
+        session.remoteGuard(), undoController,        engine.samplePads(), session, settings, *this,
+        toolbar.fileButton(),  session.startProject()};
     /** Restores the device outputs; once. */
     void installSetupHooks();
     /** Closes the setup windows and the audio device selector; from the destructor. */
@@ -1399,12 +1383,6 @@ private:
                                    mixer.model(),
                                    FaderMidi::midiActivity(*keyRegistry),
                                    undoController.getHistory()};
-    // The key commands' way into this window (mainwindow/MainComponentKeys.cpp).
-    void keysDuckingChanged() override { updateDuckingButton(); }
-    void keysShowLearnState(const juce::String& text) override
-    {
-        midiLearnLabel.setText(text, juce::dontSendNotification);
-    }
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter,   {undoController, projects},
@@ -1434,8 +1412,8 @@ private:
         mixer,
         {organisation, newChannels, effectWindows, undoController, hardwareController, mixerStateController},
         stripFocus,
-        addButton,
-        delButton,
+        toolbar.addButton(),
+        toolbar.delButton(),
         *this};
     /** The stacks, VCAs and folders of the strips. */
     OrganisationController organisation{
@@ -1444,14 +1422,17 @@ private:
     NewChannelController newChannels{
         mixer, engine.ioNames(), hardwareController, channelsController, {*this, mixer.stripViewport()}};
     /** The import of channels from another scene. */
-    ChannelImportController channelImport{
-        session.remoteGuard(), mixer, {channelsController, undoController, projects}, {*this, sceneSelector}};
+    ChannelImportController channelImport{session.remoteGuard(),
+                                          mixer,
+                                          {channelsController, undoController, projects},
+                                          {*this, toolbar.sceneSelector()}};
     /** The scene list, the active scene, the scene box and menu, templates and the import of scenes;
         after the mixer states, the undo steps, the hardware and the import it works through. */
     ScenesController scenesController{
         projects,
         session.remoteGuard(),
-        {previousScene, nextScene, sceneSelector, storeButton, newButton},
+        {toolbar.previousScene(), toolbar.nextScene(), toolbar.sceneSelector(), toolbar.storeButton(),
+         toolbar.newButton()},
         {mixer.model(), mixerStateController, undoController, hardwareController, channelImport},
         *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
@@ -1476,7 +1457,7 @@ private:
                                     channelsController,
                                     settings,
                                     *this,
-                                    mediaButton,
+                                    toolbar.mediaButton(),
                                     *this};
     /** The retrospective recorder's keys, source menu, save and folder; after the media controller its
         saves are shown in. */
@@ -1492,7 +1473,7 @@ private:
                           retroFreeBytes};
     /** Where the user keeps each toolbar group, the toolbar menu and the Ctrl-drag of a group; after the
         retrospective recorder, whose keys among the bars it keeps hidden. */
-    ToolbarGroupsController toolbarGroupsController{settings, *this, *this, retro};
+    ToolbarGroupsController toolbarGroupsController{settings, *this, toolbar, retro};
     /** The key commands, learned controls and preset mode of this window; after the registry, the mixer,
         the engine, the settings file and the controllers it works on. */
     KeyCommandsController keyCommandsController{
@@ -1503,8 +1484,8 @@ private:
         {undoController, scenesController, retro, channelsController, tempoController, projects, docks},
         *this,
         settings,
-        duckingButton,
-        *this};
+        toolbar.duckingButton(),
+        toolbar};
     /** The session's web remote, whose server this window makes as it starts and closes as it goes. */
     WebRemoteHost& webRemote = session.webRemote();
     /** Attaches this window's scenes, keys and undo to the host while the window lives; after the host
@@ -1547,8 +1528,8 @@ private:
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
     PadsController padsController{
-        engine.samplePads(), docks, channelsController, mixer.model(), engine.ioNames(), settings, *this,
-        padsButton,          *this};
+        engine.samplePads(),  docks, channelsController, mixer.model(), engine.ioNames(), settings, *this,
+        toolbar.padsButton(), *this};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

@@ -44,21 +44,6 @@ void MainComponent::installToolbarCallbacks()
     installTempoAndLearnControls();
 }
 
-void MainComponent::updateDuckingButton()
-{
-    const bool on = engine.effectSwitches().duckingEnabled.load();
-    duckingButton.setColour(juce::TextButton::buttonColourId, on ? Theme::buttonBg : Theme::muteRed);
-    // The look-and-feel paints this button's own face plain, hovered or held, lighter at the top and
-    // darker at the bottom: the caption reads on all of them.
-    const auto text =
-        ThemeUtil::readableOn(on ? Theme::monoOrange : juce::Colours::white,
-                              {Theme::buttonBg.brighter(0.06f), Theme::buttonBg.darker(0.08f),
-                               Theme::buttonHover.brighter(0.06f), Theme::buttonHover.darker(0.08f),
-                               Theme::buttonDown.brighter(0.06f), Theme::buttonDown.darker(0.08f)});
-    duckingButton.setColour(juce::TextButton::textColourOffId, text);
-    duckingButton.setColour(juce::TextButton::textColourOnId, text);
-}
-
 void MainComponent::recolourFrame()
 {
     lookAndFeel.applyThemeColours();

@@ -4,6 +4,6 @@
 void MainComponent::installViewHooks()
 {
     stripFocus.loadSettings();
-    editButton.onClick = [this] { showEditMenu(); };
-    viewButton.onClick = [this] { showViewMenu(); };
+    toolbar.editButton().onClick = [this] { showEditMenu(); };
+    toolbar.viewButton().onClick = [this] { showViewMenu(); };
 }

@@ -5,20 +5,12 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 
-std::vector<juce::Component*> MainComponent::toolbarFocusRing()
-{
-    return {&fileButton,       &editButton,       &viewButton,  &setupButton, &helpMenuButton, &aboutButton,
-            &undoButtons.undo, &undoButtons.redo, &delButton,   &addButton,   &previousScene,  &sceneSelector,
-            &nextScene,        &storeButton,      &newButton,   &padsButton,  &mediaButton,    &duckingButton,
-            &keyDownButton,    &keyButton,        &keyUpButton, &helpButton};
-}
-
 bool MainComponent::moveToolbarFocus(bool forward)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused == nullptr)
         return false;
-    const auto ring = toolbarFocusRing();
+    const auto ring = toolbar.focusRing();
     const int n = (int) ring.size();
     int at = -1;
     for (int i = 0; i < n; ++i)
@@ -62,14 +54,15 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
 
     if (code == juce::KeyPress::F10Key && plain)
     {
-        fileButton.grabKeyboardFocus();
+        toolbar.fileButton().grabKeyboardFocus();
         A11y::announce(*this, Lang::tr("Menu bar, File"), false);
         return true;
     }
     if (mods.isAltDown() && !mods.isCtrlDown() && !mods.isShiftDown())
     {
         const auto letter = juce::CharacterFunctions::toUpperCase((juce::juce_wchar) code);
-        juce::Button* buttons[] = {&fileButton, &editButton, &viewButton, &setupButton, &helpMenuButton};
+        juce::Button* buttons[] = {&toolbar.fileButton(), &toolbar.editButton(), &toolbar.viewButton(),
+                                   &toolbar.setupButton(), &toolbar.helpMenuButton()};
         const juce::juce_wchar letters[] = {'F', 'E', 'V', 'S', 'H'};
         for (size_t i = 0; i < std::size(letters); ++i)
             if (letter == letters[i])

@@ -70,7 +70,7 @@ void MainComponent::showHelpMenu()
 {
     if (A11y::screenReaderActive())
         A11y::announce(*this, Lang::tr("Help menu"), false);
-    MenuCommand::showUnder(helpMenu(), helpMenuButton,
+    MenuCommand::showUnder(helpMenu(), toolbar.helpMenuButton(),
                            [weak = juce::Component::SafePointer<MainComponent>(this)](int result)
                            {
                                if (auto* main = weak.getComponent())

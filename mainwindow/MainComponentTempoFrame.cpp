@@ -1,5 +1,5 @@
-// The tempo and key controls' way into this window (the BPM box and the key display), the names the tempo
-// controller carries out, and the learn menus of the scene and Ducking buttons.
+// The tempo controller's names this window carries out, the toolbar controls it is handed, and the learn
+// menus of the scene and Ducking buttons.
 #include "mainwindow/MainComponent.h"
 
 #include "app/Theme.h"
@@ -7,10 +7,12 @@
 
 void MainComponent::installTempoAndLearnControls()
 {
-    tempoController.installControls({bpmLabel, tapButton, keyDownButton, keyButton, keyUpButton},
+    tempoController.installControls({toolbar.bpmLabel(), toolbar.tapButton(), toolbar.keyDownButton(),
+                                     toolbar.keyButton(), toolbar.keyUpButton()},
                                     *keyRegistry);
-    const std::pair<juce::Button*, const char*> targets[] = {
-        {&previousScene, "app/scenePrev"}, {&nextScene, "app/sceneNext"}, {&duckingButton, "app/ducking"}};
+    const std::pair<juce::Button*, const char*> targets[] = {{&toolbar.previousScene(), "app/scenePrev"},
+                                                             {&toolbar.nextScene(), "app/sceneNext"},
+                                                             {&toolbar.duckingButton(), "app/ducking"}};
     for (auto [button, target] : targets)
         learnClickers.push_back(std::make_unique<ButtonLearnMenu>(*keyRegistry, *button, target));
 }
@@ -59,22 +61,4 @@ void MainComponent::setToolbarKey(int semitones)
 void MainComponent::updateKeyDisplay()
 {
     tempoController.updateKeyDisplay();
-}
-
-void MainComponent::showTempo(const juce::String& text, bool automatic, const juce::String& help)
-{
-    bpmLabel.setText(text, juce::dontSendNotification);
-    bpmLabel.setColour(juce::Label::textColourId, automatic ? Theme::accentBlue : Theme::textNormal);
-    bpmLabel.setTooltip(help);
-}
-
-void MainComponent::showKey(const juce::String& text, const juce::String& description)
-{
-    if (keyButton.getButtonText() != text)
-    {
-        keyButton.setButtonText(text);
-        keyButton.setDescription(description);
-    }
-    for (auto* button : {&keyDownButton, &keyButton, &keyUpButton})
-        button->setEnabled(true);
 }

@@ -25,5 +25,5 @@ void MainComponent::showThemeMenu()
         if (auto* main = weak.getComponent())
             main->chooseTheme(id);
     };
-    ScenePicker::show(themeButton, std::move(callbacks));
+    ScenePicker::show(toolbar.themeButton(), std::move(callbacks));
 }

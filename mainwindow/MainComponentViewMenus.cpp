@@ -44,7 +44,8 @@ juce::PopupMenu MainComponent::editMenu()
 
 void MainComponent::showEditMenu()
 {
-    openFromMenuRow(*this, editMenu(), editButton, "Edit menu", &MainComponent::handleEditMenuResult);
+    openFromMenuRow(*this, editMenu(), toolbar.editButton(), "Edit menu",
+                    &MainComponent::handleEditMenuResult);
 }
 
 void MainComponent::handleEditMenuResult(int id)
@@ -86,7 +87,8 @@ juce::PopupMenu MainComponent::viewMenu()
 
 void MainComponent::showViewMenu()
 {
-    openFromMenuRow(*this, viewMenu(), viewButton, "View menu", &MainComponent::handleViewMenuResult);
+    openFromMenuRow(*this, viewMenu(), toolbar.viewButton(), "View menu",
+                    &MainComponent::handleViewMenuResult);
 }
 
 void MainComponent::handleViewMenuResult(int id)
