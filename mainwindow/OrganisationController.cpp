@@ -50,11 +50,6 @@ int OrganisationController::indexOfStrip(const ChannelStrip* strip) const
                   strips.begin());
 }
 
-void OrganisationController::moveStrip(int from, int to)
-{
-    mixer.moveStrip(strips, from, to);
-}
-
 void OrganisationController::relayout()
 {
     parts.channels.layOutChannels();
@@ -117,8 +112,14 @@ void OrganisationController::rebuildVcaLinks()
         if (!head->vcaHead || head->vcaOf > 0)
             continue;
         head->vcaPosition = 1;
+        const auto headKey = keyOf(*head);
+        const auto follows = [&](const ChannelStrip& s)
+        {
+            const auto chain = model.vcaChainOf(keyOf(s));
+            return std::find(chain.begin(), chain.end(), headKey) != chain.end();
+        };
         ChannelStrip* last = nullptr;
-        for (size_t j = i + 1; j < strips.size() && isInVcaChain(strips[j].get(), head); ++j)
+        for (size_t j = i + 1; j < strips.size() && follows(*strips[j]); ++j)
         {
             last = strips[j].get();
             last->vcaPosition = 2;
@@ -245,43 +246,58 @@ void OrganisationController::rebuildStacks()
         s.repaint();
     }
 
-    std::map<const ChannelStrip*, int> members;
-    std::map<const ChannelStrip*, const ChannelStrip*> lastShown;
-    for (auto& s : strips)
-        if (auto* head = findSumHead(stackLink(*s)))
-            ++members[head];
-    std::map<const ChannelStrip*, std::vector<ChannelStrip*>> chains;
+    // The frames and the spoken places follow the model's links; a head held without a strip draws no
+    // frame and is not spoken of.
+    const auto shownHead = [this](const MixerModel::ChannelKey& key)
+    { return mixer.findStrip(key.first, key.second) != nullptr; };
+    const auto nameOf = [&model](const MixerModel::ChannelKey& key)
+    { return model.channelName(key.first, key.second).value_or(juce::String()); };
+    std::map<MixerModel::ChannelKey, int> members;
+    std::map<MixerModel::ChannelKey, MixerModel::ChannelKey> lastShown;
+    std::map<MixerModel::ChannelKey, std::vector<MixerModel::ChannelKey>> chains;
     for (auto& s : strips)
     {
-        chains[s.get()] = stackChain(s.get());
+        const auto own = keyOf(*s);
+        if (const auto head = model.stackHeadOf(stackLink(*s)); head.has_value() && shownHead(*head))
+            ++members[*head];
+        auto& chain = chains[own];
+        for (const auto& head : model.stackChainOf(own))
+            if (shownHead(head))
+                chain.push_back(head);
         if (s->isVisible())
-            for (auto* head : chains[s.get()])
-                lastShown[head] = s.get();
+            for (const auto& head : chain)
+                lastShown[head] = own;
     }
 
     for (auto& owned : strips)
     {
         auto& s = *owned;
-        const auto& chain = chains[&s];
+        const auto own = keyOf(s);
+        const auto& chain = chains[own];
         s.stackLevels.clear();
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            s.stackLevels.push_back({(*it)->stackOf, *it == &s, lastShown[*it] == &s});
+        {
+            const auto links = model.channelLinks(it->first, it->second).value_or(ChannelLinks());
+            const auto shownLast = lastShown.find(*it);
+            s.stackLevels.push_back(
+                {links.stackOf, *it == own, shownLast != lastShown.end() && shownLast->second == own});
+        }
 
         juce::String text;
         if (s.stackHead)
         {
-            text << Lang::tr("Stack ") << s.getName() << ", " << channelCount(members[&s]);
+            text << Lang::tr("Stack ") << s.getName() << ", " << channelCount(members[own]);
             if (s.stackCollapsed)
                 text << Lang::tr(", collapsed");
         }
-        for (auto* head : chain)
+        for (const auto& head : chain)
         {
-            if (head == &s)
+            if (head == own)
                 continue;
             if (text.isEmpty())
-                text << Lang::tr("In stack ") << head->getName();
+                text << Lang::tr("In stack ") << nameOf(head);
             else
-                text << Lang::tr(", inside stack ") << head->getName();
+                text << Lang::tr(", inside stack ") << nameOf(head);
         }
         if (s.vcaHead && s.vcaFolder)
         {
@@ -290,8 +306,8 @@ void OrganisationController::rebuildStacks()
                 part << Lang::tr(", collapsed");
             appendPart(text, part);
         }
-        if (auto* folder = s.folderOf())
-            appendPart(text, Lang::tr("In folder ") + folder->getName());
+        if (const auto folder = model.folderOf(own); folder.has_value() && shownHead(*folder))
+            appendPart(text, Lang::tr("In folder ") + nameOf(*folder));
         s.setStackDescription(text);
     }
     if (!strips.empty())
@@ -300,31 +316,32 @@ void OrganisationController::rebuildStacks()
 
 void OrganisationController::toggleStackCollapsed(ChannelStrip* strip)
 {
-    if (strip == nullptr || !strip->stackHead)
+    if (strip == nullptr)
         return;
-    strip->stackCollapsed = !strip->stackCollapsed;
+    const auto folded = mixer.model().toggleFolded(keyOf(*strip), MixerModel::Fold::stack);
+    if (!folded.has_value())
+        return;
     relayout();
     A11y::announce(views.window,
-                   Lang::tr("Stack ") + strip->getName() +
-                       Lang::tr(strip->stackCollapsed ? " collapsed" : " expanded"),
+                   Lang::tr("Stack ") + strip->getName() + Lang::tr(*folded ? " collapsed" : " expanded"),
                    false);
 }
 
 void OrganisationController::toggleVcaCollapsed(ChannelStrip* strip)
 {
-    if (strip == nullptr || !strip->vcaHead)
+    if (strip == nullptr)
         return;
-    strip->vcaCollapsed = !strip->vcaCollapsed;
+    const auto folded = mixer.model().toggleFolded(keyOf(*strip), MixerModel::Fold::vca);
+    if (!folded.has_value())
+        return;
     relayout();
-    A11y::announce(views.window,
-                   strip->getName() + Lang::tr(strip->vcaCollapsed ? ", collapsed" : ", expanded"), false);
+    A11y::announce(views.window, strip->getName() + Lang::tr(*folded ? ", collapsed" : ", expanded"), false);
 }
 
 void OrganisationController::toggleOutputsCollapsed(ChannelStrip* strip)
 {
-    if (strip == nullptr)
+    if (strip == nullptr || !mixer.model().toggleFolded(keyOf(*strip), MixerModel::Fold::outputs).has_value())
         return;
-    strip->vstiCollapsed = !strip->vstiCollapsed;
     relayout();
 }
 
@@ -334,6 +351,7 @@ void OrganisationController::updateFoldersAfterMove(const std::vector<ChannelStr
         return;
     rebuildVcaLinks();
     int first = (int) strips.size(), last = -1;
+    std::vector<MixerModel::ChannelKey> keys;
     for (auto* m : moved)
     {
         const int index = indexOfStrip(m);
@@ -342,67 +360,24 @@ void OrganisationController::updateFoldersAfterMove(const std::vector<ChannelStr
             first = juce::jmin(first, index);
             last = juce::jmax(last, index);
         }
+        keys.push_back(keyOf(*m));
     }
     if (last < 0)
         return;
-    auto* before = first > 0 ? strips[(size_t) first - 1].get() : nullptr;
-    auto* after = last + 1 < (int) strips.size() ? strips[(size_t) last + 1].get() : nullptr;
-    auto isFolder = [](const ChannelStrip* s) { return s != nullptr && s->vcaHead && s->vcaFolder; };
-
-    ChannelStrip* target = nullptr;
-    if (isFolder(before) && !before->vcaCollapsed)
-        target = before;
-    else if (before != nullptr && after != nullptr)
-        for (auto* h : before->collectVcaChain())
-            if (isFolder(h) && isInVcaChain(after, h))
-            {
-                target = h;
-                break;
-            }
-
-    juce::String said;
-    for (auto* m : moved)
-    {
-        const auto chain = m->collectVcaChain();
-        const bool withItsHead = std::any_of(
-            chain.begin(), chain.end(),
-            [&](const ChannelStrip* h) { return std::find(moved.begin(), moved.end(), h) != moved.end(); });
-        if (withItsHead || m->getType() == ChannelType::master)
-            continue;
-        auto* folder = m->folderOf();
-        // Joining must not change which VCAs control the channel, and a head never joins a folder that
-        // lies inside it.
-        auto join = [&]
-        {
-            if (target == folder || isInVcaChain(target, m))
-                return;
-            if (controllingVcas(m) != controllingVcas(target))
-                return;
-            m->vcaOf = target->vcaNum;
-            said = m->getName() + Lang::tr(" moved into ") + target->getName();
-        };
-        if (folder != nullptr && (folder == before || isInVcaChain(before, folder)))
-        {
-            if (target != nullptr && !isInVcaChain(folder, target))
-                join();
-        }
-        else if (target != nullptr)
-        {
-            join();
-        }
-        else if (folder != nullptr)
-        {
-            int outerVca = 0;
-            for (auto* h : folder->collectVcaChain())
-                if (!h->vcaFolder)
-                {
-                    outerVca = h->vcaNum;
-                    break;
-                }
-            m->vcaOf = outerVca;
-            said = m->getName() + Lang::tr(" moved out of ") + folder->getName();
-        }
-    }
+    // Where the channels landed is the screen's: the strips on either side of them. What that does to
+    // their folders is the model's.
+    std::optional<MixerModel::ChannelKey> before, after;
+    if (first > 0)
+        before = keyOf(*strips[(size_t) first - 1]);
+    if (last + 1 < (int) strips.size())
+        after = keyOf(*strips[(size_t) last + 1]);
+    auto& model = mixer.model();
+    const auto move = model.settleDropInFolders(keys, before, after);
     rebuildVcaLinks();
+    juce::String said;
+    if (move.has_value())
+        said = model.channelName(move->channel.first, move->channel.second).value_or(juce::String()) +
+               Lang::tr(move->into ? " moved into " : " moved out of ") +
+               model.channelName(move->folder.first, move->folder.second).value_or(juce::String());
     A11y::announce(views.window, said, false);
 }

@@ -106,10 +106,9 @@ public:
 
 private:
     int indexOfStrip(const ChannelStrip* strip) const;
-    void moveStrip(int from, int to);
-    /** Puts the head where the first strip of the group stands and the group right after it, in its
-        order. */
-    void placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group);
+    /** The strip of a head the model made (type, number), made now when it has none, in the model's place
+        of its channel; null when none could be made. */
+    ChannelStrip* showMadeHead(std::pair<int, int> head);
     /** Lays out with the upkeep and repaints the window. */
     void relayout();
 

@@ -7,7 +7,6 @@
 #include "engine/IoRouting.h"
 #include "mixer/MixerUndoSteps.h"
 #include "projects/ChannelMaking.h"
-#include "mixer/ChannelSettingsEdit.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
@@ -15,18 +14,6 @@
 
 namespace
 {
-using IoRouting::firstSumBus;
-
-void setOutputs(MixerModel& mixer, const ChannelStrip& s, int output,
-                const std::array<int, ChannelStrip::numExtraOutputs>& extras)
-{
-    ChannelSettingsEdit::change(mixer, (int) s.getType(), s.getNumber(),
-                                [output, &extras](ChannelSettings& settings)
-                                {
-                                    settings.outputId = output;
-                                    settings.outputExtra = extras;
-                                });
-}
 MixerModel::ChannelKey keyOf(const ChannelStrip& strip)
 {
     return {(int) strip.getType(), strip.getNumber()};
@@ -77,145 +64,59 @@ int OrganisationController::busChainDepth(const ChannelStrip* strip) const
 void OrganisationController::sumSelectedChannels()
 {
     const auto viewPosition = views.strips.getViewPosition();
-    std::vector<ChannelStrip*> candidates;
-    for (auto& s : strips)
-        if (s->isSelected() && (s->getType() == ChannelType::audio ||
-                                s->getType() == ChannelType::instrument || s->getType() == ChannelType::aux))
-            candidates.push_back(s.get());
-    auto inside = [this](const ChannelStrip& s, const ChannelStrip& head)
-    { return isInsideStack(&s, &head); };
-    std::vector<ChannelStrip*> chosen;
-    for (auto* c : candidates)
-        if (std::none_of(candidates.begin(), candidates.end(),
-                         [&](const ChannelStrip* h) { return h != c && h->stackHead && inside(*c, *h); }))
-            chosen.push_back(c);
-    if (chosen.size() < 2)
+    auto& model = mixer.model();
+    // The model makes the stack of the selected channels, those it holds without a strip too.
+    const auto made = model.makeStack(model.selectedChannels(), Lang::tr("Sum "));
+    if (made.outcome == MixerModel::MadeHead::Outcome::tooFew)
     {
         A11y::announce(views.window, Lang::tr("Select at least two channels to sum"), false);
         return;
     }
-
-    int outer = stackLink(*chosen.front());
-    for (auto* c : chosen)
-        if (stackLink(*c) != outer)
-            outer = 0;
-    auto* outerHead = findSumHead(outer);
-    if (outerHead == nullptr)
-        outer = 0;
-
-    // Every channel of the mixer counts, those it holds without a strip too.
-    std::vector<ChannelSettings> channels;
-    for (const auto& [type, number] : mixer.model().channelKeys())
-        if (auto settings = mixer.model().channelSettings(type, number))
-            channels.push_back(std::move(*settings));
-    auto busUsed = [&channels](int bus)
-    {
-        for (const auto& settings : channels)
-        {
-            if (IoRouting::busOfSource(settings.inputId) == bus ||
-                IoRouting::busOfDestination(settings.outputId) == bus)
-                return true;
-            for (int id : settings.outputExtra)
-                if (IoRouting::busOfDestination(id) == bus)
-                    return true;
-            for (int id : settings.sendId)
-                if (IoRouting::busOfSend(id) == bus)
-                    return true;
-        }
-        return false;
-    };
-    int bus = firstSumBus;
-    while (bus <= IoRouting::numBuses && busUsed(bus))
-        ++bus;
-    if (bus > IoRouting::numBuses)
+    if (made.outcome == MixerModel::MadeHead::Outcome::noFreeBus)
     {
         A11y::announce(views.window, Lang::tr("No free Sum bus left"), false);
         return;
     }
-
-    const int heads =
-        (int) std::count_if(strips.begin(), strips.end(), [](const auto& s) { return (bool) s->stackHead; });
-    std::vector<ChannelStrip*> group;
-    for (auto& s : strips)
-        if (std::any_of(chosen.begin(), chosen.end(),
-                        [&](const ChannelStrip* c)
-                        { return c == s.get() || (c->stackHead && inside(*s, *c)); }))
-            group.push_back(s.get());
-
-    auto* head = parts.channels.addChannel(ChannelType::aux);
+    auto* head = showMadeHead(made.head);
     if (head == nullptr)
         return;
-    {
-        const BulkChange::Scope batch{mixer.model().bulkChange()};
-        int headOutput = 0;
-        head->setName(Lang::tr("Sum ") + juce::String(heads + 1));
-        head->stackHead = true;
-        head->stackOf = bus;
-        if (outer == 0)
-        {
-            const int first = chosen.front()->outputId();
-            int index = 0;
-            const auto kind = IoRouting::decodeDestination(first, index);
-            const bool sumBus = kind == IoRouting::DestinationKind::bus && index >= firstSumBus;
-            if (first > 0 && kind != IoRouting::DestinationKind::none && !sumBus)
-                headOutput = first;
-        }
-        else
-        {
-            head->stackParent = outer;
-            head->stackPrevOut = 0;
-            headOutput = IoRouting::busDestinationId(outer);
-        }
-        ChannelSettingsEdit::change(mixer.model(), (int) head->getType(), head->getNumber(),
-                                    [bus, headOutput](ChannelSettings& settings)
-                                    {
-                                        settings.inputId = IoRouting::busSourceId(bus);
-                                        if (headOutput > 0)
-                                            settings.outputId = headOutput;
-                                    });
-
-        for (auto* m : chosen)
-        {
-            const auto before =
-                mixer.model().channelSettings((int) m->getType(), m->getNumber()).value_or(ChannelSettings{});
-            m->stackPrevOut = before.outputId;
-            // The extra outputs are kept too, so leaving the stack gives the channel all of them back; a
-            // channel already playing into a stack keeps the ones it had before that stack.
-            if (IoRouting::busOfDestination(before.outputId) < firstSumBus)
-                m->stackPrevExtra = before.outputExtra;
-            setOutputs(mixer.model(), *m, IoRouting::busDestinationId(bus), {});
-            if (m->stackHead)
-                m->stackParent = bus;
-            else
-                m->stackOf = bus;
-        }
-    }
-
-    placeGroupAfterHead(head, group);
-
-    mixer.model().deselectAll();
-    head->setSelected(true);
     parts.channels.layOutChannels();
     views.strips.setViewPosition(viewPosition);
     views.window.repaint();
-    auto text = Lang::tr("Stack ") + head->getName() + Lang::tr(" made with ") +
-                juce::String((int) chosen.size()) + Lang::tr(" channels");
-    if (outerHead != nullptr)
-        text += Lang::tr(", inside stack ") + outerHead->getName();
+    auto text = Lang::tr("Stack ") + head->getName() + Lang::tr(" made with ") + juce::String(made.chosen) +
+                Lang::tr(" channels");
+    if (made.outerHead.has_value())
+        if (const auto outerName = model.channelName(made.outerHead->first, made.outerHead->second))
+            text += Lang::tr(", inside stack ") + *outerName;
     A11y::announce(views.window, text, false);
 }
 
-void OrganisationController::placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group)
+ChannelStrip* OrganisationController::showMadeHead(std::pair<int, int> head)
 {
-    int first = (int) strips.size();
-    for (auto* g : group)
-        first = juce::jmin(first, indexOfStrip(g));
-    if (first >= (int) strips.size())
-        return;
-    auto moveTo = [this](ChannelStrip* s, int to) { moveStrip(indexOfStrip(s), to); };
-    moveTo(head, first);
-    for (int j = 0; j < (int) group.size(); ++j)
-        moveTo(group[(size_t) j], juce::jmin(first + j + 1, (int) strips.size() - 1));
+    if (auto* shown = mixer.findStrip(head.first, head.second))
+        return shown;
+    auto& model = mixer.model();
+    const auto record = model.channelRecord(head.first, head.second);
+    const int at = model.channelIndex(head);
+    if (at < 0)
+        return nullptr;
+    // The strip stands before the strip of the next channel in the model's order, and keeps the place the
+    // model gave the head among the channels held without a strip.
+    const auto keys = model.channelKeys();
+    size_t place = strips.size();
+    for (size_t i = 0; i < strips.size() && place == strips.size(); ++i)
+    {
+        const auto index = model.channelIndex({(int) strips[i]->getType(), strips[i]->getNumber()});
+        if (index > at)
+            place = i;
+    }
+    auto* strip = parts.channels.insertStrip(place, (ChannelType) head.first, head.second);
+    if (strip == nullptr)
+        return nullptr;
+    strip->applyChannelVar(record);
+    model.moveChannel(head, at);
+    mixer.followModelOrder(strips);
+    return strip;
 }
 
 void OrganisationController::releaseStackMembers(ChannelStrip* head,

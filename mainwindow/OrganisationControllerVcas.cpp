@@ -16,17 +16,13 @@
 
 void OrganisationController::makeVcaFromSelection(bool asFolder)
 {
-    // Strips under a selected head come along with it.
-    std::vector<ChannelStrip*> chosen;
-    for (auto& s : strips)
-    {
-        if (!s->isSelected() || s->getType() == ChannelType::master)
-            continue;
-        const auto chain = s->collectVcaChain();
-        if (std::none_of(chain.begin(), chain.end(), [](const ChannelStrip* h) { return h->isSelected(); }))
-            chosen.push_back(s.get());
-    }
-    if (chosen.empty())
+    const auto viewPosition = views.strips.getViewPosition();
+    auto& model = mixer.model();
+    // The model makes the head of the selected channels, those it holds without a strip too.
+    const auto made =
+        model.makeVcaHead(model.selectedChannels(), asFolder, Lang::tr(asFolder ? "Folder " : "VCA "),
+                          [this] { parts.undo.noteMixerChange(); });
+    if (made.outcome == MixerModel::MadeHead::Outcome::tooFew)
     {
         A11y::announce(views.window,
                        Lang::tr(asFolder ? "Select at least one channel for the folder"
@@ -34,12 +30,7 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
                        false);
         return;
     }
-    const int common = chosen.front()->vcaOf;
-    const bool allSame = std::all_of(chosen.begin(), chosen.end(),
-                                     [common](const ChannelStrip* c) { return c->vcaOf == common; });
-    if (asFolder && !allSame &&
-        std::any_of(chosen.begin(), chosen.end(),
-                    [this](const ChannelStrip* c) { return !controllingVcas(c).empty(); }))
+    if (made.outcome == MixerModel::MadeHead::Outcome::differentVcas)
     {
         DialogUtil::showAsync(
             juce::MessageBoxOptions()
@@ -52,56 +43,15 @@ void OrganisationController::makeVcaFromSelection(bool asFolder)
             nullptr);
         return;
     }
-    // A new VCA never lies inside the VCA its channels followed; a folder takes their common parent.
-    const int parent = allSame && (asFolder || chosen.front()->folderOf() != nullptr) ? common : 0;
-
-    parts.undo.noteMixerChange();
-    const auto viewPosition = views.strips.getViewPosition();
-    int nextNum = 1, sameKind = 0;
-    for (auto& s : strips)
-        if (s->vcaHead)
-        {
-            nextNum = juce::jmax(nextNum, s->vcaNum + 1);
-            sameKind += s->vcaFolder == asFolder ? 1 : 0;
-        }
-
-    auto* head = parts.channels.addChannel(ChannelType::aux);
+    auto* head = showMadeHead(made.head);
     if (head == nullptr)
         return;
-    head->vcaHead = true;
-    head->vcaNum = nextNum;
-    head->vcaFolder = asFolder;
-    head->vcaOf = parent;
-    head->setName(Lang::tr(asFolder ? "Folder " : "VCA ") + juce::String(sameKind + 1));
-    for (auto* c : chosen)
-        c->vcaOf = nextNum;
-    rebuildVcaLinks();
-
-    std::vector<ChannelStrip*> group;
-    for (auto& s : strips)
-    {
-        if (s.get() == head)
-            continue;
-        const auto chain = s->collectVcaChain();
-        const bool chosenOrUnder =
-            std::any_of(chosen.begin(), chosen.end(),
-                        [&](const ChannelStrip* c)
-                        { return c == s.get() || std::find(chain.begin(), chain.end(), c) != chain.end(); });
-        if (chosenOrUnder)
-            group.push_back(s.get());
-    }
-    placeGroupAfterHead(head, group);
-
-    rebuildVcaLinks();
-    mixer.model().deselectAll();
-    head->setSelected(true);
     parts.channels.layOutChannels();
     views.strips.setViewPosition(viewPosition);
     views.window.repaint();
-    A11y::announce(views.window,
-                   head->getName() + Lang::tr(" made with ") + juce::String((int) chosen.size()) +
-                       Lang::tr(" channels"),
-                   false);
+    A11y::announce(
+        views.window,
+        head->getName() + Lang::tr(" made with ") + juce::String(made.chosen) + Lang::tr(" channels"), false);
 }
 
 void OrganisationController::removeVca(ChannelStrip* strip)

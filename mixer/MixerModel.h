@@ -258,6 +258,69 @@ public:
         leaves it, and every head, for the nearest folder around it (none: the top level). Whether it
         left a folder. */
     bool leaveFolderOrVca(ChannelKey channel);
+
+    // Making stacks, VCAs and folders (`mixer/MixerModelOrganise.cpp`) ----------------------------------
+    // Made from a selection of channel keys, shown or held alone: the new head is an Aux channel the
+    // model holds until a view comes to show it, numbered above every Aux of the mixer; the links and
+    // outputs are the channels' records, and the engine plays them from the next publish.
+
+    /** What making a head came to. */
+    struct MadeHead
+    {
+        enum class Outcome
+        {
+            made,
+            /** Fewer channels than it takes (two for a stack, one for a VCA or folder). */
+            tooFew,
+            /** Every Sum bus is in use. */
+            noFreeBus,
+            /** A folder asked of channels that follow different VCAs. */
+            differentVcas
+        };
+        Outcome outcome = Outcome::tooFew;
+        /** The new head; its name is the channel's. */
+        ChannelKey head{};
+        /** How many of the selected channels it heads; those under a selected head come along unnamed. */
+        int chosen = 0;
+        /** For a stack made inside another: that one's head. */
+        std::optional<ChannelKey> outerHead;
+    };
+    /** Sums the selected audio, instrument and Aux channels on the lowest free Sum bus under a new head
+        named `namePrefix` and the count of stack heads after it: each member remembers its outputs and
+        plays into the bus; the head listens to it and plays where the first member played (into the
+        stack around them when they shared one). The head and the members, with what lies inside a
+        selected head, then stand together where the first of them stood, and the head is the selection. */
+    MadeHead makeStack(const std::vector<ChannelKey>& selection, const juce::String& namePrefix);
+    /** A new VCA (or folder) head in front of the selected channels but the Masters, which follow it;
+        one under a selected head comes along with it. A folder of channels that follow different VCAs
+        is refused. `beforeChange` is called once the making is sure, before anything changes. The head
+        is named `namePrefix` and the count of heads of its kind after it, and is the selection. */
+    MadeHead makeVcaHead(const std::vector<ChannelKey>& selection, bool asFolder,
+                         const juce::String& namePrefix, const std::function<void()>& beforeChange = {});
+    /** What folds away under a head: a stack's members, a VCA's or folder's, an instrument's output Auxes. */
+    enum class Fold
+    {
+        stack,
+        vca,
+        outputs
+    };
+    /** Folds that away under the channel or back (its link's flag): whether it is folded now; nothing,
+        and nothing changed, for a channel that heads no stack or no VCA or folder. */
+    std::optional<bool> toggleFolded(ChannelKey channel, Fold what);
+    /** A channel that moved into or out of a folder. */
+    struct FolderMove
+    {
+        ChannelKey channel, folder;
+        bool into = false;
+    };
+    /** After a drop of the channels, which now stand together between `before` and `after` as the
+        screen shows them (nothing: an end): each joins the open folder it landed in, or the folder
+        both neighbours lie in, unless that changes which VCAs control it; one that landed outside its
+        folder leaves it for the VCA around it. A channel that moved with its head, and a Master, keep
+        their links. The last such move, if any. */
+    std::optional<FolderMove> settleDropInFolders(const std::vector<ChannelKey>& moved,
+                                                  std::optional<ChannelKey> before,
+                                                  std::optional<ChannelKey> after);
     /** What a publish did: whether the channel's record moved since the last one, and the heads'
         offset it worked in. */
     struct Published

@@ -6,59 +6,21 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
+#include "mixer/ChannelDefaults.h"
 
 juce::String ChannelStrip::defaultName(ChannelType type, int number)
 {
-    switch (type)
-    {
-        case ChannelType::audio:
-            return "Audio " + juce::String(number);
-        case ChannelType::instrument:
-            return "Inst " + juce::String(number);
-        case ChannelType::aux:
-            return "Aux " + juce::String(number);
-        case ChannelType::group:
-            return "Group " + juce::String(number);
-        case ChannelType::master:
-        default:
-            return "Master";
-    }
+    return ChannelDefaults::name(type, number);
 }
 
 juce::Colour ChannelStrip::typeColour(ChannelType type) noexcept
 {
-    switch (type)
-    {
-        case ChannelType::audio:
-            return juce::Colour(0xff4a6488u);
-        case ChannelType::instrument:
-            return juce::Colour(0xff7a56b0u);
-        case ChannelType::aux:
-            return juce::Colour(0xff5a8a3cu);
-        case ChannelType::group:
-            return juce::Colour(0xffb27430u);
-        case ChannelType::master:
-        default:
-            return juce::Colour(0xff4a4a50u);
-    }
+    return juce::Colour(ChannelDefaults::colour(type));
 }
 
 int ChannelStrip::typeIcon(ChannelType type) noexcept
 {
-    switch (type)
-    {
-        case ChannelType::instrument:
-            return 4;
-        case ChannelType::aux:
-            return 12;
-        case ChannelType::group:
-            return 11;
-        case ChannelType::master:
-            return 8;
-        case ChannelType::audio:
-        default:
-            return 0;
-    }
+    return ChannelDefaults::icon(type);
 }
 
 void ChannelStrip::createReadouts()

@@ -218,10 +218,65 @@ TEST(OrganisationController, ANewStackTakesNoSumBusThatAChannelWithoutAStripUses
             window.mixer.model().setChannelRecord(channelRecord((int) ChannelType::aux, 7, "Held", held)));
         window.select({"0:1", "0:2"});
         window.organisation.sumSelectedChannels();
-        ASSERT_TRUE(window.has("2:2"));
-        EXPECT_EQ(window.s("2:2")->stackOf, bus + 1);
-        EXPECT_EQ(window.s("2:2")->inputId(), IoRouting::busSourceId(bus + 1));
+        // The head is numbered past the held Aux 7.
+        ASSERT_TRUE(window.has("2:8"));
+        EXPECT_EQ(window.s("2:8")->stackOf, bus + 1);
+        EXPECT_EQ(window.s("2:8")->inputId(), IoRouting::busSourceId(bus + 1));
         EXPECT_EQ(window.s("0:1")->outputId(), IoRouting::busDestinationId(bus + 1));
+    }
+}
+
+// Guards against a stack or VCA made over the strips alone: a selected channel held without a strip was
+// left out, and the new head took the number of an Aux held without a strip, and with it that channel.
+TEST(OrganisationController, ANewHeadTakesSelectedChannelsHeldWithoutAStripAndTakesOverNoneOfThem)
+{
+    constexpr int audio = (int) ChannelType::audio, aux = (int) ChannelType::aux;
+    struct Case
+    {
+        const char* name;
+        std::function<void(OrganisationController&)> make;
+        /** What the held Audio 9 follows or plays into afterwards. */
+        std::function<void(const ChannelLinks&, const ChannelSettings&)> check;
+    };
+    const std::vector<Case> cases{
+        {"a stack", [](OrganisationController& o) { o.sumSelectedChannels(); },
+         [](const ChannelLinks& links, const ChannelSettings& settings)
+         {
+             EXPECT_EQ(links.stackOf, firstSumBus);
+             EXPECT_EQ(settings.outputId, IoRouting::busDestinationId(firstSumBus));
+         }},
+        {"a VCA", [](OrganisationController& o) { o.makeVcaFromSelection(false); },
+         [](const ChannelLinks& links, const ChannelSettings&) { EXPECT_EQ(links.vcaOf, 8); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        auto& model = window.mixer.model();
+        // Aux 2 heads VCA 7, held without a strip, and follows nothing.
+        ChannelSettings played;
+        played.outputId = IoRouting::masterId(1);
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(aux, 2, "Held head", played)));
+        auto head = *model.channelLinks(aux, 2);
+        head.vcaHead = true;
+        head.vcaNum = 7;
+        ASSERT_TRUE(model.setChannelLinks(aux, 2, head));
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 9, "Held", played)));
+        window.select({"0:1"});
+        ASSERT_TRUE(model.setSelected(audio, 9, true));
+
+        c.make(window.organisation);
+        ASSERT_TRUE(window.has("2:3")) << "the head is numbered past the held Aux";
+        EXPECT_FALSE(window.has("2:2"));
+        EXPECT_EQ(model.channelName(aux, 2), juce::String("Held head"));
+        EXPECT_EQ(model.channelLinks(aux, 2), head);
+        c.check(*model.channelLinks(audio, 9), *model.channelSettings(audio, 9));
+        EXPECT_EQ(window.selected(), Keys{"2:3"});
+        const auto keys = model.channelKeys();
+        const auto at = std::find(keys.begin(), keys.end(), std::pair{aux, 3});
+        ASSERT_LT(at + 2, keys.end());
+        EXPECT_EQ(*(at + 1), std::pair(audio, 1));
+        EXPECT_EQ(*(at + 2), std::pair(audio, 9)) << "the held member follows its new head";
     }
 }
 
@@ -554,4 +609,46 @@ TEST(OrganisationController, AnInstrumentFoldsAwayTheAuxChannelsOfItsOutputsAlon
     EXPECT_FALSE(instrument->vstiCollapsed);
     EXPECT_EQ(instrument->instrumentOutputStrips, 0);
     EXPECT_EQ(window.shown(), (Keys{"0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "2:2", "2:3", "4:1"}));
+}
+
+// Guards against a drop that walked the strips' heads: a channel dropped away from a folder whose head has
+// no strip stayed in it, and one dropped between two of its channels did not join it.
+TEST(OrganisationController, ADropJoinsOrLeavesAFolderWhoseHeadHasNoStrip)
+{
+    struct Case
+    {
+        const char* name;
+        const char* moved;
+        const char* after;
+        int vcaOf;
+    };
+    // The held Aux 9 heads folder 5, which holds Audio 1 and 2.
+    const std::vector<Case> cases{
+        {"between two channels of the folder", "0:3", "0:1", 5},
+        {"away from the folder", "0:1", "3:1", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrganisedWindow window;
+        auto& model = window.mixer.model();
+        ASSERT_TRUE(model.setChannelRecord(channelRecord((int) ChannelType::aux, 9, "Held folder")));
+        auto head = *model.channelLinks((int) ChannelType::aux, 9);
+        head.vcaHead = head.vcaFolder = true;
+        head.vcaNum = 5;
+        ASSERT_TRUE(model.setChannelLinks((int) ChannelType::aux, 9, head));
+        window.s("0:1")->vcaOf = 5;
+        window.s("0:2")->vcaOf = 5;
+        window.layOutChannels();
+
+        auto& strips = window.strips;
+        auto* moved = window.s(c.moved);
+        auto from = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s.get() == moved; });
+        auto owned = std::move(*from);
+        strips.erase(from);
+        auto to = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s->idKey() == c.after; });
+        strips.insert(to + 1, std::move(owned));
+        window.organisation.updateFoldersAfterMove({moved});
+        EXPECT_EQ(moved->vcaOf, c.vcaOf);
+    }
 }
