@@ -84,8 +84,8 @@ struct MixRig
         engine->setMultiCore(0);
         for (auto& c : channels)
         {
-            for (auto& slot : c->inserts)
-                slot = nullptr;
+            for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+                c->setInsert(slot, nullptr);
             engine->removeChannelFromEngine(*c);
         }
         engine.reset();
@@ -96,10 +96,10 @@ struct MixRig
         channels.push_back(std::make_unique<AudioEngine::Channel>());
         auto& c = *channels.back();
         c.setType(type);
-        c.number = number;
-        c.inputId = inputId;
-        c.outputId = outputId;
-        c.faderGain = fader;
+        c.setNumber(number);
+        c.setInputId(inputId);
+        c.setOutputId(outputId);
+        c.setFaderGain(fader);
         return c;
     }
 
@@ -107,10 +107,10 @@ struct MixRig
     void insert(AudioEngine::Channel& c, std::unique_ptr<InsertEffect> effect)
     {
         effect->prepare(sampleRate, engine->getMaxBlock());
-        for (auto& slot : c.inserts)
-            if (slot.load() == nullptr)
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            if (c.inserts[(size_t) slot].load() == nullptr)
             {
-                slot = effect.get();
+                c.setInsert(slot, effect.get());
                 break;
             }
         effects.push_back(std::move(effect));
@@ -120,7 +120,7 @@ struct MixRig
     {
         for (auto& c : channels)
         {
-            c->ready = true;
+            c->setReady(true);
             engine->addChannelToEngine(*c);
         }
         engine->updateOrder();

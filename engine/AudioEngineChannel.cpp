@@ -5,29 +5,29 @@
 AudioEngine::Channel::Channel()
 {
     for (auto& v : extraOutputIds)
-        v.store(0, std::memory_order_relaxed);
+        v.value.store(0, std::memory_order_relaxed);
     for (auto& v : extraAppCodes)
         v.store(-1, std::memory_order_relaxed);
     for (auto& v : extraInputIds)
         v.store(0, std::memory_order_relaxed);
     for (int i = 0; i < numSends; ++i)
     {
-        sendTargets[(size_t) i].store(0, std::memory_order_relaxed);
-        sendGains[(size_t) i].store(0.0f, std::memory_order_relaxed);
-        sendPre[(size_t) i].store(false, std::memory_order_relaxed);
-        sendMuted[(size_t) i].store(false, std::memory_order_relaxed);
-        sendDelay[(size_t) i].store(0, std::memory_order_relaxed);
+        sendTargets[(size_t) i].value.store(0, std::memory_order_relaxed);
+        sendGains[(size_t) i].value.store(0.0f, std::memory_order_relaxed);
+        sendPre[(size_t) i].value.store(false, std::memory_order_relaxed);
+        sendMuted[(size_t) i].value.store(false, std::memory_order_relaxed);
+        sendDelay[(size_t) i].value.store(0, std::memory_order_relaxed);
     }
     const float identity[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     for (size_t i = 0; i < 4; ++i)
     {
-        panMatrixA[i].store(identity[i], std::memory_order_relaxed);
-        panMatrixB[i].store(identity[i], std::memory_order_relaxed);
+        panMatrixA[i].value.store(identity[i], std::memory_order_relaxed);
+        panMatrixB[i].value.store(identity[i], std::memory_order_relaxed);
     }
     for (int i = 0; i < numInserts; ++i)
     {
-        inserts[(size_t) i].store(nullptr, std::memory_order_relaxed);
-        insertBypassed[(size_t) i].store(false, std::memory_order_relaxed);
+        inserts[(size_t) i].value.store(nullptr, std::memory_order_relaxed);
+        insertBypassed[(size_t) i].value.store(false, std::memory_order_relaxed);
     }
 }
 

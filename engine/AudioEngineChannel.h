@@ -35,6 +35,29 @@ struct FilterSc
     }
 };
 
+/** One of the targets a channel's record holds for its block, read like an atomic. Only the record
+    writes it (`AudioEngine::Channel`'s setters), and every write that changes it moves the record's
+    change count after the value: a block that finds the count where it was knows every target is too.
+    Thread: any (lock-free). */
+template <typename Value> class ChannelTarget
+{
+public:
+    ChannelTarget() noexcept = default;
+    explicit ChannelTarget(Value initial) noexcept : value(initial) {}
+    ChannelTarget(const ChannelTarget&) = delete;
+    ChannelTarget& operator=(const ChannelTarget&) = delete;
+
+    Value load(std::memory_order order = std::memory_order_seq_cst) const noexcept
+    {
+        return value.load(order);
+    }
+    operator Value() const noexcept { return value.load(); }
+
+private:
+    friend struct AudioEngine::Channel;
+    std::atomic<Value> value{};
+};
+
 /** The engine's record of one mixer channel, owned by the channel's running channel in the mixer's
     model (`MixerChannel`).
 
@@ -71,7 +94,40 @@ struct AudioEngine::Channel
         return static_cast<ChannelType>(type.load(std::memory_order_relaxed));
     }
     /** Thread: message. */
-    void setType(ChannelType newType) noexcept { type.store(static_cast<int>(newType)); }
+    bool setType(ChannelType newType) noexcept { return change(type, static_cast<int>(newType)); }
+
+    // The targets' setters: each tells whether the value moved, which moved the change count after it.
+    // Thread: any but the audio thread (lock-free, no allocation).
+    bool setNumber(int value) noexcept { return change(number, value); }
+    bool setKeyLoop(int value) noexcept { return change(keyLoop, value); }
+    bool setInputId(int value) noexcept { return change(inputId, value); }
+    bool setOutputId(int value) noexcept { return change(outputId, value); }
+    bool setAppMono(bool value) noexcept { return change(appMono, value); }
+    bool setReady(bool value) noexcept { return change(ready, value); }
+    bool setGeneratesSound(bool value) noexcept { return change(generatesSound, value); }
+    bool setPolarity(bool value) noexcept { return change(polarity, value); }
+    bool setMute(bool value) noexcept { return change(mute, value); }
+    bool setSoloSafe(bool value) noexcept { return change(soloSafe, value); }
+    bool setMonoMaster(bool value) noexcept { return change(monoMaster, value); }
+    bool setRemoving(bool value) noexcept { return change(removing, value); }
+    bool setFaderGain(float value) noexcept { return change(faderGain, value); }
+    bool setInputGainTarget(float value) noexcept { return change(inputGainTarget, value); }
+    bool setHighPassHz(float value) noexcept { return change(highPassHz, value); }
+    bool setLowPassHz(float value) noexcept { return change(lowPassHz, value); }
+    bool setInputDelay(int value) noexcept { return change(inputDelay, value); }
+    bool setOutputDelay(int value) noexcept { return change(outputDelay, value); }
+    bool setMeterSource(int value) noexcept { return change(meterSource, value); }
+    /** Gains k of the pan matrices: A while no insert runs, B while one does. */
+    bool setPanMatrixA(int k, float value) noexcept { return change(panMatrixA, k, value); }
+    bool setPanMatrixB(int k, float value) noexcept { return change(panMatrixB, k, value); }
+    bool setInsert(int slot, InsertEffect* effect) noexcept { return change(inserts, slot, effect); }
+    bool setInsertBypassed(int slot, bool value) noexcept { return change(insertBypassed, slot, value); }
+    bool setSendTarget(int slot, int id) noexcept { return change(sendTargets, slot, id); }
+    bool setSendGain(int slot, float value) noexcept { return change(sendGains, slot, value); }
+    bool setSendPre(int slot, bool value) noexcept { return change(sendPre, slot, value); }
+    bool setSendMuted(int slot, bool value) noexcept { return change(sendMuted, slot, value); }
+    bool setSendDelay(int slot, int value) noexcept { return change(sendDelay, slot, value); }
+    bool setExtraOutputId(int slot, int id) noexcept { return change(extraOutputIds, slot, id); }
     /** The post-insert left channel of this block: the work pair itself unless a scene fade changed
         that in place, so the block does not copy it. Thread: audio (after the channel ran in this
         block). */
@@ -134,28 +190,28 @@ struct AudioEngine::Channel
     // walks over every record (solo, the masters, a key's source, the key loops' copies) read only this
     // line.
     /** The stored number of a `ChannelType`; compared through getType. */
-    std::atomic<int> type{0};
-    std::atomic<int> number{1};
+    ChannelTarget<int> type{0};
+    ChannelTarget<int> number{1};
     SoloSwitch solo;
     /** Side-chain loop cut, given by the processing order. */
-    std::atomic<int> keyLoop{0};
-    std::atomic<int> inputId{IoRouting::noInputId};
-    std::atomic<int> outputId{IoRouting::masterOneId};
+    ChannelTarget<int> keyLoop{0};
+    ChannelTarget<int> inputId{IoRouting::noInputId};
+    ChannelTarget<int> outputId{IoRouting::masterOneId};
     /** Moved by every change of the extra inputs (`setExtraAppCode`, `setExtraInputId`): the block looks
         at the 22 slots again only when it moved, and else knows from its last look whether any is set. */
     std::atomic<juce::uint32> extraInputChanges{0};
-    std::atomic<bool> appMono{false};
-    std::atomic<bool> ready{false};
-    std::atomic<bool> generatesSound{false};
-    std::atomic<bool> polarity{false};
-    std::atomic<bool> mute{false};
-    std::atomic<bool> soloSafe{false};
-    std::atomic<bool> monoMaster{false};
-    std::atomic<bool> removing{false};
-    std::atomic<float> faderGain{1.0f};
-    std::atomic<float> inputGainTarget{1.0f};
-    std::atomic<float> highPassHz{20.0f};
-    std::atomic<float> lowPassHz{20000.0f};
+    ChannelTarget<bool> appMono{false};
+    ChannelTarget<bool> ready{false};
+    ChannelTarget<bool> generatesSound{false};
+    ChannelTarget<bool> polarity{false};
+    ChannelTarget<bool> mute{false};
+    ChannelTarget<bool> soloSafe{false};
+    ChannelTarget<bool> monoMaster{false};
+    ChannelTarget<bool> removing{false};
+    ChannelTarget<float> faderGain{1.0f};
+    ChannelTarget<float> inputGainTarget{1.0f};
+    ChannelTarget<float> highPassHz{20.0f};
+    ChannelTarget<float> lowPassHz{20000.0f};
 
     /** Moved by every writer of the record after its change (`noteRecordChange`): a channel at rest
         reads nothing else of its record while the count holds still. */
@@ -168,6 +224,24 @@ struct AudioEngine::Channel
     /** Tells the block that something it reads of the record may have changed. Called after the change,
         by the thread that made it. Thread: any (lock-free). */
     void noteRecordChange() noexcept { recordChanges.fetch_add(1, std::memory_order_release); }
+
+private:
+    template <typename Value, typename Given> bool change(ChannelTarget<Value>& target, Given given) noexcept
+    {
+        const auto value = static_cast<Value>(given);
+        if (target.value.load(std::memory_order_relaxed) == value)
+            return false;
+        target.value.store(value);
+        noteRecordChange();
+        return true;
+    }
+    template <typename Value, std::size_t size, typename Given>
+    bool change(std::array<ChannelTarget<Value>, size>& targets, int slot, Given given) noexcept
+    {
+        if (slot < 0 || slot >= (int) size)
+            return false;
+        return change(targets[(size_t) slot], given);
+    }
 
 private:
     /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any; a run's
@@ -200,11 +274,11 @@ public:
         count it saw, acknowledging the ramp. */
     std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
     // Latency compensation, written by the message thread; every job reads the two delays.
-    std::atomic<int> inputDelay{0};
-    std::atomic<int> outputDelay{0};
-    std::array<std::atomic<float>, 4> panMatrixA;
-    std::array<std::atomic<float>, 4> panMatrixB;
-    std::array<std::atomic<InsertEffect*>, numInserts> inserts;
+    ChannelTarget<int> inputDelay{0};
+    ChannelTarget<int> outputDelay{0};
+    std::array<ChannelTarget<float>, 4> panMatrixA;
+    std::array<ChannelTarget<float>, 4> panMatrixB;
+    std::array<ChannelTarget<InsertEffect*>, numInserts> inserts;
 
 private:
     /** The inserts the channel's last job ran, slot by slot (run state). Every job compares the slots
@@ -213,14 +287,14 @@ private:
     InsertEffect* previousInserts[numInserts] = {};
 
 public:
-    std::array<std::atomic<bool>, numInserts> insertBypassed;
+    std::array<ChannelTarget<bool>, numInserts> insertBypassed;
     /** Every job reads the targets; a send's other settings (behind the plan) only while it has one. */
-    std::array<std::atomic<int>, numSends> sendTargets;
+    std::array<ChannelTarget<int>, numSends> sendTargets;
     // Peaks held by the audio thread, read and cleared by the strip.
     std::atomic<float> inPeakLeft{0.0f}, inPeakRight{0.0f};
     std::atomic<float> postPeakLeft{0.0f}, postPeakRight{0.0f};
     std::atomic<float> outPeakLeft{0.0f}, outPeakRight{0.0f};
-    std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
+    std::array<ChannelTarget<int>, numExtraOutputs> extraOutputIds;
     FilterSc sidechainFilters[2];
 
 private:
@@ -370,17 +444,17 @@ private:
 
 public:
     /** Which peaks the strip's meter shows: 0 input, 1 pre fader, 2 post fader. */
-    std::atomic<int> meterSource{2};
+    ChannelTarget<int> meterSource{2};
     /** The inserts' latency, which the message thread's latency compensation keeps. */
     std::atomic<int> insertLatency{0};
     /** What is summed onto the input: applications by code, and sources by id. Written only through
         `setExtraAppCode` and `setExtraInputId`, which move `extraInputChanges`. */
     std::array<std::atomic<int>, numExtraAppCodes> extraAppCodes;
     std::array<std::atomic<int>, numExtraInputs> extraInputIds;
-    std::array<std::atomic<float>, numSends> sendGains;
-    std::array<std::atomic<bool>, numSends> sendPre;
-    std::array<std::atomic<bool>, numSends> sendMuted;
-    std::array<std::atomic<int>, numSends> sendDelay;
+    std::array<ChannelTarget<float>, numSends> sendGains;
+    std::array<ChannelTarget<bool>, numSends> sendPre;
+    std::array<ChannelTarget<bool>, numSends> sendMuted;
+    std::array<ChannelTarget<int>, numSends> sendDelay;
 
 private:
     std::vector<float> sendDelayLeft, sendDelayRight;

@@ -89,11 +89,11 @@ void AudioEngine::rebuildOrder()
                 channel.keyDelayLeft.assign((size_t) copyLength, 0.0f);
                 channel.keyDelayRight.assign((size_t) copyLength, 0.0f);
             }
-            channel.keyLoop.store(loop, std::memory_order_release);
+            channel.setKeyLoop(loop);
         }
         else if (channel.keyLoop.load(std::memory_order_acquire) != 0)
         {
-            channel.keyLoop.store(0, std::memory_order_release);
+            channel.setKeyLoop(0);
         }
     }
     if (!anyLoop)

@@ -232,10 +232,10 @@ void LatencyCompensation::update(const AudioEngine& engine)
             for (int s = 0; s < Channel::numSends; ++s)
                 sendDelays[s] = juce::jmin(sendComp[(size_t) k][(size_t) s], maxSendDelay);
         }
-        moved |= storeIfChanged(c.inputDelay, inputDelay);
-        moved |= storeIfChanged(c.outputDelay, outputDelay);
+        moved |= c.setInputDelay(inputDelay);
+        moved |= c.setOutputDelay(outputDelay);
         for (int s = 0; s < Channel::numSends; ++s)
-            moved |= storeIfChanged(c.sendDelay[(size_t) s], sendDelays[s]);
+            moved |= c.setSendDelay(s, sendDelays[s]);
         if (moved)
             c.noteRecordChange();
     }

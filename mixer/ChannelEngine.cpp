@@ -59,32 +59,32 @@ float faderGain(double faderDb, const VcaOffset& vca) noexcept
 void applyIo(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
     bool moved = false;
-    moved |= put(channel.inputId, settings.inputId);
-    moved |= put(channel.outputId, settings.outputId);
+    moved |= channel.setInputId(settings.inputId);
+    moved |= channel.setOutputId(settings.outputId);
     for (size_t i = 0; i < settings.extraAppHashes.size(); ++i)
         channel.setExtraAppCode((int) i, settings.extraAppHashes[i]);
     for (size_t i = 0; i < settings.extraInputIds.size(); ++i)
         channel.setExtraInputId((int) i, settings.extraInputIds[i]);
-    moved |= storeIfChanged(channel.appMono, settings.appMono);
+    moved |= channel.setAppMono(settings.appMono);
     for (size_t i = 0; i < settings.outputExtra.size(); ++i)
-        moved |= storeIfChanged(channel.extraOutputIds[i], settings.outputExtra[i]);
-    moved |= put(channel.polarity, settings.phase);
+        moved |= channel.setExtraOutputId(i, settings.outputExtra[i]);
+    moved |= channel.setPolarity(settings.phase);
     noteIf(moved, channel);
 }
 
 void applyLevels(const ChannelSettings& settings, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
     bool moved = false;
-    moved |= put(channel.inputGainTarget, gainOf(settings.inputGain));
-    moved |= put(channel.highPassHz, (float) settings.hpf);
-    moved |= put(channel.lowPassHz, (float) settings.lpf);
+    moved |= channel.setInputGainTarget(gainOf(settings.inputGain));
+    moved |= channel.setHighPassHz((float) settings.hpf);
+    moved |= channel.setLowPassHz((float) settings.lpf);
     for (size_t slot = 0; slot < settings.sendId.size(); ++slot)
     {
         const double level = settings.sendLevel[slot];
-        moved |= put(channel.sendTargets[slot], settings.sendId[slot]);
-        moved |= put(channel.sendGains[slot], level <= sendFloorDb + 0.01 ? 0.0f : gainOf(level));
-        moved |= put(channel.sendPre[slot], settings.sendPre[slot]);
-        moved |= put(channel.sendMuted[slot], settings.sendMuted[slot]);
+        moved |= channel.setSendTarget(slot, settings.sendId[slot]);
+        moved |= channel.setSendGain(slot, level <= sendFloorDb + 0.01 ? 0.0f : gainOf(level));
+        moved |= channel.setSendPre(slot, settings.sendPre[slot]);
+        moved |= channel.setSendMuted(slot, settings.sendMuted[slot]);
     }
     applyFader(settings.fader, channel, vca);
     noteIf(moved, channel);
@@ -94,17 +94,17 @@ void applySwitches(bool mute, bool solo, bool safe, bool monoMonitor, AudioEngin
                    const VcaOffset& vca)
 {
     bool moved = false;
-    moved |= put(channel.mute, mute || vca.muted);
+    moved |= channel.setMute(mute || vca.muted);
     moved |= put(channel.solo, solo || vca.soloed);
-    moved |= put(channel.soloSafe, safe);
-    moved |= put(channel.monoMaster, channel.getType() == ChannelType::master && monoMonitor);
+    moved |= channel.setSoloSafe(safe);
+    moved |= channel.setMonoMaster(channel.getType() == ChannelType::master && monoMonitor);
     noteIf(moved, channel);
 }
 
 void applyFader(double faderDb, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
     bool moved = false;
-    moved |= put(channel.faderGain, faderGain(faderDb, vca));
+    moved |= channel.setFaderGain(faderGain(faderDb, vca));
     noteIf(moved, channel);
 }
 
@@ -199,9 +199,9 @@ void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Chan
     // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
     // gains otherwise.
     for (size_t k = 0; k < 4; ++k)
-        moved |= put(channel.panMatrixB[k], m[k]);
+        moved |= channel.setPanMatrixB(k, m[k]);
     for (size_t k = 0; k < 4; ++k)
-        moved |= put(channel.panMatrixA[k], a[k]);
+        moved |= channel.setPanMatrixA(k, a[k]);
     noteIf(moved, channel);
 }
 
@@ -226,7 +226,7 @@ void applyFilterSidechains(const ChannelSettings& settings, AudioEngine::Channel
 void applyMeterSource(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
     bool moved = false;
-    moved |= put(channel.meterSource, std::clamp(settings.meterSrc, 0, 2));
+    moved |= channel.setMeterSource(std::clamp(settings.meterSrc, 0, 2));
     noteIf(moved, channel);
 }
 
@@ -234,7 +234,7 @@ void applyInsertBypass(const ChannelSettings& settings, AudioEngine::Channel& ch
 {
     bool moved = false;
     for (size_t slot = 0; slot < settings.insertBypassed.size(); ++slot)
-        moved |= put(channel.insertBypassed[slot], settings.insertBypassed[slot]);
+        moved |= channel.setInsertBypassed(slot, settings.insertBypassed[slot]);
     noteIf(moved, channel);
 }
 
@@ -242,7 +242,7 @@ void applyInsertBypass(int slot, bool bypassed, AudioEngine::Channel& channel)
 {
     bool moved = false;
     if (slot >= 0 && slot < ChannelSettings::numInsertSlots)
-        moved |= storeIfChanged(channel.insertBypassed[(size_t) slot], bypassed);
+        moved |= channel.setInsertBypassed(slot, bypassed);
     noteIf(moved, channel);
 }
 
@@ -250,48 +250,44 @@ void applyInsertEffect(int slot, InsertEffect* effect, AudioEngine::Channel& cha
 {
     bool moved = false;
     if (slot >= 0 && slot < AudioEngine::Channel::numInserts)
-        moved |= put(channel.inserts[(size_t) slot], effect);
+        moved |= channel.setInsert(slot, effect);
     noteIf(moved, channel);
 }
 
 void releaseInserts(AudioEngine::Channel& channel)
 {
     bool moved = false;
-    for (auto& slot : channel.inserts)
-        moved |= storeIfChanged(slot, (InsertEffect*) nullptr);
+    for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+        moved |= channel.setInsert(slot, nullptr);
     noteIf(moved, channel);
 }
 
 void applyIdentity(ChannelType type, int number, AudioEngine::Channel& channel)
 {
     bool moved = false;
-    moved |= storeIfChanged(channel.type, (int) type);
-    moved |= storeIfChanged(channel.number, number);
+    moved |= channel.setType(type);
+    moved |= channel.setNumber(number);
     noteIf(moved, channel);
 }
 
 void applyAppMono(bool mono, AudioEngine::Channel& channel)
 {
     bool moved = false;
-    moved |= storeIfChanged(channel.appMono, mono);
+    moved |= channel.setAppMono(mono);
     noteIf(moved, channel);
 }
 
 void applyMakesSound(bool makesSound, AudioEngine::Channel& channel)
 {
     bool moved = false;
-    moved |= storeIfChanged(channel.generatesSound, makesSound);
+    moved |= channel.setGeneratesSound(makesSound);
     noteIf(moved, channel);
 }
 
 void markPublished(AudioEngine::Channel& channel)
 {
     // Once set it stays: what the tick hands over later is published by the atomics themselves.
-    if (!channel.ready.load(std::memory_order_relaxed))
-    {
-        channel.ready.store(true, std::memory_order_release);
-        channel.noteRecordChange();
-    }
+    channel.setReady(true);
 }
 
 void applyRecord(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel,

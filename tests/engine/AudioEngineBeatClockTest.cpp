@@ -192,8 +192,8 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     auto& light = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     auto& heavy = rig.add(ChannelType::instrument, 3, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     TestEffects::Gain eq(1.0f, false, 30), compressor(1.0f, false, 31);
-    heavy.inserts[0] = &eq;
-    heavy.inserts[4] = &compressor;
+    heavy.setInsert(0, &eq);
+    heavy.setInsert(4, &compressor);
     rig.order();
     rig.runBlock(480);
     // That block ran on the real clock and may itself have overrun on a loaded machine; only the
@@ -239,7 +239,10 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     EXPECT_EQ(rig.engine.recentBlockStats().back().slowestType, -1);
     EXPECT_EQ(rig.engine.loadFigures().overruns, overrunsBefore + 2);
     for (auto& c : rig.owned)
-        c->inserts[0] = c->inserts[4] = nullptr;
+    {
+        c->setInsert(0, nullptr);
+        c->setInsert(4, nullptr);
+    }
 }
 
 TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
@@ -292,7 +295,7 @@ TEST(AudioEngineBeatClock, EveryOverrunRecordNamesTheSlowestFinisher)
     EngineRig rig(64, rate);
     auto& c = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     Stall stall(2000);
-    c.inserts[1] = &stall;
+    c.setInsert(1, &stall);
     rig.order();
     const std::vector<std::vector<float>> sound = {std::vector<float>(64, 0.25f)};
     constexpr int blocks = 2 * AudioEngine::unpooledTimingPeriod + 1;
@@ -315,7 +318,7 @@ TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
     EngineRig rig(64, rate); // 1.33 ms blocks
     auto& c = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     Stall stall(3000);
-    c.inserts[1] = &stall;
+    c.setInsert(1, &stall);
     rig.order();
     const std::vector<std::vector<float>> sound = {std::vector<float>(64, 0.25f)};
     rig.runBlock(64, sound);
@@ -338,7 +341,7 @@ TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
 
     // A light block's own time replaces it: no more than the block took as the test saw it, which a
     // loaded machine may stretch past the stalled block's.
-    c.inserts[1] = nullptr;
+    c.setInsert(1, nullptr);
     const auto lightStart = std::chrono::steady_clock::now();
     rig.runBlock(64, sound);
     const auto lightUs =

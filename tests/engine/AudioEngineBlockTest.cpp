@@ -105,26 +105,26 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
     auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
     auto& group = rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
     auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    keys.sendTargets[0] = IoRouting::sendIdForBus(2);
-    keys.sendGains[0] = 0.5f;
-    keys.sendPre[0] = true;
-    keys.sendTargets[1] = IoRouting::sendIdForOutputPair(2);
-    keys.sendGains[1] = 0.7f;
-    keys.sendDelay[1] = 100;
-    keys.outputDelay = 20;
-    mic.inputDelay = 30;
-    mic.extraOutputIds[0] = IoRouting::jamSendId;
-    mic.extraOutputIds[1] = IoRouting::outputRouterId(1);
-    mic.highPassHz = 120.0f;
-    mic.lowPassHz = 9000.0f;
-    mic.inputGainTarget = 1.5f;
-    group.extraOutputIds[0] = IoRouting::outputPairId(2);
+    keys.setSendTarget(0, IoRouting::sendIdForBus(2));
+    keys.setSendGain(0, 0.5f);
+    keys.setSendPre(0, true);
+    keys.setSendTarget(1, IoRouting::sendIdForOutputPair(2));
+    keys.setSendGain(1, 0.7f);
+    keys.setSendDelay(1, 100);
+    keys.setOutputDelay(20);
+    mic.setInputDelay(30);
+    mic.setExtraOutputId(0, IoRouting::jamSendId);
+    mic.setExtraOutputId(1, IoRouting::outputRouterId(1));
+    mic.setHighPassHz(120.0f);
+    mic.setLowPassHz(9000.0f);
+    mic.setInputGainTarget(1.5f);
+    group.setExtraOutputId(0, IoRouting::outputPairId(2));
 
     TestEffects::Gain gain(0.8f), keyed(1.0f, true, 4), chained(1.2f);
     keyed.setParam(TestEffects::Gain::keyParam, 2.0f); // keyed by audio 1
-    master.inserts[0] = &gain;
-    keys.inserts[2] = &keyed;
-    aux.inserts[1] = &chained;
+    master.setInsert(0, &gain);
+    keys.setInsert(2, &keyed);
+    aux.setInsert(1, &chained);
     rig.order();
 
     const auto noise = Signals::noise(4096, 0.3f);
@@ -147,12 +147,12 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
         for (int b = 0; b < 30; ++b)
         {
             // Targets change between blocks as the strips publish them.
-            mic.faderGain = b % 2 == 0 ? 0.5f : 1.0f;
-            keys.panMatrixB[1] = b % 3 == 0 ? 0.3f : 0.0f;
-            mic.inputId = b % 10 < 5 ? IoRouting::inputMonoId(1) : IoRouting::inputMonoId(2);
-            keys.outputId = b % 7 == 0 ? IoRouting::busDestinationId(3) : IoRouting::busDestinationId(1);
-            mic.insertBypassed[0] = b % 4 == 0;
-            mic.inserts[0] = b % 5 == 0 ? &gain : nullptr;
+            mic.setFaderGain(b % 2 == 0 ? 0.5f : 1.0f);
+            keys.setPanMatrixB(1, b % 3 == 0 ? 0.3f : 0.0f);
+            mic.setInputId(b % 10 < 5 ? IoRouting::inputMonoId(1) : IoRouting::inputMonoId(2));
+            keys.setOutputId(b % 7 == 0 ? IoRouting::busDestinationId(3) : IoRouting::busDestinationId(1));
+            mic.setInsertBypassed(0, b % 4 == 0);
+            mic.setInsert(0, b % 5 == 0 ? &gain : nullptr);
             rig.runBlock(128, signals, b * 128);
         }
         {
@@ -161,7 +161,7 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
         }
         EXPECT_EQ(counter.count(), 0) << "processing64 " << summing64;
     }
-    mic.inserts[0] = nullptr;
+    mic.setInsert(0, nullptr);
     // The work above still ran under the sanitizers; only the count itself means nothing here.
     if (!AllocationCounter::available())
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";
@@ -205,7 +205,7 @@ TEST(AudioEngineBlock, MasterMainOutputGoesToHardwareOrPairOne)
         EngineRig rig;
         rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
         auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, c.masterOut);
-        master.extraOutputIds[0] = c.extraOut;
+        master.setExtraOutputId(0, c.extraOut);
         rig.add(ChannelType::master, 2, IoRouting::noInputId,
                 IoRouting::outputPairId(2)); // would sound on 3/4 if fed
         rig.order();
@@ -220,7 +220,7 @@ TEST(AudioEngineBlock, MonoMasterSumsBothSidesToTheMiddle)
     EngineRig rig;
     rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    master.monoMaster = true;
+    master.setMonoMaster(true);
     rig.order();
     auto out = rig.render({tone(0.6f), std::vector<float>(4096, 0.0f)}, 4096);
     EXPECT_NEAR(level(out[0]), 0.3, 1e-4);
@@ -252,7 +252,7 @@ void addSixChannelMix(EngineRig& rig)
     {
         auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(1 + i % 3),
                           i % 2 == 0 ? IoRouting::busDestinationId(1) : IoRouting::groupId(1));
-        c.faderGain = 0.1f * (float) i;
+        c.setFaderGain(0.1f * (float) i);
     }
     rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
     rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
@@ -313,7 +313,7 @@ TEST(AudioEngineBlock, TheWideBusSumsKeepEveryBitOfTheNarrowOnes)
         {
             auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(1 + i % 3),
                               IoRouting::busDestinationId(1 + i % 2));
-            c.faderGain = 0.1f * (float) i;
+            c.setFaderGain(0.1f * (float) i);
             if (i % 3 == 0)
                 moving.push_back(&c);
         }
@@ -327,9 +327,9 @@ TEST(AudioEngineBlock, TheWideBusSumsKeepEveryBitOfTheNarrowOnes)
         {
             if (b % 10 == 5)
                 for (auto* c : moving)
-                    c->outputId = c->outputId.load() == IoRouting::busDestinationId(1)
-                                      ? IoRouting::busDestinationId(2)
-                                      : IoRouting::busDestinationId(1);
+                    c->setOutputId(c->outputId.load() == IoRouting::busDestinationId(1)
+                                       ? IoRouting::busDestinationId(2)
+                                       : IoRouting::busDestinationId(1));
             rig.runBlock(block, inputs, b * block, &out);
         }
         return out;
@@ -352,7 +352,7 @@ TEST(AudioEngineBlock, BusesBeyondTheDoubleSlotsAreSummedInSinglePrecision)
     for (int b = 1; b <= buses; ++b)
     {
         auto& c = rig.add(ChannelType::audio, b, IoRouting::inputMonoId(1), IoRouting::busDestinationId(b));
-        c.faderGain = 1.0f / buses;
+        c.setFaderGain(1.0f / buses);
         rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
     }
     rig.order();
@@ -364,8 +364,8 @@ TEST(AudioEngineBlock, MissingDeviceChannelsAreSkipped)
 {
     EngineRig rig(128, rate, 2, 4);
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::outputPairId(1));
-    c.sendTargets[0] = IoRouting::sendIdForOutputPair(2);
-    c.sendGains[0] = 1.0f;
+    c.setSendTarget(0, IoRouting::sendIdForOutputPair(2));
+    c.setSendGain(0, 1.0f);
     rig.order();
     rig.outputPointers[1] = nullptr; // the device hands no buffer for output 2
     rig.inputPointers[1] = nullptr;  // nor for input 2

@@ -50,7 +50,7 @@ std::vector<std::unique_ptr<InsertEffect>> vocalChain()
 void insertAll(Channel& channel, const std::vector<std::unique_ptr<InsertEffect>>& chain)
 {
     for (size_t i = 0; i < chain.size(); ++i)
-        channel.inserts[i] = chain[i].get();
+        channel.setInsert(i, chain[i].get());
 }
 
 /** Busy until the steady clock has moved on by the given time: an insert of known cost. */
@@ -144,8 +144,8 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
     EXPECT_GT(energy, 0.05 * inEnergy);
 
     for (auto* channel : {&mono, &stereo})
-        for (auto& slot : channel->inserts)
-            slot = nullptr;
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            channel->setInsert(slot, nullptr);
 }
 
 TEST(AudioEngineChannelProcessingTest, WithoutWorkersOneChannelABlockIsTimedInTurn)
@@ -164,7 +164,7 @@ TEST(AudioEngineChannelProcessingTest, WithoutWorkersOneChannelABlockIsTimedInTu
         auto& c = rig.add(aux ? ChannelType::aux : ChannelType::audio, aux ? i - 2 : i + 1,
                           IoRouting::inputMonoId(1 + i % 4), IoRouting::outputPairId(1));
         gains.push_back(std::make_unique<TestEffects::Gain>(0.5f));
-        c.inserts[0] = gains.back().get();
+        c.setInsert(0, gains.back().get());
         channels.push_back(&c);
     }
     rig.order();
@@ -206,8 +206,8 @@ TEST(AudioEngineChannelProcessingTest, WithoutWorkersOneChannelABlockIsTimedInTu
         EXPECT_EQ(timed[(size_t) i], rounds) << "channel " << i;
 
     for (auto* channel : channels)
-        for (auto& slot : channel->inserts)
-            slot = nullptr;
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            channel->setInsert(slot, nullptr);
 }
 
 TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime)
@@ -218,9 +218,9 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
     TestEffects::Gain before(0.5f), after(2.0f);
     Busy busy(std::chrono::microseconds(20000));
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
-    channel.inserts[0] = &before;
-    channel.inserts[1] = &busy;
-    channel.inserts[2] = &after;
+    channel.setInsert(0, &before);
+    channel.setInsert(1, &busy);
+    channel.setInsert(2, &after);
     rig.order();
     const std::vector<EngineRig::Signal> inputs{Signals::sine(1000.0, rate, block, 0.5f)};
     // Each timed block's figures are compared with that same block's channel time: the fault was
@@ -262,6 +262,6 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
         rig.runBlock(block, inputs);
     EXPECT_LT(busy.processingUs.load(), 0.5f * timedBusyUs);
 
-    for (auto& slot : channel.inserts)
-        slot = nullptr;
+    for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+        channel.setInsert(slot, nullptr);
 }

@@ -76,17 +76,17 @@ struct MixGraph
             auto& c = rig.add(
                 ChannelType::audio, i + 1,
                 i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2), output);
-            c.faderGain = 0.3f + 0.04f * (float) i;
-            c.panMatrixA[1] = 0.1f * (float) (i % 5);
-            c.sendTargets[0] = IoRouting::sendIdForBus(1 + i % 2);
-            c.sendGains[0] = 0.25f + 0.01f * (float) i;
+            c.setFaderGain(0.3f + 0.04f * (float) i);
+            c.setPanMatrixA(1, 0.1f * (float) (i % 5));
+            c.setSendTarget(0, IoRouting::sendIdForBus(1 + i % 2));
+            c.setSendGain(0, 0.25f + 0.01f * (float) i);
             effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float) i, 25));
-            c.inserts[0] = effects.back().get();
+            c.setInsert(0, effects.back().get());
         }
-        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).faderGain = 0.7f;
-        rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::masterId(1)).faderGain = 0.6f;
-        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.8f;
-        rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.9f;
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).setFaderGain(0.7f);
+        rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::masterId(1)).setFaderGain(0.6f);
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1)).setFaderGain(0.8f);
+        rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1)).setFaderGain(0.9f);
         rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         rig.order();
     }
@@ -105,7 +105,7 @@ renderOnPool(EngineRig& rig, int workers, const std::vector<std::vector<float>>&
         *forked = rig.engine.forkedLevelCount();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
+        c->setInsert(0, nullptr);
     return out;
 }
 
@@ -165,18 +165,18 @@ std::vector<std::vector<float>> renderCrowdedLevel(int workers, bool sums64, juc
     {
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
-        c.faderGain = 0.01f + 0.0001f * (float) i;
-        c.panMatrixA[1] = 0.001f * (float) (i % 100);
+        c.setFaderGain(0.01f + 0.0001f * (float) i);
+        c.setPanMatrixA(1, 0.001f * (float) (i % 100));
         for (int s = 0; s < 6; ++s)
         {
-            c.sendTargets[(size_t) s] = IoRouting::sendIdForBus(1 + s);
-            c.sendGains[(size_t) s] = 0.002f * (float) (1 + (i + s) % 7);
+            c.setSendTarget(s, IoRouting::sendIdForBus(1 + s));
+            c.setSendGain(s, 0.002f * (float) (1 + (i + s) % 7));
         }
         gains.push_back(std::make_unique<CostlyGain>(0.9f, 1));
-        c.inserts[0] = gains.back().get();
+        c.setInsert(0, gains.back().get());
     }
     for (int b = 1; b <= 6; ++b)
-        rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1)).faderGain = 0.5f;
+        rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1)).setFaderGain(0.5f);
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
     return renderOnPool(rig, workers,
@@ -224,10 +224,10 @@ std::vector<std::vector<float>> renderSlowChannelInARun(int workers, bool sums64
     {
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
-        c.faderGain = 0.05f + 0.001f * (float) i;
-        c.panMatrixA[1] = 0.002f * (float) (i % 50);
+        c.setFaderGain(0.05f + 0.001f * (float) i);
+        c.setPanMatrixA(1, 0.002f * (float) (i % 50));
         gains.push_back(std::make_unique<CostlyGain>(0.9f, i == 5 ? 400 : 1));
-        c.inserts[0] = gains.back().get();
+        c.setInsert(0, gains.back().get());
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
@@ -265,39 +265,39 @@ struct MovingMix
             auto& c = rig.add(
                 ChannelType::audio, i + 1,
                 i % 3 == 0 ? IoRouting::inputPairId(1 + i % 2) : IoRouting::inputMonoId(1 + i % 4), output);
-            c.faderGain = 0.2f + 0.05f * (float) i;
-            c.sendTargets[0] = IoRouting::sendIdForBus(1);
-            c.sendGains[0] = 0.3f + 0.02f * (float) i;
-            c.sendPre[0] = i % 2 == 0;
-            c.sendTargets[1] = IoRouting::sendIdForBus(3);
-            c.sendGains[1] = 0.5f;
-            c.sendPre[1] = true;
+            c.setFaderGain(0.2f + 0.05f * (float) i);
+            c.setSendTarget(0, IoRouting::sendIdForBus(1));
+            c.setSendGain(0, 0.3f + 0.02f * (float) i);
+            c.setSendPre(0, i % 2 == 0);
+            c.setSendTarget(1, IoRouting::sendIdForBus(3));
+            c.setSendGain(1, 0.5f);
+            c.setSendPre(1, true);
             if (i == 4)
             {
-                c.sendDelay[0] = 53;
-                c.sendDelay[1] = 37;
+                c.setSendDelay(0, 53);
+                c.setSendDelay(1, 37);
             }
             effects.push_back(std::make_unique<CostlyGain>(0.95f - 0.02f * (float) i, 30));
-            c.inserts[0] = effects.back().get();
+            c.setInsert(0, effects.back().get());
             audio.push_back(&c);
         }
-        audio[5]->outputDelay = 211;
+        audio[5]->setOutputDelay(211);
         // The aux channels cost enough for their level to be forked too.
         const int auxOutputs[3] = {IoRouting::masterId(1), IoRouting::groupId(2), IoRouting::masterId(1)};
         for (int a = 1; a <= 3; ++a)
         {
             auto& aux = rig.add(ChannelType::aux, a, IoRouting::busSourceId(a), auxOutputs[a - 1]);
-            aux.faderGain = 0.8f - 0.15f * (float) a;
-            aux.panMatrixA[1] = 0.2f;
+            aux.setFaderGain(0.8f - 0.15f * (float) a);
+            aux.setPanMatrixA(1, 0.2f);
             effects.push_back(std::make_unique<CostlyGain>(0.9f, 140));
-            aux.inserts[0] = effects.back().get();
+            aux.setInsert(0, effects.back().get());
         }
         // Reads aux 1's output, so it runs a level after it.
         rig.add(ChannelType::audio, numAudio + 1, IoRouting::auxSourceId(1), IoRouting::masterId(1))
-            .faderGain = 0.5f;
-        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.8f;
-        rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.9f;
-        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1)).monoMaster = true;
+            .setFaderGain(0.5f);
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1)).setFaderGain(0.8f);
+        rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1)).setFaderGain(0.9f);
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1)).setMonoMaster(true);
         rig.order();
     }
 
@@ -311,24 +311,24 @@ struct MovingMix
             if (phase == 0)
             {
                 const float pan = 0.1f * (float) ((b / 8 + i) % 7);
-                c.panMatrixA[0] = 1.0f - pan;
-                c.panMatrixA[3] = 0.3f + pan;
+                c.setPanMatrixA(0, 1.0f - pan);
+                c.setPanMatrixA(3, 0.3f + pan);
             }
             if (phase == 2)
-                c.faderGain = 0.1f + 0.07f * (float) ((b + 3 * i) % 11);
+                c.setFaderGain(0.1f + 0.07f * (float) ((b + 3 * i) % 11));
             if (phase == 4 && i % 3 == 1)
-                c.polarity = !c.polarity.load();
+                c.setPolarity(!c.polarity.load());
             if (phase == 5 && i % 4 == 2)
             {
                 c.fadeTarget = c.fadeTarget.load() < 1.0f ? 1.0f : 0.25f;
                 c.fadeRequested = c.fadeRequested.load() + 1;
             }
             if (phase == 6)
-                c.sendGains[0] = 0.05f * (float) ((b + i) % 13);
+                c.setSendGain(0, 0.05f * (float) ((b + i) % 13));
         }
-        audio[3]->mute = b % 10 >= 6;
+        audio[3]->setMute(b % 10 >= 6);
         audio[7]->solo = b % 17 >= 12;
-        audio[9]->sendTargets[0] = IoRouting::sendIdForBus(b % 12 < 6 ? 1 : 3);
+        audio[9]->setSendTarget(0, IoRouting::sendIdForBus(b % 12 < 6 ? 1 : 3));
     }
 
     std::vector<std::unique_ptr<CostlyGain>> effects;
@@ -353,7 +353,7 @@ std::vector<std::vector<float>> renderMovingMix(int workers, bool sums64, juce::
     forked = rig.engine.forkedLevelCount();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
+        c->setInsert(0, nullptr);
     return out;
 }
 } // namespace
@@ -438,13 +438,13 @@ struct WideLevel
                                             : IoRouting::masterId(1);
             auto& c = rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1), output);
             const float gain = 0.5f + 0.005f * (float) i;
-            c.faderGain = gain;
+            c.setFaderGain(gain);
             if (i == 7)
-                c.extraOutputIds[0] = IoRouting::masterId(1);
+                c.setExtraOutputId(0, IoRouting::masterId(1));
             if (i == 22)
                 moved = &c;
             gains.push_back(std::make_unique<CostlyGain>(1.0f, 2));
-            c.inserts[0] = gains.back().get();
+            c.setInsert(0, gains.back().get());
             const double heard = (double) gain * amplitude;
             if (i == 13)
             {
@@ -469,7 +469,7 @@ struct WideLevel
         for (int b = 0; b < 32; ++b)
         {
             if (b == 16)
-                moved->outputId = IoRouting::masterId(2);
+                moved->setOutputId(IoRouting::masterId(2));
             rig.runBlock(128, {sine}, b * 128, &out);
         }
         forked = rig.engine.forkedLevelCount();
@@ -478,7 +478,7 @@ struct WideLevel
         rig.engine.setMonitorChannel(nullptr);
         rig.engine.setMonitorEffect(nullptr);
         for (auto& c : rig.owned)
-            c->inserts[0] = nullptr;
+            c->setInsert(0, nullptr);
     }
 };
 } // namespace
@@ -528,14 +528,14 @@ std::vector<std::vector<float>> renderMonoRuns(int workers, bool sums64, bool qu
         const bool third = i % 4 == 2;
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(third ? 2 : 1), IoRouting::masterId(1));
-        c.faderGain = 0.2f + 0.003f * (float) i;
+        c.setFaderGain(0.2f + 0.003f * (float) i);
         if (third && !quietThirds)
         {
             // With an insert the channel pans by its second matrix.
-            c.panMatrixA[3] = 0.0f;
-            c.panMatrixB[3] = 0.0f;
+            c.setPanMatrixA(3, 0.0f);
+            c.setPanMatrixB(3, 0.0f);
             gains.push_back(std::make_unique<CostlyGain>(0.8f, 2));
-            c.inserts[0] = gains.back().get();
+            c.setInsert(0, gains.back().get());
         }
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
@@ -547,7 +547,7 @@ std::vector<std::vector<float>> renderMonoRuns(int workers, bool sums64, bool qu
     forked = rig.engine.forkedLevelCount();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
+        c->setInsert(0, nullptr);
     return out;
 }
 } // namespace
@@ -611,23 +611,23 @@ struct WideLevelPeaks
             auto& c = rig.add(ChannelType::audio, i + 1,
                               kind == 2 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
                               IoRouting::masterId(1));
-            c.faderGain = 0.3f + 0.005f * (float) i;
+            c.setFaderGain(0.3f + 0.005f * (float) i);
             const std::array<float, 4> matrix =
                 kind == 1 ? std::array<float, 4>{0.8f, 0.0f, 0.0f, 0.3f} : std::array<float, 4>{1, 0, 0, 1};
             for (int k = 0; k < 4; ++k)
             {
-                c.panMatrixA[(size_t) k] = matrix[(size_t) k];
-                c.panMatrixB[(size_t) k] = matrix[(size_t) k];
+                c.setPanMatrixA(k, matrix[(size_t) k]);
+                c.setPanMatrixB(k, matrix[(size_t) k]);
             }
             if (i % 4 == 3)
             {
                 gains.push_back(std::make_unique<CostlyGain>(1.0f, 20));
-                c.inserts[0] = gains.back().get();
+                c.setInsert(0, gains.back().get());
             }
             if (i == 10)
             {
-                c.sendTargets[0] = IoRouting::sendIdForBus(1);
-                c.sendGains[0] = 0.5f;
+                c.setSendTarget(0, IoRouting::sendIdForBus(1));
+                c.setSendGain(0, 0.5f);
                 sendLeft = 0.5 * 0.8 * c.faderGain.load() * 0.1;
                 sendRight = 0.5 * 0.3 * c.faderGain.load() * 0.1;
             }
@@ -665,7 +665,7 @@ struct WideLevelPeaks
             }
             expectedLeft.push_back((float) left);
             expectedRight.push_back((float) right);
-            c.inserts[0] = nullptr;
+            c.setInsert(0, nullptr);
         }
     }
 };
@@ -714,9 +714,9 @@ std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& fo
     {
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
-        c.lowPassHz = 1500.0f + 250.0f * (float) i;
+        c.setLowPassHz(1500.0f + 250.0f * (float) i);
         gains.push_back(std::make_unique<CostlyGain>(1.0e20f, 60));
-        c.inserts[0] = gains.back().get();
+        c.setInsert(0, gains.back().get());
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
@@ -807,7 +807,7 @@ TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesO
         auto& c =
             rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
         gains.push_back(std::make_unique<CostlyGain>(0.9f, 120));
-        c.inserts[0] = gains.back().get();
+        c.setInsert(0, gains.back().get());
         level.push_back(&c);
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
@@ -833,7 +833,7 @@ TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesO
     expectCheapBlocksStayHere(rig, level, [&] { play(1); });
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
+        c->setInsert(0, nullptr);
 }
 
 // Guards the same early hand-out across changes of the pool between blocks: a layout made for other
@@ -875,7 +875,7 @@ TEST(AudioEngineMultiCore, ChangingTheWorkersAndTheRotationBetweenBlocksGivesThe
     }
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
+        c->setInsert(0, nullptr);
 }
 
 TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
@@ -933,7 +933,7 @@ TEST(AudioEngineMultiCore, SwitchingTheWorkersReturnsWhileTheAudioCallbackIsHeld
     EngineRig rig;
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     HoldingInsert hold;
-    channel.inserts[0] = &hold;
+    channel.setInsert(0, &hold);
     rig.order();
     const auto tone = Signals::sine(750.0, rig.sampleRate, 2048, 0.5f);
     rig.engine.setMultiCore(2);
@@ -962,7 +962,7 @@ TEST(AudioEngineMultiCore, SwitchingTheWorkersReturnsWhileTheAudioCallbackIsHeld
     // The blocks go on with the new pool and pass the signal as before.
     const auto out = rig.render({tone, tone}, 2048);
     EXPECT_NEAR(Signals::amplitudeAt(out[0], 750.0, rig.sampleRate, 1024, 1024), 0.5, 1e-3);
-    channel.inserts[0] = nullptr;
+    channel.setInsert(0, nullptr);
 }
 
 TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsLeftBehind)
@@ -1028,10 +1028,10 @@ TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
     // Two channels feeding each other's buses: the loop report comes first.
     auto& a = rig.add(ChannelType::audio, 4, IoRouting::busSourceId(6), IoRouting::masterId(1));
     auto& b = rig.add(ChannelType::audio, 5, IoRouting::busSourceId(5), IoRouting::masterId(1));
-    a.sendTargets[0] = IoRouting::sendIdForBus(5);
-    a.sendGains[0] = 1.0f;
-    b.sendTargets[0] = IoRouting::sendIdForBus(6);
-    b.sendGains[0] = 1.0f;
+    a.setSendTarget(0, IoRouting::sendIdForBus(5));
+    a.setSendGain(0, 1.0f);
+    b.setSendTarget(0, IoRouting::sendIdForBus(6));
+    b.setSendGain(0, 1.0f);
     rig.order();
     EXPECT_TRUE(
         rig.engine.describePool().startsWith("loop: 2 channels in a loop; first ones: [type 0 idx 4 in 5006"))

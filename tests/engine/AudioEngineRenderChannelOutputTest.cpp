@@ -39,8 +39,8 @@ TEST(AudioEngineRenderChannelOutput, RendersTheFaderPairAndFadesAMutedChannelToS
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     const float straight[] = {1.0f, 0.0f, 0.0f, 1.0f};
     for (int m = 0; m < 4; ++m)
-        channel.panMatrixA[(size_t) m] = straight[m];
-    channel.faderGain = 0.5f;
+        channel.setPanMatrixA(m, straight[m]);
+    channel.setFaderGain(0.5f);
     rig.order();
     const auto left = sine(0.8f, 1024), right = sine(0.4f, 1024);
     for (int b = 0; b < 8; ++b)
@@ -110,8 +110,8 @@ void setPan(AudioEngine::Channel& channel, const PanGains& gains)
 {
     for (size_t k = 0; k < 4; ++k)
     {
-        channel.panMatrixA[k] = gains.a[k];
-        channel.panMatrixB[k] = gains.b[k];
+        channel.setPanMatrixA(k, gains.a[k]);
+        channel.setPanMatrixB(k, gains.b[k]);
     }
 }
 
@@ -146,11 +146,11 @@ TEST(AudioEngineRenderChannelOutput, AnUntouchedInputCopiedOnTheFaderPassSoundsA
         auto& twoPass = rig.add(ChannelType::aux, 2, input, IoRouting::outputPairId(2));
         Untouched untouched;
         untouched.prepare(48000.0, n);
-        twoPass.inserts[0] = &untouched;
+        twoPass.setInsert(0, &untouched);
         for (auto* ch : {&fused, &twoPass})
         {
             setPan(*ch, c.pan);
-            ch->faderGain = 0.8f;
+            ch->setFaderGain(0.8f);
         }
         rig.order();
 
@@ -169,7 +169,7 @@ TEST(AudioEngineRenderChannelOutput, AnUntouchedInputCopiedOnTheFaderPassSoundsA
             // A fader gesture over blocks 8 to 13, then rest at its new level.
             if (b >= 8 && b < 14)
                 for (auto* ch : {&fused, &twoPass})
-                    ch->faderGain = 0.8f - 0.09f * (float) (b - 7);
+                    ch->setFaderGain(0.8f - 0.09f * (float) (b - 7));
             for (auto* ch : {&fused, &twoPass})
                 for (auto* meter : {&ch->inPeakLeft, &ch->inPeakRight, &ch->postPeakLeft, &ch->postPeakRight,
                                     &ch->outPeakLeft, &ch->outPeakRight})
@@ -196,6 +196,6 @@ TEST(AudioEngineRenderChannelOutput, AnUntouchedInputCopiedOnTheFaderPassSoundsA
             ++compared;
         }
         EXPECT_EQ(compared, blocks - 4);
-        twoPass.inserts[0] = nullptr;
+        twoPass.setInsert(0, nullptr);
     }
 }

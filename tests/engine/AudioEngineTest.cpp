@@ -58,7 +58,7 @@ protected:
         owned.push_back(std::make_unique<Channel>());
         auto& c = *owned.back();
         c.setType(type);
-        c.number = number;
+        c.setNumber(number);
         engine.addChannelToEngine(c);
         return c;
     }
@@ -196,7 +196,7 @@ TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
     int block = 0;
     auto fx = std::make_unique<ProbeEffect>(engine, freed, rate, block);
     auto& c = add(ChannelType::audio);
-    c.inserts[2] = fx.get();
+    c.setInsert(2, fx.get());
 
     FakeAudioDevice device(300, 96000.0);
     engine.audioDeviceAboutToStart(&device);
@@ -206,7 +206,7 @@ TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
     EXPECT_EQ(rate, 96000.0);
     EXPECT_EQ(block, 600);
     EXPECT_EQ(engine.samplePads().getSampleRate(), 96000.0);
-    c.inserts[2] = nullptr;
+    c.setInsert(2, nullptr);
 }
 
 TEST_F(AudioEngineFixture, MonitorEffectIsPreparedAndTheOldOneFreedOutsideTheLock)

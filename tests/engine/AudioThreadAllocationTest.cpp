@@ -35,14 +35,14 @@ TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
     EngineRig rig(128, rate, 2, 2);
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     auto echo = std::make_unique<TestEffects::Echo>();
-    channel.inserts[0] = echo.get();
+    channel.setInsert(0, echo.get());
     rig.order();
     const std::vector<Signal> signals{Signals::sine(500.0, rate, 4096, 0.5f),
                                       Signals::sine(500.0, rate, 4096, 0.5f)};
     for (int b = 0; b < 8; ++b)
         rig.runBlock(128, signals, b * 128);
 
-    channel.inserts[0] = nullptr;
+    channel.setInsert(0, nullptr);
     rig.engine.addTailToEngine(std::move(echo), 1.0f);
     std::vector<Signal> out;
     {
@@ -77,7 +77,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
         {
             effects.push_back(maker());
             effects.back()->prepare(rate, rig.engine.getMaxBlock());
-            c.inserts[(size_t) (effects.size() - 1) % 3] = effects.back().get();
+            c.setInsert((effects.size() - 1) % 3, effects.back().get());
         }
         strips.push_back(&c);
     }
@@ -117,8 +117,8 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
     EXPECT_GT(padStrip.inPeakLeft.load(), 0.0f);
     EXPECT_GT(appStrip.inPeakLeft.load(), 0.0f);
     for (auto* c : strips)
-        for (auto& slot : c->inserts)
-            slot.store(nullptr);
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            c->setInsert(slot, nullptr);
     rig.engine.setMultiCore(0);
     // The work above still ran under the sanitizers; only the count itself means nothing here.
     if (!AllocationCounter::available())
@@ -143,7 +143,7 @@ TEST(AudioThreadAllocation, FirstBlocksOnANewDeviceThreadAllocateNothing)
             {
                 effects.push_back(maker());
                 effects.back()->prepare(rate, rig.engine.getMaxBlock());
-                c.inserts[(size_t) (effects.size() - 1) % 3] = effects.back().get();
+                c.setInsert((effects.size() - 1) % 3, effects.back().get());
             }
         }
         auto& appStrip =
@@ -178,8 +178,8 @@ TEST(AudioThreadAllocation, FirstBlocksOnANewDeviceThreadAllocateNothing)
             EXPECT_EQ(counts[(size_t) b], 0) << "block " << b << " after the start";
         EXPECT_GT(appStrip.inPeakLeft.load(), 0.0f) << "the capture must have been read";
         for (auto& c : rig.owned)
-            for (auto& slot : c->inserts)
-                slot.store(nullptr);
+            for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+                c->setInsert(slot, nullptr);
     }
     if (!AllocationCounter::available())
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";

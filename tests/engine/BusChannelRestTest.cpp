@@ -61,11 +61,11 @@ Render renderDesk(bool skip)
     auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::groupId(1));
     auto& group = rig.add(ChannelType::group, 1);
     auto& sender = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::noOutputId);
-    sender.sendTargets[0] = IoRouting::sendIdForBus(1);
-    sender.sendGains[0] = 0.5f;
+    sender.setSendTarget(0, IoRouting::sendIdForBus(1));
+    sender.setSendGain(0, 0.5f);
     auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(3));
     auto& reader = rig.add(ChannelType::audio, 3, IoRouting::auxSourceId(1), IoRouting::outputPairId(2));
-    reader.faderGain = 0.8f;
+    reader.setFaderGain(0.8f);
     rig.order();
 
     const int total = deskBlocks * block;
@@ -79,13 +79,13 @@ Render renderDesk(bool skip)
         {100,
          [&]
          {
-             group.faderGain = 0.5f;
+             group.setFaderGain(0.5f);
              group.noteRecordChange();
          }},
         {200,
          [&]
          {
-             aux.faderGain = 0.7f;
+             aux.setFaderGain(0.7f);
              aux.noteRecordChange();
          }},
     };
@@ -185,12 +185,12 @@ Render renderReverbAux(bool skip)
     EngineRig rig(block, rate, 1, 4);
     rig.engine.setSkipSilentChannels(skip);
     auto& sender = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-    sender.sendTargets[0] = IoRouting::sendIdForBus(1);
-    sender.sendGains[0] = 1.0f;
+    sender.setSendTarget(0, IoRouting::sendIdForBus(1));
+    sender.setSendGain(0, 1.0f);
     auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(1));
     ReverbEffect reverb;
     reverb.prepare(rate, block);
-    aux.inserts[0] = &reverb;
+    aux.setInsert(0, &reverb);
     aux.noteRecordChange();
     rig.order();
     std::vector<Signal> in(1, Signal((size_t) (reverbBlocks * block), 0.0f));
@@ -198,11 +198,11 @@ Render renderReverbAux(bool skip)
     std::copy(burst.begin(), burst.end(), in[0].begin() + burstStart);
     const Changes changes{{reverbOut, [&]
                            {
-                               aux.inserts[0] = nullptr;
+                               aux.setInsert(0, nullptr);
                                aux.noteRecordChange();
                            }}};
     auto r = run(rig, {&sender, &aux}, in, reverbBlocks, changes);
-    aux.inserts[0] = nullptr;
+    aux.setInsert(0, nullptr);
     return r;
 }
 } // namespace
@@ -259,14 +259,14 @@ Render renderMaster(bool skip, std::vector<Signal>& recorded, juce::int64& recor
     rig.engine.setSkipSilentChannels(skip);
     auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
     auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    master.panMatrixA[0] = 0.25f;
+    master.setPanMatrixA(0, 0.25f);
     rig.order();
     std::vector<Signal> in(1, Signal((size_t) (masterBlocks * block), 0.0f));
     const auto tone = Signals::sine(500.0, rate, masterBlocks * block - masterToneStart, 0.5f);
     std::copy(tone.begin(), tone.end(), in[0].begin() + masterToneStart);
     const Changes changes{{100, [&]
                            {
-                               master.faderGain = 0.5f;
+                               master.setFaderGain(0.5f);
                                master.noteRecordChange();
                            }}};
     auto r = run(rig, {&voice, &master}, in, masterBlocks, changes);

@@ -73,9 +73,9 @@ TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
         std::function<double(int)> curve; // gain on input 1 during the change block
     };
     const Case cases[] = {
-        {"to a silent input", [](Channel& c) { c.inputId = IoRouting::inputMonoId(2); },
+        {"to a silent input", [](Channel& c) { c.setInputId(IoRouting::inputMonoId(2)); },
          [](int i) { return 1.0 - (i + 1) / 256.0; }},
-        {"muted", [](Channel& c) { c.mute = true; }, [](int i) { return 1.0 - (i + 1) / 256.0; }},
+        {"muted", [](Channel& c) { c.setMute(true); }, [](int i) { return 1.0 - (i + 1) / 256.0; }},
     };
     for (const auto& k : cases)
     {
@@ -103,14 +103,14 @@ TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
 {
     EngineRig rig;
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    c.mute = true;
+    c.setMute(true);
     rig.order();
     const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
     std::vector<Signal> out;
     for (int b = 0; b < 4; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
     EXPECT_EQ(Signals::peak(out[0], 0, 512), 0.0f);
-    c.mute = false;
+    c.setMute(false);
     rig.runBlock(128, {in}, 512, &out);
     expectCurve(
         gainCurve(out[0], in, 512, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0); }, 1e-5, "unmuted");
@@ -125,7 +125,7 @@ TEST(ChannelInputStage, InputGainRampsAcrossOneBlock)
     std::vector<Signal> out;
     for (int b = 0; b < 4; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
-    c.inputGainTarget = 2.0f;
+    c.setInputGainTarget(2.0f);
     for (int b = 4; b < 6; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
     expectCurve(
@@ -156,8 +156,8 @@ TEST(ChannelInputStage, InputFiltersAreFourthOrderButterworth)
     {
         EngineRig rig;
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-        c.highPassHz = k.highPassHz;
-        c.lowPassHz = k.lowPassHz;
+        c.setHighPassHz(k.highPassHz);
+        c.setLowPassHz(k.lowPassHz);
         rig.order();
         const auto in = tone(0.5f, 4096 * 3, k.toneHz);
         auto out = rig.render({in}, (int) in.size());
@@ -174,8 +174,8 @@ TEST(ChannelInputStage, ADeviceReportingNoRateFiltersAtTheEnginesFallbackRate)
     {
         EngineRig rig(128, deviceRate);
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-        c.highPassHz = 1000.0f;
-        c.lowPassHz = 8000.0f;
+        c.setHighPassHz(1000.0f);
+        c.setLowPassHz(8000.0f);
         rig.order();
         engineRate = rig.engine.getSampleRate();
         return rig.render({tone(0.5f, 4096, 500.0)}, 4096);
@@ -201,14 +201,14 @@ TEST(ChannelInputStage, SwitchingAFilterCrossfadesInsteadOfStepping)
     std::vector<Signal> out;
     for (int b = 0; b < 4; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
-    c.highPassHz = 5000.0f;
+    c.setHighPassHz(5000.0f);
     for (int b = 4; b < 8; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
     expectCurve(
         gainCurve(out[0], in, 1024, 256), [](int i) { return 1.0 - (i + 1) / 256.0; }, 0.01, "on");
     EXPECT_LT(Signals::peak(out[0], 1536, 512), 1e-3f);
 
-    c.highPassHz = 20.0f;
+    c.setHighPassHz(20.0f);
     for (int b = 8; b < 12; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
     expectCurve(
@@ -235,7 +235,7 @@ TEST(ChannelInputStage, FilterSideChainMovesTheCutoffWithTheKey)
         EngineRig rig;
         rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
         auto& filtered = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-        filtered.highPassHz = k.baseHz;
+        filtered.setHighPassHz(k.baseHz);
         auto& sc = filtered.sidechainFilters[0];
         sc.sourceId = IoRouting::recordingChannelId(ChannelType::audio, 1);
         sc.amount = k.amount;
@@ -266,7 +266,7 @@ TEST(ChannelInputStage, AFilterSideChainSwitchedOffShowsNothingAndLeavesTheBaseC
         EngineRig rig;
         rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
         auto& filtered = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-        filtered.highPassHz = 100.0f;
+        filtered.setHighPassHz(100.0f);
         auto& sc = filtered.sidechainFilters[0];
         sc.sourceId = IoRouting::recordingChannelId(ChannelType::audio, 1);
         sc.amount = 1.0f;
@@ -303,11 +303,11 @@ public:
     void process(float*, float*, int) override
     {
         if (target != nullptr && armed)
-            target->store(value);
+            target->setInputId(value);
         armed = false;
     }
 
-    std::atomic<int>* target = nullptr;
+    AudioEngine::Channel* target = nullptr;
     int value = 0;
     bool armed = false;
 };
@@ -326,9 +326,9 @@ TEST(ChannelInputStage, AnInputChangedWhileTheBlockRunsIsTheOneTheChannelsJobRea
         auto& writer = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
         auto& heard = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         WritesAnInput effect;
-        effect.target = &heard.inputId;
+        effect.target = &heard;
         effect.value = IoRouting::inputMonoId(3);
-        writer.inserts[0] = &effect;
+        writer.setInsert(0, &effect);
         rig.order();
         auto& out = mixes[(size_t) whileRunning];
         for (int b = 0; b < 16; ++b)
@@ -338,11 +338,11 @@ TEST(ChannelInputStage, AnInputChangedWhileTheBlockRunsIsTheOneTheChannelsJobRea
                 if (whileRunning != 0)
                     effect.armed = true;
                 else
-                    heard.inputId = IoRouting::inputMonoId(3);
+                    heard.setInputId(IoRouting::inputMonoId(3));
             }
             rig.runBlock(block, inputs, b * block, &out);
         }
-        writer.inserts[0] = nullptr;
+        writer.setInsert(0, nullptr);
         // The old input was heard before the change, and the new one took its place (what is left
         // at 300 Hz is the measure's own leak from the new tone).
         EXPECT_GT(level(out[0], 0, 1024, 300.0), 0.1) << whileRunning;
@@ -368,14 +368,14 @@ TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTranspare
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
         TestEffects::Gain half(0.5f);
         if (k.installed)
-            c.inserts[3] = &half;
-        c.insertBypassed[3] = k.bypassed;
+            c.setInsert(3, &half);
+        c.setInsertBypassed(3, k.bypassed);
         rig.order();
         auto out = rig.render({tone(0.4f), tone(0.2f)}, 4096);
         EXPECT_NEAR(level(out[0]), 0.4 * k.gain, 1e-4) << k.what;
         EXPECT_NEAR(level(out[1]), 0.2 * k.gain, 1e-4) << k.what;
         EXPECT_EQ(half.runs > 0, k.installed && !k.bypassed) << k.what;
-        c.inserts[3] = nullptr;
+        c.setInsert(3, nullptr);
     }
 }
 
@@ -389,14 +389,14 @@ TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
     std::vector<Signal> out;
     for (int b = 0; b < 2; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
-    c.inserts[0] = &half;
+    c.setInsert(0, &half);
     for (int b = 2; b < 4; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
     EXPECT_EQ(half.resets, 1); // a newly inserted effect starts clean
     expectCurve(
         gainCurve(out[0], in, 512, 256), [](int i) { return 1.0 - 0.5 * (i + 1) / 256.0; }, 1e-5, "in");
 
-    c.insertBypassed[0] = true;
+    c.setInsertBypassed(0, true);
     for (int b = 4; b < 6; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
     expectCurve(
@@ -404,7 +404,7 @@ TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
     const int runsAfterFade = half.runs;
     rig.runBlock(256, {in}, 1536, &out);
     EXPECT_EQ(half.runs, runsAfterFade); // a bypassed insert stops running once faded out
-    c.inserts[0] = nullptr;
+    c.setInsert(0, nullptr);
 }
 
 TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
@@ -429,14 +429,14 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
         compressor->prepare(rate, rig.engine.getMaxBlock());
         compressor->setParam(Compressor::knee, 0.0f);
         compressor->setParam(Compressor::keySource, (float) k.key);
-        quiet.inserts[0] = compressor.get();
+        quiet.setInsert(0, compressor.get());
         rig.order();
         const float quietAmp = 0.316f;
         auto out = rig.render({tone(0.708f, 4096 * 3, 2000.0), tone(quietAmp, 4096 * 3)}, 4096 * 3);
         const double measuredDb = Signals::db(level(out[0], 8192, 3072) / quietAmp);
         // The detector follows the waveform, so the reduction sits a little short of the static curve.
         EXPECT_NEAR(measuredDb, k.expectedDb, 1.5) << k.what;
-        quiet.inserts[0] = nullptr;
+        quiet.setInsert(0, nullptr);
     }
 }
 
@@ -470,7 +470,7 @@ TEST(ChannelInputStage, OnlyTheExtraKeySourcesTheEffectOffersReachItsKey)
         compressor->setParam(Compressor::keySource, 0.0f);
         if (k.slot >= 0)
             compressor->extraKeySources[k.slot].store(IoRouting::recordingChannelId(ChannelType::audio, 1));
-        quiet.inserts[0] = compressor.get();
+        quiet.setInsert(0, compressor.get());
         rig.order();
         const float quietAmp = 0.316f;
         auto out = rig.render({tone(0.708f, 4096 * 3, 2000.0), tone(quietAmp, 4096 * 3)}, 4096 * 3);
@@ -484,7 +484,7 @@ TEST(ChannelInputStage, OnlyTheExtraKeySourcesTheEffectOffersReachItsKey)
             EXPECT_LT(measuredDb, ownKeyDb - 4.0) << k.what;
         else
             EXPECT_NEAR(measuredDb, ownKeyDb, 0.05) << k.what;
-        quiet.inserts[0] = nullptr;
+        quiet.setInsert(0, nullptr);
     }
 }
 
@@ -494,8 +494,8 @@ TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     TestEffects::Nan broken;
     TestEffects::Gain after(1.0f);
-    c.inserts[0] = &broken;
-    c.inserts[1] = &after;
+    c.setInsert(0, &broken);
+    c.setInsert(1, &after);
     rig.order();
     const auto in = tone(0.5f);
     std::vector<Signal> out;
@@ -512,7 +512,8 @@ TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
     EXPECT_EQ(Signals::peak(out[0], 512, 128), 0.0f);
     EXPECT_EQ(Signals::peak(out[1], 512, 128), 0.0f);
     EXPECT_NEAR(level(out[0], 640, 384), 0.5, 1e-4);
-    c.inserts[0] = c.inserts[1] = nullptr;
+    c.setInsert(0, nullptr);
+    c.setInsert(1, nullptr);
 }
 
 // Guards against one non-finite input sample staying in a filter's state: the channel and every master
@@ -544,8 +545,8 @@ TEST(ChannelInputStage, NonFiniteInputLosesOneSampleAndNeverPoisonsTheFilters)
             auto& filtered = rig.add(ChannelType::audio, 1,
                                      k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
                                      IoRouting::masterId(1));
-            filtered.highPassHz = k.highPassHz;
-            filtered.lowPassHz = k.lowPassHz;
+            filtered.setHighPassHz(k.highPassHz);
+            filtered.setLowPassHz(k.lowPassHz);
             rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(3), IoRouting::masterId(1));
             rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
             rig.order();
@@ -592,13 +593,13 @@ TEST(ChannelInputStage, AnEffectLeavingItsSlotBeforeARestartIsNotRunUnprepared)
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         SizedEffect leaving, coming;
         leaving.prepare(rate, rig.engine.getMaxBlock());
-        c.inserts[0] = &leaving;
+        c.setInsert(0, &leaving);
         rig.order();
         const auto in = tone(0.5f, 4096);
         for (int b = 0; b < 4; ++b)
             rig.runBlock(128, {in}, b * 128);
 
-        c.inserts[0] = replaced ? &coming : nullptr;
+        c.setInsert(0, replaced ? &coming : nullptr);
         rig.device.block = 1024;
         rig.engine.audioDeviceAboutToStart(&rig.device);
         ASSERT_GT(rig.engine.getMaxBlock(), leaving.prepared);
@@ -609,7 +610,7 @@ TEST(ChannelInputStage, AnEffectLeavingItsSlotBeforeARestartIsNotRunUnprepared)
         EXPECT_EQ(leaving.unprepared, 0);
         EXPECT_EQ(coming.unprepared, 0);
         EXPECT_NEAR(level(out[0], 256, 1536), 0.5, 1e-3) << "the channel plays on through the restart";
-        c.inserts[0] = nullptr;
+        c.setInsert(0, nullptr);
     }
 }
 
@@ -630,7 +631,7 @@ TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
         TestEffects::Gain keyed(1.0f, true, k.typeId);
         keyed.setParam(TestEffects::Gain::keyParam,
                        (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
-        c.inserts[0] = &keyed;
+        c.setInsert(0, &keyed);
         rig.order();
         rig.render({tone(0.5f), tone(0.5f)}, 512);
         EXPECT_TRUE(keyed.keyGiven) << k.what;
@@ -641,7 +642,7 @@ TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
         rig.render({tone(0.5f), tone(0.5f)}, 512);
         EXPECT_EQ(keyed.keyGiven, k.keyGiven) << k.what;
         EXPECT_EQ(keyed.keyPeak, 0.0f) << k.what;
-        c.inserts[0] = nullptr;
+        c.setInsert(0, nullptr);
     }
 }
 
@@ -652,16 +653,16 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
         EngineRig rig;
         auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         auto& b = rig.add(ChannelType::audio, 2, IoRouting::noInputId, IoRouting::masterId(1));
-        b.generatesSound = true; // runs its insert without an input of its own
+        b.setGeneratesSound(true); // runs its insert without an input of its own
         TestEffects::Gain onA(1.0f, true), onB(1.0f, true);
         onB.setParam(TestEffects::Gain::keyParam,
                      (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
-        b.inserts[0] = &onB;
+        b.setInsert(0, &onB);
         if (loop)
         {
             onA.setParam(TestEffects::Gain::keyParam,
                          (float) IoRouting::recordingChannelId(ChannelType::audio, 2));
-            a.inserts[0] = &onA;
+            a.setInsert(0, &onA);
         }
         rig.order();
         EXPECT_EQ(a.keyLoop.load() != 0, loop);
@@ -676,7 +677,8 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
             const int position = Signals::firstAbove(onB.keyFirst, 0.5f);
             EXPECT_EQ(position, block == seenAt ? 300 - 256 : -1) << "loop " << loop << ", block " << block;
         }
-        a.inserts[0] = b.inserts[0] = nullptr;
+        a.setInsert(0, nullptr);
+        b.setInsert(0, nullptr);
     }
 }
 
@@ -755,7 +757,7 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
     {
         const bool mono = insert->hasMonoKernel();
         SCOPED_TRACE(mono ? "one-channel kernel" : "two-channel kernel");
-        c.inserts[0] = insert;
+        c.setInsert(0, insert);
         auto out = rig.render({tone(0.5f)}, 1024);
         EXPECT_EQ(c.isMonoSource(), mono);
         EXPECT_EQ(c.isStereo(), !mono);
@@ -764,7 +766,7 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ(c.postRightData()[i], c.postPair().left[i]);
     }
-    c.inserts[0] = nullptr;
+    c.setInsert(0, nullptr);
 }
 
 // Guards against the engine asking each insert, by two virtual calls in every block, whether its
@@ -792,13 +794,13 @@ TEST(ChannelInputStage, AnInsertIsAskedOnceWhetherItsOneChannelKernelMayRun)
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     CountingMono half(0.5f);
-    c.inserts[0] = &half;
+    c.setInsert(0, &half);
     // 16 blocks of 128: the kernel's gain is heard, the channel stays mono.
     auto out = rig.render({tone(0.5f)}, 2048);
     EXPECT_TRUE(c.isMonoSource());
     EXPECT_NEAR(level(out[0], 1280, 768), 0.25, 1e-3);
     EXPECT_EQ(half.asked.load(), 1);
-    c.inserts[0] = nullptr;
+    c.setInsert(0, nullptr);
 }
 
 TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
@@ -809,7 +811,7 @@ TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
         EngineRig rig;
         auto& c =
             rig.add(ChannelType::audio, 1, IoRouting::applicationSourceId(code), IoRouting::masterId(1));
-        c.appMono = mono;
+        c.setAppMono(mono);
         auto& capture = rig.engine.appCaptures()[3];
         capture.startStream(rate);
         capture.tag = code;
@@ -850,8 +852,8 @@ TEST(ChannelInputStage, AStripThatIdledGivesAnArrivingSignalAndItsTailAsAFreshOn
     {
         EngineRig rig(block);
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-        c.highPassHz = 120.0f;
-        c.lowPassHz = 6000.0f;
+        c.setHighPassHz(120.0f);
+        c.setLowPassHz(6000.0f);
         rig.order();
         std::vector<Signal> out;
         for (int b = 0; b < silentBlocks; ++b)
@@ -900,7 +902,7 @@ TEST(ChannelInputStage, AStripWhoseInputGoesAwayIsSilentInEveryPairBlockAfterBlo
     PlayedStrip s;
     constexpr int block = PlayedStrip::block;
     ASSERT_GT(s.peakOf(s.c.postPair().left), 0.1f);
-    s.c.inputId = IoRouting::noInputId;
+    s.c.setInputId(IoRouting::noInputId);
     for (int b = 8; b < 16; ++b)
     {
         std::vector<Signal> blockOut;
@@ -914,7 +916,7 @@ TEST(ChannelInputStage, AStripWhoseInputGoesAwayIsSilentInEveryPairBlockAfterBlo
         EXPECT_EQ(Signals::peak(blockOut[0], 0, block), 0.0f) << "block " << b;
     }
     // And the signal comes back at once.
-    s.c.inputId = IoRouting::inputMonoId(1);
+    s.c.setInputId(IoRouting::inputMonoId(1));
     std::vector<Signal> back;
     for (int b = 16; b < 19; ++b)
         s.rig.runBlock(block, {s.in}, b * block, &back);
@@ -945,7 +947,7 @@ TEST(ChannelInputStage, ThePostPairIsTheSignalBeforeASceneFadeAndEachFaderSideHa
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         // Set before the first block, the pan needs no ease.
         for (int m = 0; m < 4; ++m)
-            c.panMatrixA[(size_t) m] = k.pan[(size_t) m];
+            c.setPanMatrixA(m, k.pan[(size_t) m]);
         rig.order();
         int b = 0;
         for (; b < 4; ++b)
@@ -980,8 +982,8 @@ TEST(ChannelInputStage, AFilterTurnedOnAgainStartsAsNew)
         rig.order();
         auto filters = [&](bool on)
         {
-            c.highPassHz = on ? 150.0f : 20.0f;
-            c.lowPassHz = on ? 5000.0f : 20000.0f;
+            c.setHighPassHz(on ? 150.0f : 20.0f);
+            c.setLowPassHz(on ? 5000.0f : 20000.0f);
         };
         std::vector<Signal> in{burst};
         int b = 0;
@@ -1017,7 +1019,7 @@ TEST(ChannelInputStage, ASilentBlockLongerThanTheLastOneIsSilentThroughout)
     constexpr int block = PlayedStrip::block;
     const auto f = s.c.faderPair();
     ASSERT_GT(s.peakOf(f.left, block / 2, block / 2), 0.1f);
-    s.c.inputId = IoRouting::noInputId;
+    s.c.setInputId(IoRouting::noInputId);
     // Short blocks through the input's crossfade and past it, then one of the full length.
     std::vector<Signal> out;
     for (int b = 0; b < 16; ++b)
@@ -1037,7 +1039,7 @@ TEST(ChannelInputStage, SilentStripsLeaveTheSumsTheyJoinAsTheyWere)
     {
         EngineRig rig(128);
         auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-        voice.highPassHz = 80.0f;
+        voice.setHighPassHz(80.0f);
         for (int k = 0; k < silentStrips; ++k)
             rig.add(ChannelType::audio, 2 + k, k % 2 == 0 ? IoRouting::noInputId : IoRouting::inputMonoId(2),
                     silentBus);

@@ -135,7 +135,7 @@ Render renderReverbTail(bool skip, std::vector<juce::int64>* plainSkips = nullpt
     auto& plain = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(2));
     ReverbEffect reverb;
     reverb.prepare(rate, block);
-    reverbed.inserts[0] = &reverb;
+    reverbed.setInsert(0, &reverb);
     reverbed.noteRecordChange();
     rig.order();
     constexpr int blocks = 600;
@@ -146,7 +146,7 @@ Render renderReverbTail(bool skip, std::vector<juce::int64>* plainSkips = nullpt
     auto r = run(rig, reverbed, in, blocks);
     if (plainSkips != nullptr)
         plainSkips->push_back(plain.skippedBlocks.load());
-    reverbed.inserts[0] = nullptr;
+    reverbed.setInsert(0, nullptr);
     return r;
 }
 } // namespace

@@ -108,7 +108,7 @@ TEST(ChannelRouting, FaderChangeRampsLinearlyAcrossOneBlock)
     std::vector<Signal> out;
     for (int b = 0; b < 8; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
-    c.faderGain = 0.25f;
+    c.setFaderGain(0.25f);
     for (int b = 8; b < 12; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
 
@@ -148,13 +148,13 @@ TEST(ChannelRouting, OutputMeterHoldsTheLoudestSampleOfTheFaderPair)
             rig.add(ChannelType::audio, 1, k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
                     IoRouting::masterId(1));
         for (int m = 0; m < 4; ++m)
-            c.panMatrixA[(size_t) m] = k.matrix[m];
-        c.faderGain = 0.5f;
+            c.setPanMatrixA(m, k.matrix[m]);
+        c.setFaderGain(0.5f);
         rig.order();
         const auto left = tone(0.8f), right = tone(0.4f);
         for (int b = 0; b < 4; ++b)
             rig.runBlock(128, {left, right}, b * 128);
-        c.faderGain = k.faderAfter;
+        c.setFaderGain(k.faderAfter);
         c.outPeakLeft = 0.0f;
         c.outPeakRight = 0.0f;
         rig.runBlock(128, {left, right}, 512);
@@ -191,7 +191,7 @@ TEST(ChannelRouting, PanMatrixGlidesWithA25MillisecondTimeConstant)
         rig.runBlock(128, {in}, b * 128, &out);
     // Hard left: the right side's gain glides from 1 to 0.
     for (int k = 0; k < 4; ++k)
-        c.panMatrixA[(size_t) k] = k == 0 ? 1.0f : 0.0f;
+        c.setPanMatrixA(k, k == 0 ? 1.0f : 0.0f);
     for (int b = 4; b < 160; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
 
@@ -211,7 +211,7 @@ TEST(ChannelRouting, PolarityInvertsTheChannel)
 {
     EngineRig rig;
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    c.polarity = true;
+    c.setPolarity(true);
     rig.order();
     const auto in = tone(0.5f);
     auto out = rig.render({in}, 2048);
@@ -243,10 +243,10 @@ TEST(ChannelRouting, SoloAndMuteDecideWhoIsHeard)
         auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
         auto& c = rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
         a.solo = k.soloA;
-        a.mute = k.muteA;
-        c.soloSafe = k.soloSafeC;
-        b.generatesSound = k.generatesB;
-        b.mute = k.muteB;
+        a.setMute(k.muteA);
+        c.setSoloSafe(k.soloSafeC);
+        b.setGeneratesSound(k.generatesB);
+        b.setMute(k.muteB);
         rig.order();
         auto out = rig.render({tone(0.1f), tone(0.2f), tone(0.3f)}, 4096);
         EXPECT_NEAR(level(out[0]), k.a, 1e-4) << k.what;
@@ -358,11 +358,11 @@ TEST(ChannelRouting, SendsFeedBusesAndHardwareBeforeOrAfterTheFader)
     {
         EngineRig rig;
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        c.faderGain = 0.5f;
-        c.sendTargets[0] = k.target;
-        c.sendGains[0] = k.gain;
-        c.sendPre[0] = k.pre;
-        c.sendMuted[0] = k.muted;
+        c.setFaderGain(0.5f);
+        c.setSendTarget(0, k.target);
+        c.setSendGain(0, k.gain);
+        c.setSendPre(0, k.pre);
+        c.setSendMuted(0, k.muted);
         auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputMonoId(1));
         rig.order();
         auto out = rig.render({tone(0.4f)}, 4096);
@@ -377,8 +377,8 @@ TEST(ChannelRouting, SendMovedToANewBusStartsFromSilence)
 {
     EngineRig rig;
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-    c.sendTargets[0] = IoRouting::sendIdForBus(1);
-    c.sendGains[0] = 1.0f;
+    c.setSendTarget(0, IoRouting::sendIdForBus(1));
+    c.setSendGain(0, 1.0f);
     rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputMonoId(1));
     rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::outputMonoId(2));
     rig.order();
@@ -386,7 +386,7 @@ TEST(ChannelRouting, SendMovedToANewBusStartsFromSilence)
     std::vector<Signal> out;
     for (int b = 0; b < 4; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
-    c.sendTargets[0] = IoRouting::sendIdForBus(2);
+    c.setSendTarget(0, IoRouting::sendIdForBus(2));
     rig.order(); // aux 2 now runs after the channel
     for (int b = 4; b < 6; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
@@ -419,14 +419,14 @@ TEST(ChannelRouting, CompensationDelaysShiftTheirPathsBySamples)
     {
         EngineRig rig(128, rate, 4, 6);
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
-        c.inputDelay = k.inputDelay;
-        c.outputDelay = k.outputDelay;
-        c.sendDelay[0] = k.sendDelay;
-        c.sendTargets[0] = IoRouting::sendIdForOutputPair(2);
-        c.sendGains[0] = 1.0f;
-        c.sendDelay[1] = k.secondSendDelay;
-        c.sendTargets[1] = IoRouting::sendIdForOutputPair(3);
-        c.sendGains[1] = 1.0f;
+        c.setInputDelay(k.inputDelay);
+        c.setOutputDelay(k.outputDelay);
+        c.setSendDelay(0, k.sendDelay);
+        c.setSendTarget(0, IoRouting::sendIdForOutputPair(2));
+        c.setSendGain(0, 1.0f);
+        c.setSendDelay(1, k.secondSendDelay);
+        c.setSendTarget(1, IoRouting::sendIdForOutputPair(3));
+        c.setSendGain(1, 1.0f);
         rig.order();
         auto out = rig.render({Signals::impulse(4096, 300)}, 4096);
         EXPECT_EQ(Signals::firstAbove(out[0], 0.1f), k.mainAt) << k.what;
@@ -445,7 +445,7 @@ TEST(ChannelRouting, ChangingTheDestinationCrossfadesWithinOneBlock)
     std::vector<Signal> out;
     for (int b = 0; b < 4; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
-    c.outputId = IoRouting::groupId(2);
+    c.setOutputId(IoRouting::groupId(2));
     for (int b = 4; b < 6; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
 
@@ -491,19 +491,19 @@ TEST(ChannelRouting, ExtraOutputsFollowTheRulesOfEachChannelType)
         if (k.type == 0)
         {
             auto& c = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-            c.extraOutputIds[3] = k.extraId;
+            c.setExtraOutputId(3, k.extraId);
         }
         else if (k.type == 3)
         {
             rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(1), IoRouting::groupId(3));
             auto& g = rig.add(ChannelType::group, 3, IoRouting::noInputId, IoRouting::noOutputId);
-            g.extraOutputIds[3] = k.extraId;
+            g.setExtraOutputId(3, k.extraId);
         }
         else
         {
             rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(1), IoRouting::masterId(3));
             auto& m = rig.add(ChannelType::master, 3, IoRouting::noInputId, IoRouting::noOutputId);
-            m.extraOutputIds[3] = k.extraId;
+            m.setExtraOutputId(3, k.extraId);
         }
         rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::outputPairId(2));
         rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(2));

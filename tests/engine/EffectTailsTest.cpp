@@ -35,19 +35,19 @@ struct EchoRig
         echo = owned.get();
         effect = std::move(owned);
         channel = &rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), channelOutput);
-        channel->inserts[0] = echo;
+        channel->setInsert(0, echo);
         rig.order();
     }
 
     /** The strip's side of removing the insert: clear the slot, then hand the effect over. */
     void removeAsTail(float gain)
     {
-        channel->inserts[0] = nullptr;
+        channel->setInsert(0, nullptr);
         rig.engine.addTailToEngine(std::move(effect), gain);
     }
     void removeAndRetire()
     {
-        channel->inserts[0] = nullptr;
+        channel->setInsert(0, nullptr);
         rig.engine.retire(std::move(effect));
     }
 

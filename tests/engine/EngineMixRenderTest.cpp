@@ -101,7 +101,7 @@ uint64_t renderMix(bool skipSilent, float& peak)
     auto insert = [&](Channel& c, int slot, std::unique_ptr<InsertEffect> fx)
     {
         fx->prepare(rate, block);
-        c.inserts[(size_t) slot] = fx.get();
+        c.setInsert(slot, fx.get());
         effects.push_back(std::move(fx));
     };
     std::vector<Channel*> all;
@@ -109,7 +109,7 @@ uint64_t renderMix(bool skipSilent, float& peak)
     {
         auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
                           IoRouting::busDestinationId(1 + (i - 1) % 4));
-        c.faderGain = 0.5f + 0.03f * (float) i;
+        c.setFaderGain(0.5f + 0.03f * (float) i);
         insert(c, 0, makeGate());
         insert(c, 1, channelEq());
         auto compressor = makeCompressor();
@@ -119,23 +119,27 @@ uint64_t renderMix(bool skipSilent, float& peak)
         // An uneven pan: the two sides differ.
         const float pan = (float) (i % 5) * 0.2f;
         for (int k = 0; k < 4; ++k)
-            c.panMatrixA[(size_t) k] = c.panMatrixB[(size_t) k] = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+        {
+            const float gain = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+            c.setPanMatrixA(k, gain);
+            c.setPanMatrixB(k, gain);
+        }
         all.push_back(&c);
     }
     for (int s = 0; s < 4; ++s)
     {
         auto& c = rig.add(ChannelType::audio, 17 + s, IoRouting::inputPairId(9 + s),
                           s < 2 ? IoRouting::groupId(1) : IoRouting::masterId(1));
-        c.faderGain = 0.7f;
+        c.setFaderGain(0.7f);
         insert(c, 0, channelEq());
         all.push_back(&c);
     }
-    all[2]->sendTargets[0] = IoRouting::sendIdForBus(5);
-    all[2]->sendGains[0] = 0.4f;
-    all[7]->sendTargets[1] = IoRouting::sendIdForBus(5);
-    all[7]->sendGains[1] = 0.6f;
-    all[7]->sendPre[1] = true;
-    all[17]->outputDelay = 300;
+    all[2]->setSendTarget(0, IoRouting::sendIdForBus(5));
+    all[2]->setSendGain(0, 0.4f);
+    all[7]->setSendTarget(1, IoRouting::sendIdForBus(5));
+    all[7]->setSendGain(1, 0.6f);
+    all[7]->setSendPre(1, true);
+    all[17]->setOutputDelay(300);
     auto& silent = rig.add(ChannelType::audio, 21, IoRouting::inputMonoId(23));
     auto& unplugged = rig.add(ChannelType::audio, 22, IoRouting::noInputId);
     all.push_back(&silent);
@@ -143,13 +147,13 @@ uint64_t renderMix(bool skipSilent, float& peak)
     for (int b = 1; b <= 5; ++b)
     {
         auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
-        aux.faderGain = 0.8f;
+        aux.setFaderGain(0.8f);
         all.push_back(&aux);
     }
     auto& group = rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
     all.push_back(&group);
     auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    master.faderGain = 0.9f;
+    master.setFaderGain(0.9f);
     all.push_back(&master);
     rig.order();
 
@@ -161,9 +165,9 @@ uint64_t renderMix(bool skipSilent, float& peak)
                              : Signals::noiseBursts(total, levels, 900 + 37 * i, 101u + (uint32_t) i));
 
     const std::vector<std::pair<int, std::function<void()>>> changes{
-        {20, [&] { all[0]->faderGain = 0.2f; }},   {40, [&] { all[3]->panMatrixA[0] = 0.3f; }},
-        {60, [&] { all[5]->mute = true; }},        {90, [&] { all[5]->mute = false; }},
-        {100, [&] { all[18]->polarity = true; }},  {120, [&] { all[2]->sendGains[0] = 0.0f; }},
+        {20, [&] { all[0]->setFaderGain(0.2f); }},  {40, [&] { all[3]->setPanMatrixA(0, 0.3f); }},
+        {60, [&] { all[5]->setMute(true); }},       {90, [&] { all[5]->setMute(false); }},
+        {100, [&] { all[18]->setPolarity(true); }}, {120, [&] { all[2]->setSendGain(0, 0.0f); }},
         {130, [&] { all[9]->fadeTarget = 0.0f; }},
     };
     const auto hash = hashBlocks(
@@ -176,8 +180,8 @@ uint64_t renderMix(bool skipSilent, float& peak)
         },
         metersOf(all, true), peak);
     for (auto* c : all)
-        for (auto& slot : c->inserts)
-            slot = nullptr;
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            c->setInsert(slot, nullptr);
     return hash;
 }
 } // namespace
@@ -213,20 +217,20 @@ uint64_t renderMonoBuses(float& peak)
         // Buses 1 and 2 take mono channels only; bus 3 a stereo channel among them; bus 4 one that moves.
         auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
                           IoRouting::busDestinationId(1 + (i - 1) % 4));
-        c.faderGain = 0.35f + 0.05f * (float) i;
+        c.setFaderGain(0.35f + 0.05f * (float) i);
         channels.push_back(&c);
         if (i == 6)
         {
             auto& wide =
                 rig.add(ChannelType::audio, 13, IoRouting::inputPairId(9), IoRouting::busDestinationId(3));
-            wide.faderGain = 0.6f;
+            wide.setFaderGain(0.6f);
             channels.push_back(&wide);
         }
     }
     for (int b = 1; b <= 4; ++b)
     {
         auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
-        aux.faderGain = 0.9f;
+        aux.setFaderGain(0.9f);
         auxes.push_back(&aux);
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
@@ -243,10 +247,10 @@ uint64_t renderMonoBuses(float& peak)
             // A channel of bus 4 crossfades to bus 1, mono all the way but on a ramp; later one of bus 2
             // goes to a side of its own.
             if (b == 16)
-                channels[3]->outputId = IoRouting::busDestinationId(1);
+                channels[3]->setOutputId(IoRouting::busDestinationId(1));
             if (b == 30)
                 for (int k = 0; k < 4; ++k)
-                    channels[1]->panMatrixA[(size_t) k] = k == 0 ? 0.8f : (k == 3 ? 0.2f : 0.0f);
+                    channels[1]->setPanMatrixA(k, k == 0 ? 0.8f : (k == 3 ? 0.2f : 0.0f));
         },
         metersOf(auxes, false), peak);
 }
@@ -293,17 +297,17 @@ uint64_t renderWideLevel(float& peak)
         auto& c = rig.add(ChannelType::audio, i,
                           stereo ? IoRouting::inputPairId(9 + i % 4) : IoRouting::inputMonoId(1 + i % 16),
                           destination);
-        c.faderGain = 0.2f + 0.007f * (float) i;
+        c.setFaderGain(0.2f + 0.007f * (float) i);
         if (i % 4 == 1)
         {
             const float pan = (float) (i % 5) * 0.2f;
             for (int k = 0; k < 4; ++k)
-                c.panMatrixA[(size_t) k] = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+                c.setPanMatrixA(k, k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f));
         }
         all.push_back(&c);
     }
-    all[20]->extraOutputIds[0] = IoRouting::masterId(1);
-    all[20]->outputId = IoRouting::masterId(2);
+    all[20]->setExtraOutputId(0, IoRouting::masterId(1));
+    all[20]->setOutputId(IoRouting::masterId(2));
     auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
     all.push_back(&aux);
     for (int m = 1; m <= 2; ++m)
@@ -319,9 +323,9 @@ uint64_t renderWideLevel(float& peak)
         [&](int b)
         {
             if (b == 12)
-                all[30]->outputId = IoRouting::masterId(2);
+                all[30]->setOutputId(IoRouting::masterId(2));
             if (b == 25)
-                all[30]->outputId = IoRouting::masterId(1);
+                all[30]->setOutputId(IoRouting::masterId(1));
         },
         metersOf(all, true), peak);
 }
@@ -356,21 +360,21 @@ uint64_t renderRunsIntoBuses(bool sums64, float& peak)
         auto& c = rig.add(ChannelType::audio, i,
                           stereo ? IoRouting::inputPairId(9 + i % 4) : IoRouting::inputMonoId(1 + i % 16),
                           IoRouting::busDestinationId(busOf(i)));
-        c.faderGain = 0.25f + 0.006f * (float) i;
+        c.setFaderGain(0.25f + 0.006f * (float) i);
         if (i % 5 == 2)
         {
             const float pan = (float) (i % 4) * 0.25f;
             for (int k = 0; k < 4; ++k)
-                c.panMatrixA[(size_t) k] = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
+                c.setPanMatrixA(k, k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f));
         }
         all.push_back(&c);
     }
-    all[40]->sendTargets[0] = IoRouting::sendIdForBus(2);
-    all[40]->sendGains[0] = 0.5f;
+    all[40]->setSendTarget(0, IoRouting::sendIdForBus(2));
+    all[40]->setSendGain(0, 0.5f);
     for (int b = 1; b <= busOf(strips); ++b)
     {
         auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
-        aux.faderGain = 0.3f;
+        aux.setFaderGain(0.3f);
         all.push_back(&aux);
     }
     all.push_back(&rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1)));
@@ -385,11 +389,11 @@ uint64_t renderRunsIntoBuses(bool sums64, float& peak)
         [&](int b)
         {
             if (b == 10)
-                all[5]->outputId = IoRouting::busDestinationId(3);
+                all[5]->setOutputId(IoRouting::busDestinationId(3));
             if (b == 18)
-                all[12]->faderGain = 0.9f;
+                all[12]->setFaderGain(0.9f);
             if (b == 24)
-                all[30]->outputId = IoRouting::busDestinationId(1);
+                all[30]->setOutputId(IoRouting::busDestinationId(1));
         },
         metersOf(all, true), peak);
 }
@@ -422,7 +426,7 @@ uint64_t renderInputStages(float& peak)
     auto insert = [&](Channel& c, int slot, std::unique_ptr<InsertEffect> fx)
     {
         fx->prepare(rate, rig.engine.getMaxBlock());
-        c.inserts[(size_t) slot] = fx.get();
+        c.setInsert(slot, fx.get());
         effects.push_back(std::move(fx));
     };
     auto compressor = []
@@ -434,27 +438,27 @@ uint64_t renderInputStages(float& peak)
     };
     std::vector<Channel*> all;
     auto& delayed = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
-    delayed.inputDelay = 200;
+    delayed.setInputDelay(200);
     insert(delayed, 0, makeGate());
     insert(delayed, 1, channelEq());
     insert(delayed, 2, compressor());
     auto& gained = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-    gained.inputGainTarget = 0.5f;
+    gained.setInputGainTarget(0.5f);
     insert(gained, 0, channelEq());
     auto& pair = rig.add(ChannelType::audio, 3, IoRouting::inputPairId(5), IoRouting::masterId(1));
-    pair.inputDelay = 64;
-    pair.highPassHz = 90.0f;
+    pair.setInputDelay(64);
+    pair.setHighPassHz(90.0f);
     insert(pair, 0, channelEq());
     insert(pair, 1, compressor());
     auto& halfPair = rig.add(ChannelType::audio, 4, IoRouting::inputPairId(12), IoRouting::masterId(1));
     insert(halfPair, 0, channelEq());
     auto& sender = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(3), IoRouting::busDestinationId(1));
-    sender.sendTargets[0] = IoRouting::sendIdForBus(2);
-    sender.sendGains[0] = 0.7f;
+    sender.setSendTarget(0, IoRouting::sendIdForBus(2));
+    sender.setSendGain(0, 0.7f);
     insert(sender, 0, compressor());
     for (auto* c : {&delayed, &gained, &pair, &halfPair, &sender})
     {
-        c->faderGain = 0.6f;
+        c->setFaderGain(0.6f);
         all.push_back(c);
     }
     for (int b = 1; b <= 2; ++b)
@@ -471,13 +475,13 @@ uint64_t renderInputStages(float& peak)
     for (int b = 0; b < stageBlocks; ++b)
     {
         if (b == 10)
-            gained.highPassHz = 120.0f;
+            gained.setHighPassHz(120.0f);
         if (b == 16)
-            sender.sendTargets[0] = 0;
+            sender.setSendTarget(0, 0);
         if (b == 20)
-            gained.inputGainTarget = 1.2f;
+            gained.setInputGainTarget(1.2f);
         if (b == 30)
-            pair.highPassHz = 20.0f;
+            pair.setHighPassHz(20.0f);
         const int n = lengths[b % (int) std::size(lengths)];
         out.clear();
         rig.runBlock(n, in, offset, &out);
@@ -489,8 +493,8 @@ uint64_t renderInputStages(float& peak)
             h.add(meter->exchange(0.0f));
     }
     for (auto* c : all)
-        for (auto& slot : c->inserts)
-            slot = nullptr;
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            c->setInsert(slot, nullptr);
     return h.value;
 }
 } // namespace

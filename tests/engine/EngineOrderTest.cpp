@@ -20,7 +20,7 @@ struct Channels
     {
         records[3].setType(ChannelType::master);
         for (int i = 0; i < 5; ++i)
-            records[(size_t) i].number.store(i + 1);
+            records[(size_t) i].setNumber(i + 1);
     }
     Channel& operator[](int i) { return records[(size_t) i]; }
 };

@@ -58,7 +58,7 @@ TEST_F(EngineRecorders, TheRetrospectiveRingRecordsMasterOneByDefault)
     EngineRig rig;
     rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    master.panMatrixA[0] = 0.25f; // the sides differ: left at a quarter, right whole
+    master.setPanMatrixA(0, 0.25f); // the sides differ: left at a quarter, right whole
     rig.order();
     const auto out = rig.render({Signals::noise(4096, 0.5f)}, 4096);
 
@@ -81,7 +81,7 @@ TEST_F(EngineRecorders, TheRetrospectiveRingRecordsAChosenSource)
         EngineRig rig;
         auto& channel =
             rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
-        channel.faderGain = 0.5f; // the channel source is taken before its fader
+        channel.setFaderGain(0.5f); // the channel source is taken before its fader
         rig.add(ChannelType::aux, 1, IoRouting::busSourceId(3), IoRouting::outputPairId(1));
         rig.order();
         rig.engine.retroRecorder().setSource(source);
@@ -185,7 +185,7 @@ TEST_F(EngineRecorders, APadRecordingTakesItsChannelUntilStopped)
 {
     EngineRig rig;
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    channel.faderGain = 0.25f;
+    channel.setFaderGain(0.25f);
     rig.order();
     auto& pads = rig.engine.samplePads();
     const auto input = Signals::noise(4096, 0.5f);
@@ -218,8 +218,8 @@ TEST_F(EngineRecorders, TheJamRoomSendIsPushedEveryBlockAndSilentWhileNothingFee
     EXPECT_EQ(Signals::peak(room.pushedLeft, 0, 2048), 0.0f);
     EXPECT_EQ(room.bridge.sendPeak.load(), 0.0f);
 
-    channel.extraOutputIds[0] = IoRouting::jamSendId;
-    channel.faderGain = 0.5f;
+    channel.setExtraOutputId(0, IoRouting::jamSendId);
+    channel.setFaderGain(0.5f);
     rig.render({tone}, 2048);
     room.bridge.sendPeak = 0.0f; // as the meter takes it, after the fader's ramp
     rig.render({tone}, 2048);
@@ -260,7 +260,7 @@ TEST_F(EngineRecorders, DeviceOutputsReachTheirDevicesWithTheirGainAndDelay)
     }
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputRouterId(1));
     for (int j = 1; j < 4; ++j)
-        channel.extraOutputIds[(size_t) (j - 1)] = IoRouting::outputRouterId(j + 1);
+        channel.setExtraOutputId((j - 1), IoRouting::outputRouterId(j + 1));
     rig.order();
 
     // A tone that starts at its peak 0.2 s in, so that its onset is one sample.
@@ -352,8 +352,8 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     engine.deviceOut(1).delayMs = 20.0f;
 
     auto& mic = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    mic.extraOutputIds[0] = IoRouting::jamSendId;
-    mic.extraOutputIds[1] = IoRouting::outputRouterId(2);
+    mic.setExtraOutputId(0, IoRouting::jamSendId);
+    mic.setExtraOutputId(1, IoRouting::outputRouterId(2));
     rig.add(ChannelType::audio, 2, IoRouting::samplePadsId, IoRouting::busDestinationId(1));
     rig.add(ChannelType::audio, 3, IoRouting::jamPeerId(2), IoRouting::masterId(1));
     rig.add(ChannelType::audio, 4, IoRouting::mediaPlayerId, IoRouting::masterId(1));
@@ -489,7 +489,7 @@ TEST_F(EngineRecorders, StartedRingsHoldEveryArmedChannelSampleExactAlsoFromNumb
     {
         auto& channel =
             rig.add(armed[i].type, armed[i].number, IoRouting::inputMonoId(i + 1), IoRouting::masterId(1));
-        channel.faderGain = 0.5f; // recorded before the fader
+        channel.setFaderGain(0.5f); // recorded before the fader
         inputs.push_back(Signals::noise(4096, 0.5f, (unsigned) i + 3));
         ids.push_back(IoRouting::recordingChannelId(armed[i].type, armed[i].number));
     }

@@ -125,7 +125,7 @@ Render renderDesk(bool skip)
         for (size_t slot = 0; slot < chain.size(); ++slot)
         {
             chain[slot]->prepare(rate, block);
-            channel.inserts[slot] = chain[slot].get();
+            channel.setInsert(slot, chain[slot].get());
             effects.push_back(std::move(chain[slot]));
         }
     };
@@ -172,8 +172,8 @@ Render renderDesk(bool skip)
                                         r.inserts[e].push_back(readInsert(*effects[e]));
                                 });
     for (auto* c : watched)
-        for (auto& slot : c->inserts)
-            slot = nullptr;
+        for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+            c->setInsert(slot, nullptr);
     return r;
 }
 
@@ -272,7 +272,7 @@ KeyRender renderKeyGivenAtRest(bool skip)
     auto compressor = makeCompressor();
     compressor->setParam(Compressor::threshold, -24.0f);
     compressor->prepare(rate, block);
-    strip.inserts[0] = compressor.get();
+    strip.setInsert(0, compressor.get());
     rig.order();
 
     const int total = keyBlocks * block;
@@ -289,7 +289,7 @@ KeyRender renderKeyGivenAtRest(bool skip)
          { compressor->extraKeySources[0].store(IoRouting::recordingChannelId(ChannelType::audio, 1)); }}};
     r.leftOut = RestRender::run(rig, {&strip}, in, block, keyBlocks, &r.out, changes,
                                 [&](int) { r.readings.push_back(readInsert(*compressor)); })[0];
-    strip.inserts[0] = nullptr;
+    strip.setInsert(0, nullptr);
     return r;
 }
 } // namespace
@@ -325,7 +325,7 @@ TEST(InsertRest, AnInsertAtRestShowsNoProcessingTimeUntilItRunsAgain)
     for (size_t slot = 0; slot < 2; ++slot)
     {
         inserts[slot]->prepare(rate, block);
-        strip.inserts[slot] = inserts[slot];
+        strip.setInsert(slot, inserts[slot]);
     }
     rig.order();
 
@@ -346,6 +346,6 @@ TEST(InsertRest, AnInsertAtRestShowsNoProcessingTimeUntilItRunsAgain)
                 ASSERT_EQ(times[(size_t) b][e], 0.0f) << "insert " << e << " at rest, block " << b;
         EXPECT_GT(times[total - 1][e], 0.0f) << "insert " << e << " running again";
     }
-    for (auto& slot : strip.inserts)
-        slot = nullptr;
+    for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+        strip.setInsert(slot, nullptr);
 }

@@ -38,12 +38,12 @@ TEST(LatencyCompensation, ImpulseThroughInsertsSendsAndAnAuxArrivesAtTheMasterIn
         rig.engine.effectSwitches().pdcEnabled = c.compensation;
         TestEffects::Latency lookAhead(128), aux(512);
         auto& slow = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-        slow.inserts[0] = &lookAhead;
-        slow.sendTargets[0] = IoRouting::sendIdForBus(1);
-        slow.sendGains[0] = 0.5f;
+        slow.setInsert(0, &lookAhead);
+        slow.setSendTarget(0, IoRouting::sendIdForBus(1));
+        slow.setSendGain(0, 0.5f);
         rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         auto& reader = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
-        reader.inserts[0] = &aux;
+        reader.setInsert(0, &aux);
         rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         rig.order();
         rig.engine.updatePdc();
@@ -57,7 +57,7 @@ TEST(LatencyCompensation, ImpulseThroughInsertsSendsAndAnAuxArrivesAtTheMasterIn
             EXPECT_EQ(found[i].first, c.expected[i].first);
             EXPECT_NEAR(found[i].second, c.expected[i].second, 1.0e-5f);
         }
-        slow.inserts[0] = nullptr;
-        reader.inserts[0] = nullptr;
+        slow.setInsert(0, nullptr);
+        reader.setInsert(0, nullptr);
     }
 }

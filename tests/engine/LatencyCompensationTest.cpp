@@ -43,7 +43,7 @@ TEST(LatencyCompensation, ParallelLiveInputsAreLinedUp)
     auto& slow = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
     auto& fast = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
     auto& quiet = rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
-    slow.inserts[2] = &lookAhead;
+    slow.setInsert(2, &lookAhead);
     rig.order();
     rig.engine.updatePdc();
     expectDelays(slow, {0, 0, 0}, "with the insert");
@@ -57,15 +57,15 @@ TEST(LatencyCompensation, ParallelLiveInputsAreLinedUp)
     EXPECT_EQ(Signals::firstAbove(out[1], 0.5f), 1256);
 
     // A muted live channel does not raise the target but is still delayed toward it.
-    slow.mute = true;
+    slow.setMute(true);
     rig.engine.updatePdc();
     expectDelays(fast, {0, 0, 0}, "the slow one muted");
     expectDelays(slow, {0, 0, 0}, "muted itself");
-    quiet.mute = true;
-    slow.mute = false;
+    quiet.setMute(true);
+    slow.setMute(false);
     rig.engine.updatePdc();
     expectDelays(quiet, {256, 0, 0}, "muted, delayed toward the others");
-    slow.inserts[2] = nullptr;
+    slow.setInsert(2, nullptr);
 }
 
 TEST(LatencyCompensation, SendsAndMainPathsMeetTheSlowestOfTheChannelsOwnPaths)
@@ -93,21 +93,21 @@ TEST(LatencyCompensation, SendsAndMainPathsMeetTheSlowestOfTheChannelsOwnPaths)
         auto& c =
             rig.add(ChannelType::audio, 1, k.live ? IoRouting::inputMonoId(1) : IoRouting::mediaPlayerId,
                     IoRouting::busDestinationId(1));
-        c.sendTargets[0] = IoRouting::sendIdForBus(2);
-        c.sendGains[0] = 0.5f;
+        c.setSendTarget(0, IoRouting::sendIdForBus(2));
+        c.setSendGain(0, 0.5f);
         if (k.channelLatency > 0)
-            c.inserts[0] = &own;
+            c.setInsert(0, &own);
         auto& mainAux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
         auto& sendAux = rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::masterId(1));
         if (k.mainChain > 0)
-            mainAux.inserts[0] = &onMain;
+            mainAux.setInsert(0, &onMain);
         if (k.sendChain > 0)
-            sendAux.inserts[0] = &onSend;
+            sendAux.setInsert(0, &onSend);
         rig.order();
         rig.engine.updatePdc();
         expectDelays(c, k.expected, k.what);
         for (auto& owned : rig.owned)
-            owned->inserts[0] = nullptr;
+            owned->setInsert(0, nullptr);
     }
 }
 
@@ -117,8 +117,8 @@ TEST(LatencyCompensation, OffMeansNoDelaysButLatenciesAreStillShown)
     TestEffects::Latency lookAhead(300);
     auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-    a.inserts[0] = &lookAhead;
-    b.inputDelay = 77; // left from an earlier run with compensation on
+    a.setInsert(0, &lookAhead);
+    b.setInputDelay(77); // left from an earlier run with compensation on
     rig.engine.updatePdc();
     EXPECT_EQ(a.insertLatency.load(), 300);
     expectDelays(b, {0, 0, 0}, "compensation off");
@@ -128,10 +128,10 @@ TEST(LatencyCompensation, OffMeansNoDelaysButLatenciesAreStillShown)
     rig.engine.updatePdc();
     EXPECT_EQ(b.inputDelay.load(), 32767);
     compensate(rig, false);
-    a.insertBypassed[0] = true;
+    a.setInsertBypassed(0, true);
     rig.engine.updatePdc();
     EXPECT_EQ(a.insertLatency.load(), 0);
-    a.inserts[0] = nullptr;
+    a.setInsert(0, nullptr);
 }
 
 TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
@@ -140,11 +140,11 @@ TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
     compensate(rig);
     TestEffects::Latency onMedia(64), onMaster(32), onGroup(16);
     auto& media = rig.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::masterId(1));
-    media.inserts[0] = &onMedia;
+    media.setInsert(0, &onMedia);
     auto& group = rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1));
-    group.inserts[0] = &onGroup;
+    group.setInsert(0, &onGroup);
     auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    master.inserts[0] = &onMaster;
+    master.setInsert(0, &onMaster);
     rig.engine.setPlayerOutIds({IoRouting::groupId(2)});
     rig.engine.updatePdc();
     EXPECT_EQ(rig.engine.playerPathLatency(), 32 + 64);
@@ -153,5 +153,5 @@ TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
     rig.engine.updatePdc();
     EXPECT_EQ(rig.engine.playerPathLatency(), 32 + 100);
     for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
+        c->setInsert(0, nullptr);
 }

@@ -65,7 +65,7 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          {
              r.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
              auto& a = r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-             a.sendTargets[0] = IoRouting::sendIdForBus(1);
+             a.setSendTarget(0, IoRouting::sendIdForBus(1));
          },
          {{"0/1"}, {"2/1"}}},
         {"a send id of 6001 names no bus",
@@ -73,7 +73,7 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          {
              r.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
              auto& a = r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-             a.sendTargets[0] = 6001;
+             a.setSendTarget(0, 6001);
          },
          {{"2/1", "0/1"}}},
         {"a group runs after the channels routed to it",
@@ -88,16 +88,16 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          {
              r.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
              auto& a = r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-             a.extraOutputIds[2] = IoRouting::groupId(1);
+             a.setExtraOutputId(2, IoRouting::groupId(1));
              auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(1));
-             b.extraOutputIds[0] = IoRouting::groupId(1);
+             b.setExtraOutputId(0, IoRouting::groupId(1));
          },
          {{"0/1", "0/2"}, {"3/1"}}},
         {"a side-chain key puts its source first",
          [&](EngineRig& r)
          {
              auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-             b.inserts[0] = &keyedByAudio1;
+             b.setInsert(0, &keyedByAudio1);
              r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
          },
          {{"0/1"}, {"0/2"}}},
@@ -105,7 +105,7 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          [&](EngineRig& r)
          {
              auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-             b.inserts[0] = &keyedByBus3;
+             b.setInsert(0, &keyedByBus3);
              r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
              r.add(ChannelType::audio, 3, IoRouting::inputMonoId(1), IoRouting::masterId(1));
          },
@@ -139,8 +139,8 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
         EXPECT_EQ(levelNames(rig.engine), k.expected) << k.what;
         EXPECT_TRUE(rig.engine.getLoopReport().isEmpty()) << k.what;
         for (auto& c : rig.owned)
-            for (auto& slot : c->inserts)
-                slot = nullptr;
+            for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+                c->setInsert(slot, nullptr);
     }
 }
 
@@ -152,8 +152,8 @@ TEST(ProcessingOrder, KeyOnlyLoopIsCutAndNotReported)
     onB.setParam(TestEffects::Gain::keyParam, (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
     auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-    a.inserts[1] = &onA;
-    b.inserts[0] = &onB;
+    a.setInsert(1, &onA);
+    b.setInsert(0, &onB);
     rig.order();
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/1", "0/2"}}));
     EXPECT_EQ(a.keyLoop.load(), 1);
@@ -167,16 +167,17 @@ TEST(ProcessingOrder, KeyOnlyLoopIsCutAndNotReported)
     EXPECT_EQ(a.keyLoop.load(), 0);
     EXPECT_EQ(b.keyLoop.load(), 0);
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/1"}, {"0/2"}}));
-    a.inserts[1] = b.inserts[0] = nullptr;
+    a.setInsert(1, nullptr);
+    b.setInsert(0, nullptr);
 }
 
 TEST(ProcessingOrder, FeedbackThroughBusesRunsLastAndIsReported)
 {
     EngineRig rig;
     auto& a = rig.add(ChannelType::audio, 1, IoRouting::busSourceId(6), IoRouting::masterId(1));
-    a.sendTargets[0] = IoRouting::sendIdForBus(5);
+    a.setSendTarget(0, IoRouting::sendIdForBus(5));
     auto& b = rig.add(ChannelType::audio, 2, IoRouting::busSourceId(5), IoRouting::masterId(1));
-    b.sendTargets[0] = IoRouting::sendIdForBus(6);
+    b.setSendTarget(0, IoRouting::sendIdForBus(6));
     rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.add(ChannelType::aux, 1, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     rig.order();
@@ -187,7 +188,7 @@ TEST(ProcessingOrder, FeedbackThroughBusesRunsLastAndIsReported)
                                           "[type 0 idx 2 in 5005 out 1 inBus 5 outBus 0 keys feeds 0/1] ");
 
     // The loop still sounds: each channel reads what the other left on the bus, one block late.
-    a.inputId = IoRouting::inputMonoId(1);
+    a.setInputId(IoRouting::inputMonoId(1));
     rig.order();
     EXPECT_TRUE(rig.engine.getLoopReport().isEmpty());
 }
@@ -196,9 +197,9 @@ TEST(ProcessingOrder, ChannelsDownstreamOfALoopFollowIt)
 {
     EngineRig rig;
     auto& a = rig.add(ChannelType::audio, 1, IoRouting::busSourceId(6), IoRouting::masterId(1));
-    a.sendTargets[0] = IoRouting::sendIdForBus(5);
+    a.setSendTarget(0, IoRouting::sendIdForBus(5));
     auto& b = rig.add(ChannelType::audio, 2, IoRouting::busSourceId(5), IoRouting::masterId(1));
-    b.sendTargets[0] = IoRouting::sendIdForBus(6);
+    b.setSendTarget(0, IoRouting::sendIdForBus(6));
     rig.add(ChannelType::aux, 1, IoRouting::busSourceId(5), IoRouting::groupId(2));
     rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1));
     rig.order();
@@ -216,14 +217,14 @@ TEST(ProcessingOrder, ControlChangesKeepTheOrderAndItsSignature)
     {
         const AudioEngine::LockHolder probe(rig.engine, "probe");
     }
-    a.faderGain = 0.2f;
-    a.panMatrixA[1] = 0.5f;
-    a.sendGains[2] = 0.7f;
+    a.setFaderGain(0.2f);
+    a.setPanMatrixA(1, 0.5f);
+    a.setSendGain(2, 0.7f);
     rig.order();
     EXPECT_EQ(rig.engine.getOrderSignature(), signature);
     EXPECT_STREQ(rig.engine.getLockHolder(), "probe"); // no new order was swapped in
 
-    a.sendTargets[2] = IoRouting::sendIdForBus(4);
+    a.setSendTarget(2, IoRouting::sendIdForBus(4));
     rig.order();
     EXPECT_NE(rig.engine.getOrderSignature(), signature);
 }

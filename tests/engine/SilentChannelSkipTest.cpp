@@ -57,17 +57,17 @@ Render renderMix(bool skip)
     auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2));
     auto& unplugged = rig.add(ChannelType::audio, 3, IoRouting::noInputId);
     auto& filtered = rig.add(ChannelType::audio, 4, IoRouting::inputMonoId(3), IoRouting::outputPairId(2));
-    filtered.highPassHz = 2000.0f;
-    filtered.lowPassHz = 3000.0f;
+    filtered.setHighPassHz(2000.0f);
+    filtered.setLowPassHz(3000.0f);
     auto& reverbed = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(4), IoRouting::outputPairId(3));
     ReverbEffect reverb;
     reverb.prepare(rate, block);
-    reverbed.inserts[0] = &reverb;
+    reverbed.setInsert(0, &reverb);
     auto& delayed = rig.add(ChannelType::audio, 6, IoRouting::inputPairId(2));
-    delayed.outputDelay = 3000;
+    delayed.setOutputDelay(3000);
     auto& sending = rig.add(ChannelType::audio, 7, IoRouting::inputMonoId(2));
-    sending.sendTargets[0] = IoRouting::sendIdForBus(1);
-    sending.sendGains[0] = 0.5f;
+    sending.setSendTarget(0, IoRouting::sendIdForBus(1));
+    sending.setSendGain(0, 0.5f);
     auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1));
     // Changed while left out, each change heard as its signal comes back.
     auto& returning = rig.add(ChannelType::audio, 8, IoRouting::inputMonoId(2));
@@ -77,29 +77,29 @@ Render renderMix(bool skip)
 
     // What happens to the silent channels, block by block.
     RestRender::Changes changes{
-        {10, [&] { quiet.faderGain = 0.5f; }},
-        {30, [&] { returning.highPassHz = 300.0f; }},
-        {32, [&] { returning.inputGainTarget = 0.5f; }},
-        {36, [&] { returning.faderGain = 0.25f; }},
-        {144, [&] { returning.outputId = IoRouting::outputMonoId(1); }},
+        {10, [&] { quiet.setFaderGain(0.5f); }},
+        {30, [&] { returning.setHighPassHz(300.0f); }},
+        {32, [&] { returning.setInputGainTarget(0.5f); }},
+        {36, [&] { returning.setFaderGain(0.25f); }},
+        {144, [&] { returning.setOutputId(IoRouting::outputMonoId(1)); }},
         {146, [&] { returning.fadeTarget = 0.5f; }},
-        {148, [&] { returning.polarity = true; }},
-        {12, [&] { quiet.polarity = true; }},
-        {14, [&] { quiet.panMatrixA[1] = 0.3f; }},
-        {16, [&] { unplugged.faderGain = 2.0f; }},
-        {60, [&] { quiet.mute = true; }},
+        {148, [&] { returning.setPolarity(true); }},
+        {12, [&] { quiet.setPolarity(true); }},
+        {14, [&] { quiet.setPanMatrixA(1, 0.3f); }},
+        {16, [&] { unplugged.setFaderGain(2.0f); }},
+        {60, [&] { quiet.setMute(true); }},
         {70, [&] { quiet.fadeTarget = 0.0f; }},
-        {80, [&] { quiet.mute = false; }},
+        {80, [&] { quiet.setMute(false); }},
         {90, [&] { quiet.fadeTarget = 1.0f; }},
         {100, [&] { live.solo = true; }},
         {110, [&] { live.solo = false; }},
-        {120, [&] { quiet.inputId = IoRouting::inputMonoId(3); }},
-        {130, [&] { quiet.inputId = IoRouting::inputMonoId(2); }},
-        {140, [&] { quiet.inputGainTarget = 2.0f; }},
-        {160, [&] { delayed.outputDelay = 0; }},
-        {170, [&] { quiet.sendTargets[1] = IoRouting::sendIdForBus(1); }},
-        {172, [&] { quiet.sendGains[1] = 1.0f; }},
-        {180, [&] { quiet.highPassHz = 500.0f; }},
+        {120, [&] { quiet.setInputId(IoRouting::inputMonoId(3)); }},
+        {130, [&] { quiet.setInputId(IoRouting::inputMonoId(2)); }},
+        {140, [&] { quiet.setInputGainTarget(2.0f); }},
+        {160, [&] { delayed.setOutputDelay(0); }},
+        {170, [&] { quiet.setSendTarget(1, IoRouting::sendIdForBus(1)); }},
+        {172, [&] { quiet.setSendGain(1, 1.0f); }},
+        {180, [&] { quiet.setHighPassHz(500.0f); }},
     };
 
     // As every writer of a record tells the block.
@@ -116,7 +116,7 @@ Render renderMix(bool skip)
     r.reverbSkipped = std::move(leftOut[1]);
     for (auto* c : all)
         r.skipped.push_back(c->skippedBlocks.load());
-    reverbed.inserts[0] = nullptr;
+    reverbed.setInsert(0, nullptr);
     return r;
 }
 
@@ -243,10 +243,10 @@ TEST(SilentChannelSkip, AChannelSilencedOverALiveInputRestsAndSoundsAgainAsInFul
     struct Case
     {
         const char* name;
-        std::atomic<bool> Channel::*silencer;
+        bool (Channel::*silence)(bool) noexcept;
     };
     constexpr int total = 60, silencedAt = 10, backAt = 40;
-    for (const auto& c : {Case{"muted", &Channel::mute}, Case{"leaving", &Channel::removing}})
+    for (const auto& c : {Case{"muted", &Channel::setMute}, Case{"leaving", &Channel::setRemoving}})
     {
         std::vector<Signal> outs[2];
         juce::int64 skipped = 0;
@@ -261,7 +261,7 @@ TEST(SilentChannelSkip, AChannelSilencedOverALiveInputRestsAndSoundsAgainAsInFul
             {
                 if (b == silencedAt || b == backAt)
                 {
-                    (voice.*c.silencer).store(b == silencedAt);
+                    (voice.*c.silence)(b == silencedAt);
                     voice.noteRecordChange();
                 }
                 rig.runBlock(block, {tone}, b * block, &outs[skip ? 1 : 0]);
@@ -331,20 +331,20 @@ SoundingRender renderSounding(bool skip)
     std::copy(early.begin(), early.end(), in[3].begin() + 70 * block + 5);
 
     auto& sounding = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
-    sounding.faderGain = 0.8f;
+    sounding.setFaderGain(0.8f);
     auto& postSend = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(1), IoRouting::outputPairId(2));
-    postSend.sendTargets[0] = IoRouting::sendIdForBus(2);
-    postSend.sendGains[0] = 0.5f;
+    postSend.setSendTarget(0, IoRouting::sendIdForBus(2));
+    postSend.setSendGain(0, 0.5f);
     auto& preSend = rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::outputPairId(2));
-    preSend.sendTargets[2] = IoRouting::sendIdForBus(2);
-    preSend.sendGains[2] = 0.7f;
-    preSend.sendPre[2] = true;
-    preSend.faderGain = 0.0f;
+    preSend.setSendTarget(2, IoRouting::sendIdForBus(2));
+    preSend.setSendGain(2, 0.7f);
+    preSend.setSendPre(2, true);
+    preSend.setFaderGain(0.0f);
     auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(2), IoRouting::outputPairId(3));
     auto& reverbed = rig.add(ChannelType::audio, 4, IoRouting::inputMonoId(4), IoRouting::outputPairId(3));
     ReverbEffect reverb;
     reverb.prepare(rate, block);
-    reverbed.inserts[0] = &reverb;
+    reverbed.setInsert(0, &reverb);
     // Silent all through: the reference for true silence on its meters.
     auto& idle = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(2));
     rig.order();
@@ -358,7 +358,7 @@ SoundingRender renderSounding(bool skip)
                                       for (size_t c = 0; c < all.size(); ++c)
                                           r.meters[c].push_back(takeChannelMeters(*all[c]));
                                   });
-    reverbed.inserts[0] = nullptr;
+    reverbed.setInsert(0, nullptr);
     return r;
 }
 } // namespace

@@ -24,17 +24,17 @@ struct Mixer
     Mixer()
     {
         rig.engine.effectSwitches().pdcEnabled = true;
-        live.sendTargets[0] = IoRouting::sendIdForBus(2);
-        live.sendGains[0] = 0.5f;
-        first.inserts[0] = &lookAhead;
-        busAux.inserts[0] = &auxLatency;
-        busAux.inserts[1] = &keyable;
+        live.setSendTarget(0, IoRouting::sendIdForBus(2));
+        live.setSendGain(0, 0.5f);
+        first.setInsert(0, &lookAhead);
+        busAux.setInsert(0, &auxLatency);
+        busAux.setInsert(1, &keyable);
     }
     ~Mixer()
     {
         for (auto& owned : rig.owned)
-            for (auto& slot : owned->inserts)
-                slot.store(nullptr);
+            for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+                owned->setInsert(slot, nullptr);
     }
 
     EngineRig rig;
@@ -123,18 +123,18 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
     };
     const Case cases[] = {
         {"nothing", [](Mixer&) {}, false, false},
-        {"a fader", [](Mixer& m) { m.live.faderGain = 0.25f; }, false, false},
-        {"a send's level, the send staying on", [](Mixer& m) { m.live.sendGains[0] = 0.8f; }, false, false},
-        {"a route", [](Mixer& m) { m.live.outputId = IoRouting::busDestinationId(2); }, true, true},
+        {"a fader", [](Mixer& m) { m.live.setFaderGain(0.25f); }, false, false},
+        {"a send's level, the send staying on", [](Mixer& m) { m.live.setSendGain(0, 0.8f); }, false, false},
+        {"a route", [](Mixer& m) { m.live.setOutputId(IoRouting::busDestinationId(2)); }, true, true},
         {"a send's target",
          [](Mixer& m)
          {
-             m.first.sendTargets[1] = IoRouting::sendIdForBus(1);
-             m.first.sendGains[1] = 0.5f;
+             m.first.setSendTarget(1, IoRouting::sendIdForBus(1));
+             m.first.setSendGain(1, 0.5f);
          },
          true, true},
-        {"a send switched off", [](Mixer& m) { m.live.sendMuted[0] = true; }, false, true},
-        {"a send turned down to nothing", [](Mixer& m) { m.live.sendGains[0] = 0.0f; }, false, true},
+        {"a send switched off", [](Mixer& m) { m.live.setSendMuted(0, true); }, false, true},
+        {"a send turned down to nothing", [](Mixer& m) { m.live.setSendGain(0, 0.0f); }, false, true},
         {"a channel added",
          [](Mixer& m) { m.rig.add(ChannelType::aux, 3, IoRouting::busSourceId(1), IoRouting::masterId(1)); },
          true, true},
@@ -148,20 +148,20 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
              for (auto* c : all)
              {
                  c->insertLatency = 0; // as a new record holds them
-                 c->inputDelay = 0;
-                 c->outputDelay = 0;
-                 for (auto& delay : c->sendDelay)
-                     delay = 0;
+                 c->setInputDelay(0);
+                 c->setOutputDelay(0);
+                 for (int send = 0; send < Channel::numSends; ++send)
+                     c->setSendDelay(send, 0);
                  m.rig.engine.addChannelToEngine(*c);
              }
          },
          true, true},
         {"a type", [](Mixer& m) { m.first.setType(ChannelType::instrument); }, true, true},
-        {"a number", [](Mixer& m) { m.sendAux.number = 4; }, true, true},
+        {"a number", [](Mixer& m) { m.sendAux.setNumber(4); }, true, true},
         {"an insert's latency changing by itself", [](Mixer& m) { m.auxLatency.delay = 512; }, false, true},
-        {"an insert bypassed", [](Mixer& m) { m.first.insertBypassed[0] = true; }, false, true},
-        {"an insert taken out", [](Mixer& m) { m.first.inserts[0] = nullptr; }, false, true},
-        {"the slowest live channel muted", [](Mixer& m) { m.live.mute = true; }, false, true},
+        {"an insert bypassed", [](Mixer& m) { m.first.setInsertBypassed(0, true); }, false, true},
+        {"an insert taken out", [](Mixer& m) { m.first.setInsert(0, nullptr); }, false, true},
+        {"the slowest live channel muted", [](Mixer& m) { m.live.setMute(true); }, false, true},
         {"compensation switched off", [](Mixer& m) { m.rig.engine.effectSwitches().pdcEnabled = false; },
          false, true},
         {"the player sent to a bus",
@@ -169,7 +169,7 @@ TEST(TickRebuild, EveryChangeIsPickedUpAtTheNextTickAndAnIdleTickRedoesNothing)
         {"an extra input taking the player",
          [](Mixer& m) { m.first.setExtraInputId(0, IoRouting::mediaPlayerId); }, false, true},
         {"an extra output to a bus",
-         [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true, true},
+         [](Mixer& m) { m.first.setExtraOutputId(0, IoRouting::busDestinationId(1)); }, true, true},
         {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true,
          false},
         {"a filter keyed by another channel",
@@ -214,23 +214,23 @@ TEST(TickRebuild, TheOrdersRecordsFindEveryChangeTheOrderIsMadeFromAndNothingEls
     };
     const Case cases[] = {
         {"nothing", [](Mixer&) {}, false},
-        {"a fader", [](Mixer& m) { m.live.faderGain = 0.25f; }, false},
-        {"a send's level", [](Mixer& m) { m.live.sendGains[0] = 0.8f; }, false},
-        {"a mute", [](Mixer& m) { m.live.mute = true; }, false},
-        {"an insert bypassed", [](Mixer& m) { m.first.insertBypassed[0] = true; }, false},
+        {"a fader", [](Mixer& m) { m.live.setFaderGain(0.25f); }, false},
+        {"a send's level", [](Mixer& m) { m.live.setSendGain(0, 0.8f); }, false},
+        {"a mute", [](Mixer& m) { m.live.setMute(true); }, false},
+        {"an insert bypassed", [](Mixer& m) { m.first.setInsertBypassed(0, true); }, false},
         {"a keyed filter's amount changing", [](Mixer& m) { m.busAux.sidechainFilters[0].amount = 0.5f; },
          false},
-        {"a route", [](Mixer& m) { m.live.outputId = IoRouting::busDestinationId(2); }, true},
-        {"an input", [](Mixer& m) { m.sendAux.inputId = IoRouting::busSourceId(1); }, true},
-        {"a send to a bus", [](Mixer& m) { m.first.sendTargets[1] = IoRouting::sendIdForBus(1); }, true},
+        {"a route", [](Mixer& m) { m.live.setOutputId(IoRouting::busDestinationId(2)); }, true},
+        {"an input", [](Mixer& m) { m.sendAux.setInputId(IoRouting::busSourceId(1)); }, true},
+        {"a send to a bus", [](Mixer& m) { m.first.setSendTarget(1, IoRouting::sendIdForBus(1)); }, true},
         {"a channel added",
          [](Mixer& m) { m.rig.add(ChannelType::aux, 3, IoRouting::busSourceId(1), IoRouting::masterId(1)); },
          true},
         {"a channel removed", [](Mixer& m) { m.rig.remove(m.sendAux); }, true},
         {"a type", [](Mixer& m) { m.first.setType(ChannelType::instrument); }, true},
-        {"a number", [](Mixer& m) { m.sendAux.number = 4; }, true},
-        {"an insert taken out", [](Mixer& m) { m.first.inserts[0] = nullptr; }, true},
-        {"an insert put in", [](Mixer& m) { m.live.inserts[2] = &m.keyable; }, true},
+        {"a number", [](Mixer& m) { m.sendAux.setNumber(4); }, true},
+        {"an insert taken out", [](Mixer& m) { m.first.setInsert(0, nullptr); }, true},
+        {"an insert put in", [](Mixer& m) { m.live.setInsert(2, &m.keyable); }, true},
         {"a key source", [](Mixer& m) { m.keyable.setParam(TestEffects::Gain::keyParam, 2.0f); }, true},
         {"a filter keyed by another channel",
          [](Mixer& m)
@@ -242,7 +242,7 @@ TEST(TickRebuild, TheOrdersRecordsFindEveryChangeTheOrderIsMadeFromAndNothingEls
         {"an extra input from a bus", [](Mixer& m) { m.first.setExtraInputId(0, IoRouting::busSourceId(2)); },
          true},
         {"an extra output to a bus",
-         [](Mixer& m) { m.first.extraOutputIds[0] = IoRouting::busDestinationId(1); }, true},
+         [](Mixer& m) { m.first.setExtraOutputId(0, IoRouting::busDestinationId(1)); }, true},
     };
     for (const auto& k : cases)
     {

@@ -55,11 +55,11 @@ struct BusyChannels
             channels.push_back(std::make_unique<AudioEngine::Channel>());
             auto& c = *channels.back();
             c.setType(ChannelType::audio);
-            c.number = 40 + n;
-            c.inputId = IoRouting::inputMonoId(1);
-            c.outputId = IoRouting::masterId(1);
-            c.inserts[0] = burns.back().get();
-            c.ready = true;
+            c.setNumber(40 + n);
+            c.setInputId(IoRouting::inputMonoId(1));
+            c.setOutputId(IoRouting::masterId(1));
+            c.setInsert(0, burns.back().get());
+            c.setReady(true);
             engine.addChannelToEngine(c);
         }
     }
@@ -67,7 +67,7 @@ struct BusyChannels
     {
         for (auto& c : channels)
         {
-            c->inserts[0] = nullptr;
+            c->setInsert(0, nullptr);
             engine.removeChannelFromEngine(*c);
         }
     }

@@ -83,14 +83,14 @@ TEST(ChannelMidiInputs, NameTheEffectThatTheChannelsEngineRecordPlaysInItsFirstS
     {
         for (auto* record : {&keys.engine, &held->engineChannel()})
         {
-            record->inserts[0].store(inFirst);
-            record->inserts[1].store(inSecond);
+            record->setInsert(0, inFirst);
+            record->setInsert(1, inSecond);
         }
         const auto inputs = ChannelMidiInputs::of(mixer);
         ASSERT_EQ(inputs.size(), 2u);
         EXPECT_EQ(inputs[0].firstInsert, inFirst) << "the first slot only";
         EXPECT_EQ(inputs[1].firstInsert, inFirst) << "a channel held alone plays its own";
     }
-    held->engineChannel().inserts[0].store(nullptr);
-    held->engineChannel().inserts[1].store(nullptr);
+    held->engineChannel().setInsert(0, nullptr);
+    held->engineChannel().setInsert(1, nullptr);
 }

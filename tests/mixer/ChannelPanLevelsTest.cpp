@@ -45,12 +45,12 @@ Levels measure(bool monoInput, double pan, float lawDb, bool withInsert)
     {
         eq = makeEqEffect(); // every band at 0 dB, both filters off
         eq->prepare(rate, block);
-        channel.inserts[0] = eq.get();
+        channel.setInsert(0, eq.get());
     }
     rig.order();
     const auto tone = Signals::sine(toneHz, rate, total, toneAmplitude);
     const auto out = rig.render({tone, tone}, total);
-    channel.inserts[0] = nullptr;
+    channel.setInsert(0, nullptr);
 
     auto levelOf = [](const std::vector<float>& x)
     {

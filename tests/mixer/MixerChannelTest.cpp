@@ -472,8 +472,8 @@ TEST(MixerChannel, ARestingChannelIsNotWrittenAgainButAHeadsMoveOrThePanLawReach
     r.model.publishChannel(r.member);
     auto& engine = r.engineOf(r.member);
     // What the engine holds is left alone while nothing moved: a stray value stays.
-    engine.faderGain = 0.25f;
-    engine.panMatrixA[0] = 0.125f;
+    engine.setFaderGain(0.25f);
+    engine.setPanMatrixA(0, 0.125f);
     EXPECT_FALSE(r.model.publishChannel(r.member).recordMoved);
     EXPECT_EQ(engine.faderGain.load(), 0.25f);
     EXPECT_EQ(engine.panMatrixA[0].load(), 0.125f);
@@ -1361,7 +1361,7 @@ TEST(MixerChannel, TheSlotsBypassAndSoundReachTheEngineInTheModelsPublishWithNoS
 
         // An engine record that strayed from the model's (the record's slot is not bypassed) is
         // set right by the next publish, though nothing in the model changed.
-        record.insertBypassed[0] = true;
+        record.setInsertBypassed(0, true);
         publish();
         EXPECT_FALSE(record.insertBypassed[0].load()) << c.what;
 

@@ -158,10 +158,10 @@ TEST_F(MidiInputControllerTest, OnlyAnInstrumentChannelWithAPortPlaysTheHostedIn
     for (const auto& c : cases)
     {
         PlayingChannelView audio(mixer, (int) ChannelType::audio, 1);
-        audio.engine.inserts[0].store(&instrument);
+        audio.engine.setInsert(0, &instrument);
         setMidiInput(ChannelType::audio, 1, "port-a", 0);
         PlayingChannelView shown(mixer, (int) c.type, 2);
-        shown.engine.inserts[0].store(c.insert);
+        shown.engine.setInsert(0, c.insert);
         setMidiInput(c.type, 2, c.port, c.midiChannel);
 
         const auto hosted = hostedRoutes();
@@ -185,8 +185,8 @@ TEST_F(MidiInputControllerTest, AnInstrumentChannelWithoutAStripPlaysFromTheInpu
     auto& second = addInstrument();
     PlayingChannelView keys(mixer, (int) ChannelType::instrument, 1);
     PlayingChannelView strings(mixer, (int) ChannelType::instrument, 2);
-    keys.engine.inserts[0].store(&first);
-    strings.engine.inserts[0].store(&second);
+    keys.engine.setInsert(0, &first);
+    strings.engine.setInsert(0, &second);
     EXPECT_TRUE(hostedRoutes().empty()) << "no route while the channels have no MIDI input";
 
     setMidiInput(ChannelType::instrument, 1, "port-b", 1);

@@ -57,7 +57,7 @@ struct Desk
     void markAll()
     {
         for (auto* s : strips)
-            s->engineChannel().inputGainTarget.store(mark);
+            s->engineChannel().setInputGainTarget(mark);
     }
     /** The mixer's state with one channel's input gain changed, as a scene or a step would hold it. */
     juce::var stateWithGain(int number, double db)
@@ -176,14 +176,14 @@ TEST(ChannelStripHandOver, TheMastersMonoMonitoringIsTheModelsReachesTheEngineOn
         << "projects and presets stay as they were";
 
     // At rest nothing is handed over again: a mark in the engine's channel survives.
-    channel.monoMaster.store(false);
+    channel.setMonoMaster(false);
     for (int i = 0; i < 3; ++i)
         tick();
     EXPECT_FALSE(channel.monoMaster.load());
 
     master.monoMonitorToggle().setToggleState(false, juce::sendNotificationSync);
     EXPECT_FALSE(mixer.model().shownValues(master).monoMonitor);
-    channel.monoMaster.store(true);
+    channel.setMonoMaster(true);
     tick();
     EXPECT_FALSE(channel.monoMaster.load()) << "switched off, the engine follows at the next tick";
 }

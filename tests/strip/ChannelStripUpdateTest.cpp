@@ -315,7 +315,7 @@ TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
     channel.insertLatency = 128;
     tickOf(voice);
     EXPECT_EQ(voice.latencyText().getText(), "2.7 ms");
-    channel.inputDelay = 512;
+    channel.setInputDelay(512);
     tickOf(voice);
     EXPECT_EQ(voice.latencyText().getText(), "2.7 +10.7 ms");
     EXPECT_TRUE(voice.latencyText().getTooltip().endsWith("PDC delay added: 10.7 ms"));
@@ -595,11 +595,11 @@ TEST(ChannelStripUpdate, ARestingTickHandsTheEngineNothingAndATurnedKnobReachesT
 
     // Marks the tick would overwrite if it handed the record over again.
     auto& channel = voice.engineChannel();
-    channel.inputGainTarget.store(0.125f);
-    channel.highPassHz.store(1234.0f);
-    channel.sendGains[0].store(0.375f);
-    channel.inputId.store(IoRouting::inputPairId(3));
-    channel.panMatrixB[0].store(0.5f);
+    channel.setInputGainTarget(0.125f);
+    channel.setHighPassHz(1234.0f);
+    channel.setSendGain(0, 0.375f);
+    channel.setInputId(IoRouting::inputPairId(3));
+    channel.setPanMatrixB(0, 0.5f);
     for (int i = 0; i < 3; ++i)
         tickOf(voice);
     EXPECT_EQ(channel.inputGainTarget.load(), 0.125f);
@@ -661,7 +661,7 @@ TEST(ChannelStripUpdate, AnInsertBypassChangedAfterRestReachesTheEngineAtTheNext
     }
 
     // The slot's bypass is the model's at every tick, whoever wrote the engine's.
-    channel.insertBypassed[2].store(false);
+    channel.setInsertBypassed(2, false);
     tickOf(voice);
     EXPECT_TRUE(channel.insertBypassed[2].load());
 }

@@ -32,8 +32,8 @@ public:
     {
         for (auto& c : owned)
         {
-            for (auto& slot : c->inserts)
-                slot.store(nullptr);
+            for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
+                c->setInsert(slot, nullptr);
             engine.removeChannelFromEngine(*c);
         }
     }
@@ -45,10 +45,10 @@ public:
         owned.push_back(std::make_unique<Channel>());
         auto& c = *owned.back();
         c.setType(type);
-        c.number = number;
-        c.inputId = inputId;
-        c.outputId = outputId;
-        c.ready = true;
+        c.setNumber(number);
+        c.setInputId(inputId);
+        c.setOutputId(outputId);
+        c.setReady(true);
         engine.addChannelToEngine(c);
         return c;
     }

@@ -22,7 +22,11 @@ inline void playAtUnity(AudioEngine::Channel& record, const ChannelSettings& set
     ChannelEngine::applyIo(settings, record);
     ChannelEngine::applyLevels(settings, record);
     ChannelEngine::applySwitches(false, false, false, false, record);
-    record.panMatrixA[0] = record.panMatrixA[3] = record.panMatrixB[0] = record.panMatrixB[3] = 1.0f;
-    record.panMatrixA[1] = record.panMatrixA[2] = record.panMatrixB[1] = record.panMatrixB[2] = 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float gain = k == 0 || k == 3 ? 1.0f : 0.0f;
+        record.setPanMatrixA(k, gain);
+        record.setPanMatrixB(k, gain);
+    }
     ChannelEngine::markPublished(record);
 }

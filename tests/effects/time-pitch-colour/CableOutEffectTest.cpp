@@ -55,14 +55,14 @@ struct RouterRig
         auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         (void) master;
         auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
-        channel.extraOutputIds[0] = IoRouting::jamSendId;
-        channel.inserts[0] = &fx;
+        channel.setExtraOutputId(0, IoRouting::jamSendId);
+        channel.setInsert(0, &fx);
         rig.order();
     }
     ~RouterRig()
     {
         for (auto& c : rig.owned)
-            c->inserts[0] = nullptr;
+            c->setInsert(0, nullptr);
     }
 
     /** Plays the signal on both sides of input pair 1; the main output's left side is kept. */

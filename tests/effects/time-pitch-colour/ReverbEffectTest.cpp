@@ -182,13 +182,13 @@ TEST(Reverb, RemovedFromItsSlotTheTailRingsOutThroughTheEngine)
     owned->prepare(48000.0, block);
     auto* reverb = owned.get();
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::noOutputId);
-    channel.inserts[0] = reverb;
+    channel.setInsert(0, reverb);
     rig.order();
     const auto burst = Signals::noise(4096, 0.5f);
     for (int b = 0; b < 32; ++b)
         rig.runBlock(block, {burst, burst}, b * block);
 
-    channel.inserts[0] = nullptr;
+    channel.setInsert(0, nullptr);
     rig.engine.addTailToEngine(std::move(owned), 1.0f);
     std::vector<EngineRig::Signal> out;
     for (int b = 0; b < 375; ++b) // one second

@@ -92,13 +92,13 @@ TEST_P(ReverbFamily, RemovedFromItsSlotTheTailRingsOutThroughTheEngine)
         if (juce::String(owned->paramInfo(p).name) == "Mix")
             owned->setParam(p, 100);
     auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::noOutputId);
-    channel.inserts[0] = owned.get();
+    channel.setInsert(0, owned.get());
     rig.order();
     const auto burst = Signals::noise(4096, 0.5f);
     for (int b = 0; b < 32; ++b)
         rig.runBlock(block, {burst, burst}, b * block);
 
-    channel.inserts[0] = nullptr;
+    channel.setInsert(0, nullptr);
     rig.engine.addTailToEngine(std::move(owned), 1.0f);
     std::vector<EngineRig::Signal> out;
     for (int b = 0; b < 38; ++b) // 0.1 s of silence in: what comes out is the tail

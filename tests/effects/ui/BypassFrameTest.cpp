@@ -277,7 +277,7 @@ TEST(BypassFrame, UndoAndRedoTakeBackAndRedoAnExtraKeyPickAndTheKeyFollows)
     auto comp = createEffect(4);
     comp->prepare(engine.sampleRate, engine.engine.getMaxBlock());
     comp->setParam(Compressor::knee, 0.0f);
-    quiet.inserts[0] = comp.get();
+    quiet.setInsert(0, comp.get());
     engine.order();
     // The channel at -10 dBFS keys itself; audio 1 at -3 dBFS, once it is a key too, turns it down more.
     const float quietAmp = 0.316f;
@@ -305,7 +305,7 @@ TEST(BypassFrame, UndoAndRedoTakeBackAndRedoAnExtraKeyPickAndTheKeyFollows)
     ASSERT_TRUE(rig.frame.historyStep(true)) << "Redo picks it again";
     EXPECT_EQ(comp->extraKeySources[0].load(), loud);
     EXPECT_NEAR(gainDb(), keyed, 0.1);
-    quiet.inserts[0] = nullptr;
+    quiet.setInsert(0, nullptr);
 }
 
 TEST(BypassFrame, BypassSwitchWritesAndFollowsTheSlot)

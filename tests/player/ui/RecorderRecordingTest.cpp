@@ -69,7 +69,7 @@ struct RecordingRig
         for (const auto& a : armed)
         {
             auto& channel = rig.add(a.type, a.number, IoRouting::inputMonoId(input), IoRouting::masterId(1));
-            channel.faderGain = 0.5f; // takes are recorded before the fader
+            channel.setFaderGain(0.5f); // takes are recorded before the fader
             inputs.push_back(Signals::noise(EngineRig::maxSamples, 0.5f, (uint32_t) input));
             ++input;
         }
