@@ -389,6 +389,11 @@ public:
         blocks shows what waking an idle one costs a block. Thread: the benchmark's, between blocks. */
     void setKeepAwake(bool awake) { keepAwake.store(awake, std::memory_order_relaxed); }
 
+    /** Blocks so far that started more than lateUs after their period, as a block the pool's idle
+        workers expected at its period and napped past. Thread: any. */
+    int blocksStartedLate() const noexcept { return lateBlocks.load(std::memory_order_relaxed); }
+    static constexpr int lateUs = 60;
+
     /** Runs the block there at its next period and returns its time in microseconds. Thread: the
         benchmark's. */
     double runBlock()
@@ -416,6 +421,8 @@ public:
             else
                 std::this_thread::sleep_until(due);
             const auto start = std::chrono::steady_clock::now();
+            if (start - due > std::chrono::microseconds(lateUs))
+                lateBlocks.fetch_add(1, std::memory_order_relaxed);
             block();
             const auto end = std::chrono::steady_clock::now();
             blockUs = std::chrono::duration<double, std::micro>(end - start).count();
@@ -428,6 +435,7 @@ private:
     std::function<void()> block;
     std::atomic<bool> pending{false};
     std::atomic<bool> keepAwake{false};
+    std::atomic<int> lateBlocks{0};
     double blockUs = 0.0;
 };
 
@@ -788,7 +796,9 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     finishing per block on 7 workers and on none ("finishUs", "finishOneUs"), and the time all 8 lanes
     spent on jobs per block, engine and ceiling ("engineLaneBusyUs", "ceilingLaneBusyUs"): their ratio
     beside that of "engineManyUs" over "ceilingManyUs" tells the jobs' own cost from the time lanes
-    spend waiting for a hand-out, for each other or for the in-order part; "load_average" is the
+    spend waiting for a hand-out, for each other or for the in-order part; "engineWakesPerBlock" (wakes
+    the blocks on 7 workers gave sleeping workers) and "engineLateBlockShare" (the share of those blocks
+    that started more than 60 us after their period) tell how often a lane starts late; "load_average" is the
     machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
     against the load each met. The time is the engine's block on 7 workers.
     The engine forks a level only when its channels' measured cost reaches the fork threshold (12 % of
@@ -816,7 +826,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     // Rounds in which the engine handed its level out in every timed block: see the case's comment.
     std::vector<bool> pooled;
     int unforkedBlocks = 0;
-    std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies;
+    std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies, wakesPerBlock, lateShares;
     double finishOneUs = 0.0;
     for (auto _ : state)
     {
@@ -834,6 +844,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         rig.engine->setMultiCore(workers);
         juce::int64 finishTicks = 0;
         const auto engineBusyBefore = laneBusyTicks(rig.engine->workerPool());
+        const int lateBefore = device.blocksStartedLate();
         int blocksRun = 0, unforked = 0;
         const double engineMany = meanBlockUs(
             device,
@@ -851,6 +862,11 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         engineBusies.push_back(juce::Time::highResolutionTicksToSeconds(
                                    laneBusyTicks(rig.engine->workerPool()) - engineBusyBefore) *
                                1.0e6 / (double) (blocksPerRun + settleBlocks));
+        lateShares.push_back((double) (device.blocksStartedLate() - lateBefore) /
+                             (double) (blocksPerRun + settleBlocks));
+        // A fresh pool for each round: its count is this round's.
+        wakesPerBlock.push_back((double) rig.engine->workerPool().wakesGiven() /
+                                (double) (blocksPerRun + settleBlocks));
         rig.engine->setMultiCore(0);
         finishes.push_back(CycleClock::toMicroseconds(finishTicks) / (double) (blocksPerRun + settleBlocks));
 
@@ -932,6 +948,12 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["engineManyUs"] = pooledOnly(engineManys);
     state.counters["ceilingOneUs"] = median(ceilingOnes);
     state.counters["ceilingManyUs"] = pooledOnly(ceilingManys);
+    // Per block on 7 workers: wakes the blocks gave workers still asleep at their start or hand-out (each
+    // such worker starts its lane late, and others take its jobs cold), and the share of blocks the device
+    // thread started more than 60 us after their period, which workers that expected them then had
+    // napped past.
+    state.counters["engineWakesPerBlock"] = pooledMean(wakesPerBlock);
+    state.counters["engineLateBlockShare"] = pooledMean(lateShares);
     state.counters["load_average"] = median(loads);
 }
 
