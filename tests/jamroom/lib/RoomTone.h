@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace veyratest
@@ -29,6 +31,8 @@ struct RoomTone
     long allocations = 0, locks = 0;
     /** Blocks of the last play for which the measured slot said it delivered received audio. */
     int delivered = 0;
+    /** Blocks of the last half second of the last play whose level was measured. */
+    int measured = 0;
     using Clock = std::chrono::steady_clock;
     /** The clock that paces the blocks, and the wait for a time on it; the tests of the pacing replace
         both. */
@@ -44,6 +48,14 @@ struct RoomTone
         in dB of the tone sent. */
     template <typename Audio> double play(int blocks, Audio&& audio)
     {
+        return play(blocks, audio, [] { return true; });
+    }
+
+    /** The same, with the level of only those blocks of the last half second for which inTime, asked
+        after each block (outside the audio thread's work), answers that the receiver played it from
+        frames that came in time. -400 dB when there is none. */
+    template <typename Audio, typename InTime> double play(int blocks, Audio&& audio, InTime&& inTime)
+    {
         constexpr auto period = std::chrono::milliseconds(10);
         // On the clock from the start of this play: never the time the run stood still since the last one
         // (a wait for the room) made up in one burst, which filled the room's send ring at once and left
@@ -51,6 +63,7 @@ struct RoomTone
         auto next = now();
         std::vector<float> lastHalfSecond;
         delivered = 0;
+        measured = 0;
         for (int n = 0; n < blocks; ++n)
         {
             for (int i = 0; i < block; ++i)
@@ -69,8 +82,11 @@ struct RoomTone
             }
             for (float x : other)
                 otherSlotSilent = otherSlotSilent && x == 0.0f;
-            if (n >= blocks - 50)
+            if (inTime() && n >= blocks - 50)
+            {
                 lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
+                ++measured;
+            }
             next += period;
             if (const auto at = now(); at - next > mostLateBlocks * period)
                 next = at + period;
@@ -82,6 +98,30 @@ struct RoomTone
 
     /** Whether the counters could count in this build (sanitizer builds leave them out). */
     static bool counting() { return AllocationCounter::available() && LockCounter::available(); }
+};
+
+/** Tells, block by block, whether the receiver played the block from frames that came in time, by the
+    count of frames it concealed: none in the block or in the 200 ms before it, the time Opus takes to
+    regain a tone's level after a concealed frame (it predicts each band's energy from the frames before,
+    which the decoder did not have). */
+struct InTimeWatch
+{
+    static constexpr int settleBlocks = 20;
+
+    explicit InTimeWatch(std::function<int64_t()> concealedFrames) : concealed(std::move(concealedFrames)) {}
+
+    bool operator()()
+    {
+        const int64_t now = concealed();
+        blocksSince = now == seen ? blocksSince + 1 : 0;
+        seen = now;
+        return blocksSince > settleBlocks;
+    }
+
+private:
+    std::function<int64_t()> concealed;
+    int64_t seen = 0;
+    int blocksSince = 0;
 };
 
 } // namespace veyratest

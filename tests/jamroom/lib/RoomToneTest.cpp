@@ -1,7 +1,9 @@
 #include "RoomTone.h"
+#include "StreamSimulation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -71,4 +73,59 @@ TEST(RoomTonePacing, ADeviceNeverMakesUpTheTimeItStoodStill)
     for (size_t i = 1; i < stalled.calls.size(); ++i)
         burst += stalled.calls[i] - stalled.calls[i - 1] < std::chrono::milliseconds(10) ? 1 : 0;
     EXPECT_LE(burst, veyratest::RoomTone::mostLateBlocks) << "a few late blocks at most";
+}
+
+// A room's path that holds the tone's frames once, in simulated time, for less and for more than the
+// receiver's buffer holds (the room's playout default, 50 ms). What comes later than that is concealed, as
+// on any network, and the concealment with Opus's slow way back to the level costs the whole last half
+// second more than a dB. The level of the audio played from frames that came in time is the tone's.
+TEST(RoomToneLevel, IsThatOfTheAudioPlayedFromFramesThatCameInTime)
+{
+    const struct
+    {
+        double holdMs;
+        bool concealed;
+    } holds[] = {{30.0, false}, {150.0, true}};
+    for (const auto& c : holds)
+    {
+        double level[2] = {};
+        int measured[2] = {};
+        int64_t late = 0;
+        for (const bool onlyInTime : {false, true})
+        {
+            StreamSimulation sim({.kind = norvex::veyra::CodecConfig::opus,
+                                  .bitrateKbps = 192,
+                                  .frameMs = 5.0,
+                                  .lowDelay = 1,
+                                  .redundancy = 1},
+                                 {.baseDelayMs = 1.0, .holdAtMs = 2600.0, .holdMs = c.holdMs}, 0.0, 48000.0,
+                                 veyratest::RoomTone::block);
+            sim.receiver().setPlayoutTargetMs(50.0f);
+            PacedRun device;
+            const auto audio = [&]
+            {
+                sim.run(0.01, [&](const float* block, int n, double)
+                        { std::copy(block, block + 2 * n, device.run.heard.begin()); });
+                return sim.receiver().statistics().playing;
+            };
+            veyratest::InTimeWatch inTime([&] { return sim.receiver().statistics().concealedFrames; });
+            level[onlyInTime] =
+                onlyInTime ? device.run.play(300, audio, inTime) : device.run.play(300, audio);
+            measured[onlyInTime] = device.run.measured;
+            late = sim.receiver().statistics().late;
+        }
+        EXPECT_EQ(late > 0, c.concealed) << c.holdMs;
+        EXPECT_NEAR(level[1], 0.0, 1.0) << c.holdMs;
+        if (c.concealed)
+        {
+            EXPECT_LT(level[0], -1.0) << "the half second with the concealment";
+            EXPECT_GT(measured[1], 0);
+            EXPECT_LT(measured[1], 50);
+        }
+        else
+        {
+            EXPECT_NEAR(level[0], 0.0, 1.0) << c.holdMs;
+            EXPECT_EQ(measured[1], 50);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "jamroom/lib/media/FrameEncoder.h"
 #include "jamroom/lib/media/ReceiveBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,9 @@ public:
         double lossRate = 0.0;
         double duplicateRate = 0.0;
         uint32_t seed = 1;
+        /** Frames sent in the holdMs from holdAtMs on reach the buffer together at its end, after the base
+            delay: a path that stalls once. */
+        double holdAtMs = -1.0, holdMs = 0.0;
     };
 
     StreamSimulation(const norvex::veyra::CodecConfig& codec, Network network, double senderPpm = 0.0,
@@ -96,7 +100,9 @@ private:
             const double sendTime = sent * frameUs;
             ++sent;
             const bool isLost = unit(random) < net.lossRate;
-            const double arrival = sendTime + net.baseDelayMs * 1000.0 + unit(random) * net.jitterMs * 1000.0;
+            double arrival = sendTime + net.baseDelayMs * 1000.0 + unit(random) * net.jitterMs * 1000.0;
+            if (sendTime >= net.holdAtMs * 1000.0 && sendTime < (net.holdAtMs + net.holdMs) * 1000.0)
+                arrival = std::max(arrival, (net.holdAtMs + net.holdMs + net.baseDelayMs) * 1000.0);
             const bool duplicate = unit(random) < net.duplicateRate;
             if (length == 0)
                 continue;

@@ -163,7 +163,25 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
         veyra_pull_audio(bob.handle.get(), otherSlot, run.other.data(), run.block, 48000.0);
         return got == 1;
     };
-    EXPECT_NEAR(run.play(300, audio), 0.0, 1.0);
+    // This room's path is the machine's own threads and sockets, and on a loaded machine they hold a frame
+    // longer than Bob's buffer now and then: the frames that come too late are concealed, as on any
+    // network. The tone's level is that of what he played from frames that came in time.
+    veyratest::InTimeWatch inTime(
+        [&]
+        {
+            int64_t concealed = 0;
+            bob.handle->transportHost->withTransport(
+                [&](norvex::veyra::Transport* t, bool)
+                { concealed = static_cast<int64_t>(t->peerById("alice-1").concealed); });
+            return concealed;
+        });
+    EXPECT_NEAR(run.play(300, audio, inTime), 0.0, 1.0);
+    // The silent plays measure every block, and the watch follows the stream through them too.
+    const auto everyBlock = [&]
+    {
+        inTime();
+        return true;
+    };
     EXPECT_GT(run.delivered, 200) << "the slot answers that it delivered received audio";
     EXPECT_TRUE(run.otherSlotSilent);
     EXPECT_GT(relay.forwarded(), 100u) << "the audio went through the relay";
@@ -185,12 +203,13 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
                               R"({"id":"bob-22","name":"Bob","you":true},{"id":"alice-1","muted":true}]}})";
     service.sendTo(1, muted);
     ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == (1u << slot); }));
-    EXPECT_LT(run.play(60, audio), -200.0);
+    EXPECT_LT(run.play(60, audio, everyBlock), -200.0);
     EXPECT_EQ(run.delivered, 0);
     service.sendTo(1, roomMessage(bob, alice));
     ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == 0; }));
-    EXPECT_NEAR(run.play(60, audio), 0.0, 1.0)
+    EXPECT_NEAR(run.play(60, audio, inTime), 0.0, 1.0)
         << "her slot kept moving while muted, so she is heard again at once";
+    EXPECT_EQ(run.delivered, 60);
 
     // Silenced in the transport itself, her stream still plays out, as silence.
     const auto silence = [&](int on)
@@ -199,10 +218,10 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
                                                  { t->setPeerSilenced("alice-1", on); });
     };
     silence(1);
-    EXPECT_LT(run.play(60, audio), -200.0);
+    EXPECT_LT(run.play(60, audio, everyBlock), -200.0);
     EXPECT_EQ(run.delivered, 60) << "the stream plays on";
     silence(0);
-    EXPECT_NEAR(run.play(60, audio), 0.0, 1.0);
+    EXPECT_NEAR(run.play(60, audio, inTime), 0.0, 1.0);
 }
 
 TEST(VeyraRoomAudio, PeersAreListedInSlotOrderWithTheRoomsFlagsAndNames)
