@@ -346,6 +346,23 @@ TEST_F(ChannelsControllerTest, ANewChannelGoesAfterTheLastSelectedOrBeforeAClosi
     EXPECT_EQ(channels.addChannel(ChannelType::audio)->getNumber(), 5);
 }
 
+// Guards against Add Channel taking the number of a channel the mixer holds without a strip: the new
+// strip would become that channel, with its record, and the held channel would be gone.
+TEST_F(ChannelsControllerTest, ANewChannelIsNumberedAboveTheChannelsHeldWithoutAStripToo)
+{
+    ChannelSettings held;
+    held.fader = -20.0;
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 4, "Held", held)));
+    ASSERT_EQ(strip(ChannelType::audio, 4), nullptr);
+
+    auto* added = channels.addChannel(ChannelType::audio);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->getNumber(), 5);
+    EXPECT_EQ(strip(ChannelType::audio, 4), nullptr) << "the held channel stays without a strip";
+    EXPECT_EQ(mixer.model().channelName((int) ChannelType::audio, 4).value_or(""), "Held");
+    EXPECT_DOUBLE_EQ(settingsOf(added).fader, ChannelSettings{}.fader);
+}
+
 TEST_F(ChannelsControllerTest, DeleteRefusesTheFirstMasterAndCountsTheInstrumentsAuxChannels)
 {
     auto* first = auxOfInstrument(1, 3);
