@@ -32,10 +32,10 @@ ChannelListController::ChannelListController(DocksController& docksToUse,
                                              ListedStripSelection& selectionToUse, MixerModel* sectionsToRead,
                                              SettingsFile& settingsFile, juce::Component& windowContentToUse,
                                              juce::Button& listButtonToUse, WindowLayout& layoutToUse,
-                                             Frame& frameToUse)
+                                             A11y::Announcer& announcerToUse)
     : docks(docksToUse), strips(stripsToList), selection(selectionToUse), sections(sectionsToRead),
       settings(settingsFile), windowContent(windowContentToUse), listButton(listButtonToUse),
-      layout(layoutToUse), frame(frameToUse)
+      layout(layoutToUse), announcer(announcerToUse)
 {
     listButton.onClick = [this] { toggleSidebar(); };
     docks.panels().channelList = this;
@@ -130,7 +130,7 @@ void ChannelListController::listChanged()
     layout.layOutAgain();
     docks.channelDockDivider().setVisible(docked != nullptr);
     layout.placeColumnsAgain();
-    frame.announceDocks(Lang::tr(open ? "Channels window open" : "Channels window closed"));
+    announcer.announce(Lang::tr(open ? "Channels window open" : "Channels window closed"), false);
 }
 
 void ChannelListController::setChannelsDocked(bool dockedNow)

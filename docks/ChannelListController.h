@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/A11y.h"
 #include "app/WindowPlace.h"
 #include "docks/ChannelListSwitch.h"
 #include "docks/DocksController.h"
@@ -26,27 +27,19 @@ class Window;
     on-top choice, and whether the list was open at the last exit ("channelSidebar"). The docked list's
     width, fold and divider are the docks controller's, which reopen the list at the start through this
     controller while it lives and give the list its way to the strips it is handed and to the list's own
-    settings; the window it sits in gives it its content, the Channels button and its layout, and speaks for
-    it (`Frame`). Thread: message */
+    settings; the window it sits in gives it its content, the Channels button and its layout, and the docks'
+    voice speaks for it. Thread: message */
 class ChannelListController : public ChannelListSwitch
 {
 public:
-    /** What stays the window's: its voice. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** Says a change of the list to the screen reader. */
-        virtual void announceDocks(const juce::String& text) = 0;
-    };
-
     /** The list shows and hides `strips` and chooses among them through `selection`, both of which outlive
         the controller; `sections` is the model the list's section bar reads, may be null. The Channels
-        button opens and closes the list from here on, until the controller goes. */
+        button opens and closes the list from here on, until the controller goes. A change of the list is
+        said through `announcer`. */
     ChannelListController(DocksController& docks, DocksController::ListedStrips& strips,
                           ListedStripSelection& selection, MixerModel* sections, SettingsFile& settings,
                           juce::Component& windowContent, juce::Button& listButton, WindowLayout& layout,
-                          Frame& frame);
+                          A11y::Announcer& announcer);
     ~ChannelListController() override;
 
     /** Opens the list where it lives ("channelsDocked") when it is closed, else closes it; then lays out,
@@ -81,7 +74,7 @@ private:
     juce::Component& windowContent;
     juce::Button& listButton;
     WindowLayout& layout;
-    Frame& frame;
+    A11y::Announcer& announcer;
     std::unique_ptr<ChannelSidebarUi::Panel> docked;
     std::unique_ptr<ChannelSidebarUi::Window> window;
     WindowPlace::SettledSave place;

@@ -1,18 +1,21 @@
 #include "docks/SidebarPagesController.h"
 
 #include "app/Lang.h"
+#include "app/WindowLayout.h"
 #include "docks/DocksController.h"
 #include "docks/RightBar.h"
 #include "player/ui/MediaChannel.h"
+#include "pads/ui/PadDock.h"
 #include "player/ui/MediaPage.h"
 #include "strip/ChannelStrip.h"
 #include "strip/MixerStrips.h"
 
 SidebarPagesController::SidebarPagesController(DocksController& docksToUse, SideDocks::RightBar& bar,
                                                MixerStrips& mixerToRead, MediaChannel& mediaChannel,
-                                               MediaPage& mediaPage, Frame& frameToUse)
+                                               MediaPage& mediaPage, WindowLayout& layoutToUse,
+                                               A11y::Announcer& announcerToUse, Frame& frameToUse)
     : docks(docksToUse), rightBar(bar), mixer(mixerToRead), channel(mediaChannel), media(mediaPage),
-      frame(frameToUse)
+      layout(layoutToUse), announcer(announcerToUse), frame(frameToUse)
 {
     // The sidebar's page, its splits and its bottom tab are kept in the settings from the start, so the
     // page the stored layout restores is written back as the sidebar took it.
@@ -94,7 +97,7 @@ void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
         return;
     if (pinned)
         rightBar.setPage(SideDocks::RightBar::mediaPage, true);
-    frame.announceDocks(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"));
+    announcer.announce(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"), false);
 }
 
 bool SidebarPagesController::mediaPinnedNow() const noexcept
@@ -117,4 +120,26 @@ void SidebarPagesController::meterSuitePinned()
 {
     if (docks.sizes().rightBarCollapsed)
         docks.setRightBarCollapsed(false);
+}
+
+void SidebarPagesController::placePadDock(PadDock* dock)
+{
+    if (dock != nullptr)
+    {
+        rightBar.addAndMakeVisible(*dock);
+        rightBar.padsPanel = dock;
+        rightBar.padsPinned = true;
+    }
+    else
+    {
+        // The hidden listing leaves the sidebar; the object stays.
+        rightBar.padsPinned = false;
+        if (auto* shown = rightBar.padsPanel.getComponent())
+            rightBar.removeChildComponent(shown);
+    }
+    // A width left over from a drag or a fold must not be the start of the next step.
+    docks.sizes().padDockRequest = docks.sizes().padDockWidth;
+    if (dock != nullptr)
+        rightBar.setPage(SideDocks::RightBar::padsPage, true);
+    layout.placeColumnsAgain();
 }

@@ -2,13 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/A11y.h"
 #include "docks/MediaPin.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
+#include "pads/ui/PadListingPlace.h"
 
 class DocksController;
 class MediaChannel;
 class MediaPage;
 class MixerStrips;
+class WindowLayout;
 
 namespace SideDocks
 {
@@ -16,29 +19,30 @@ class MediaCompact;
 class RightBar;
 } // namespace SideDocks
 
-/** The right sidebar's Media page: the media player pinned into it or left to the Media window, its
-    hooks (open the Media window, unpin, name an effect's channel), the pin restored as it was left, and
-    the sidebar unfolded for a Meter Suite pinned into it (its editor's `PinListener`). The pin itself is
-    kept by the docks controller; the Media window is reached through the media player's `MediaPage`, the
-    window the sidebar sits in only through `Frame`.
+/** The right sidebar's pages: the media player pinned into the Media page or left to the Media window,
+    its hooks (open the Media window, unpin, name an effect's channel), the pin restored as it was left,
+    the pad listing placed on the Sample Pads page (`PadListingPlace`), and the sidebar unfolded for a
+    Meter Suite pinned into it (its editor's `PinListener`). The pin itself is kept by the docks
+    controller; the Media window is reached through the media player's `MediaPage`; the columns beside the
+    sidebar are placed again through the window's layout, and its changes are said through the docks'
+    voice. Of the window itself only its age is asked (`Frame`).
     Thread: message */
-class SidebarPagesController : public MediaPin, public MeterSuiteEffect::PinListener
+class SidebarPagesController : public MediaPin, public MeterSuiteEffect::PinListener, public PadListingPlace
 {
 public:
-    /** Only the window's own parts: its age since the start and its screen-reader voice. */
+    /** Only the window's own part: its age since the start. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
         /** Whether the start-up quiet time is over, after which a pin adds a Media channel. */
         virtual bool mediaChannelQuietOver() = 0;
-        /** Says a change of the docks to the screen reader. */
-        virtual void announceDocks(const juce::String& text) = 0;
     };
 
     /** A pin adds the Media channel through `channel` when there is none. */
     SidebarPagesController(DocksController& docks, SideDocks::RightBar& rightBar, MixerStrips& mixer,
-                           MediaChannel& channel, MediaPage& media, Frame& frame);
+                           MediaChannel& channel, MediaPage& media, WindowLayout& layout,
+                           A11y::Announcer& announcer, Frame& frame);
     ~SidebarPagesController() override;
 
     /** Fills the right sidebar's hooks and restores the media player's pin as it was left: the stored
@@ -61,6 +65,9 @@ public:
     void pinMediaForSet();
     /** A Meter Suite was pinned into the right sidebar: a folded sidebar opens to show it. */
     void meterSuitePinned() override;
+    /** The listing goes on the Sample Pads page, which turns to it, or (null) off the sidebar, the object
+        kept; a width left from a drag or a fold is dropped, and the columns are placed again. */
+    void placePadDock(PadDock* dock) override;
 
 private:
     DocksController& docks;
@@ -68,6 +75,8 @@ private:
     MixerStrips& mixer;
     MediaChannel& channel;
     MediaPage& media;
+    WindowLayout& layout;
+    A11y::Announcer& announcer;
     Frame& frame;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SidebarPagesController)

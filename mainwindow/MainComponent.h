@@ -23,6 +23,8 @@
 #include "docks/ChannelListController.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
+#include "docks/DeviceStatusView.h"
+#include "docks/DocksAnnouncer.h"
 #include "docks/DocksController.h"
 #include "docks/PadDockDivider.h"
 #include "docks/RetroController.h"
@@ -50,6 +52,7 @@
 #include "app/Lang.h"
 #include "mixer/MixerEngineHost.h"
 #include "engine/HardwareSetup.h"
+#include "jamroom/client/ui/JamPeerStrips.h"
 #include "jamroom/client/ui/JamRoomController.h"
 #include "jamroom/client/ui/JamRoomTabController.h"
 #include "pads/ui/PadsController.h"
@@ -146,13 +149,9 @@ class MainComponent : public juce::Component,
                       private VellHelp::Listener,
                       private ThemeController::Frame,
                       private HelpController::Frame,
-                      private JamRoomController::Frame,
                       private WindowLayout,
-                      private ChannelListController::Frame,
                       private SidebarPagesController::Frame,
                       private WindowSetsController::Host,
-                      private PadsController::Frame,
-                      private SetupController::Frame,
                       private MixerStateController::Frame,
                       private HardwareController::Frame
 {
@@ -872,8 +871,6 @@ public:
     static constexpr int setupIndonesianItem = SetupController::indonesianItem;
     static constexpr int setupGlitchLogItem = SetupController::glitchLogItem;
     static constexpr int setupResetItem = SetupController::resetItem;
-    /** Whether the next Setup menu is the maintenance one (tests; else the Alt key decides). */
-    std::function<bool()> setupMenuAltHook;
 
     /** Restores the Output Router's routes from the settings. */
     void loadDeviceOuts() { setupController.loadDeviceOuts(); }
@@ -898,8 +895,6 @@ public:
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* getDeviceOutEditor() const noexcept { return setupController.deviceOutEditor(); }
 
-    /** Shows a file selected in the desktop's file manager; tests replace it. */
-    std::function<void(const juce::File&)> revealFileHook;
     /** Writes "AudioDiagnostics.txt": the set-up, the engine's counters and its newest block records. */
     void writeAudioDiagnostics() { setupController.writeAudioDiagnostics(); }
     /** The report's file in the data folder. */
@@ -910,8 +905,6 @@ public:
     /** Opens the Reset window (made on first use, then only hidden). */
     void showResetWindow() { setupController.showResetWindow(); }
     juce::Component* getResetWindow() const noexcept { return setupController.resetWindow(); }
-    /** Where the reset request goes; tests point it elsewhere. */
-    std::function<juce::File()> resetRequestFileHook;
 
     /** Carries out an item of the media-output menus (700 clears, others toggle their destination). */
     void togglePlayerOutput(int item) { setupController.togglePlayerOutput(item); }
@@ -1297,11 +1290,11 @@ private:
     /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
     ThemeController themeController{
         settings, *this, toolbar.themeButton(), toolbar.previousTheme(), toolbar.nextTheme(), *this};
+    /** What the channels list and the sidebar pages say of their changes, over this window. */
+    DocksAnnouncer docksAnnouncer{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
     ChannelListController channelList{
-        docks, mixer, stripFocus, &mixer.model(), settings, *this, toolbar.channelsButton(), *this, *this};
-    // The channels list's way into this window.
-    void announceDocks(const juce::String& text) override;
+        docks, mixer, stripFocus, &mixer.model(), settings, *this, toolbar.channelsButton(), *this, docksAnnouncer};
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
     /** The window's layout as its controllers ask for it again: all of it, or the columns and the strips
@@ -1354,8 +1347,7 @@ private:
                                     settings,
                                     *this,
                                     toolbar.setupButton(),
-                                    toolbar.aboutButton(),
-                                    *this};
+                                    toolbar.aboutButton()};
     /** The project's file, its File commands, the title and the quit request. */
     ProjectsController projects{
         session.remoteGuard(), undoController,        engine.samplePads(), session, settings, *this,
@@ -1364,13 +1356,10 @@ private:
     void installSetupHooks();
     /** Closes the setup windows and the audio device selector; from the destructor. */
     void dropSetupHooks();
-    // The set-up's way into this window (mainwindow/MainComponentSetupFrame.cpp).
-    bool setupMenuAltHeld() override;
-    void revealSetupFile(const juce::File& file, std::function<void()> notShown) override;
-    juce::File resetRequestTarget() override;
-    // The hardware's way into this window (mainwindow/MainComponentHardwareFrame.cpp).
-    void deviceFiguresChanged() override { updateDeviceStatus(); }
+    // The hardware's way into this window: the start-up's notices wait for its age.
     juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
+    /** The status bar's device label and sample-rate indicator as the hardware shows its figures. */
+    DeviceStatusView deviceStatusView{deviceStatus, sampleRateIndicator};
     /** The sync choice, the sync menu and the sync indicator's state; after the tempo it takes back and
         the settings file it keeps the choice in. */
     SyncController syncController{engine.midiSync(), syncIndicator, tempoController, settings};
@@ -1386,7 +1375,8 @@ private:
     /** The set-up, the Hardware window and the device figures; after the device manager, the mixer and
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter,   {undoController, projects},
-                                          settings,      *this, deviceStatus, *this};
+                                          settings,      *this, deviceStatus, deviceStatusView,
+                                          *this};
     /** The CPU meter's snapshot, hooks and refresh; after the hardware whose device load it shows. */
     MetersController metersController{engine, cpuMeter, hardwareController, settings};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
@@ -1493,18 +1483,13 @@ private:
     WebRemoteController webRemoteController{
         webRemote, {scenesController, keyCommandsController, *keyRegistry, undoController}, *this};
 
-    // The jam room's way into this window (MainComponentSidebar.cpp).
-    void jamPeersChanged() override;
+    /** The strips' jam-room names, which follow the room's people. */
+    JamPeerStrips jamPeerStrips{mixer};
     /** The jam room and remote help over the session's client; after the device manager its bell plays
         through, its views taken down by the destructor before the window's go. */
-    JamRoomController jamRoomController{session.jamRoom(),
-                                        session.remoteGuard(),
-                                        deviceManager,
-                                        settings,
-                                        *this,
-                                        accountButton,
-                                        *this,
-                                        *this};
+    JamRoomController jamRoomController{
+        session.jamRoom(), session.remoteGuard(), deviceManager, settings, *this, accountButton, *this,
+        jamPeerStrips};
     /** The engine's host, given to the engine while the window lives; after the mixer, the hardware set-up
         and the jam room it answers from. */
     MixerEngineHost engineHost{mixer.model(),      hardwareController.setup(),
@@ -1512,8 +1497,9 @@ private:
                                Lang::engineText(), [this] { hardwareController.portNamesChanged(); }};
     // The right sidebar's pages and the account button.
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
-    /** The right sidebar's Media page: the player's pin and the sidebar's hooks. */
-    SidebarPagesController sidebarPages{docks, rightBar, mixer, channelsController, mediaController, *this};
+    /** The right sidebar's pages: the player's pin, the pad listing's place and the sidebar's hooks. */
+    SidebarPagesController sidebarPages{docks,           rightBar, mixer,          channelsController,
+                                        mediaController, *this,    docksAnnouncer, *this};
     /** What the owners above offer this window's controls in the session's registry (given in the
         constructor); after them, so the offers are taken back before any of them goes. */
     WindowServices::Offers serviceOffers{session.windowServices()};
@@ -1523,13 +1509,11 @@ private:
         before the jam-room client does. */
     JamRoomTabController jamRoomTab{jamRoomController, rightBar, docks, accountButton,
                                     updates,           settings, *this};
-    // The pads' way into this window (MainComponentPadDock.cpp).
-    void placePadDock(PadDock* dock) override;
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
     PadsController padsController{
         engine.samplePads(),  docks, channelsController, mixer.model(), engine.ioNames(), settings, *this,
-        toolbar.padsButton(), *this};
+        toolbar.padsButton(), sidebarPages};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

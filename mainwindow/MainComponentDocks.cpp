@@ -16,11 +16,6 @@ void MainComponent::loadDockSettings()
     docks.loadSettings();
 }
 
-void MainComponent::announceDocks(const juce::String& text)
-{
-    A11y::announce(*this, text, false);
-}
-
 void MainComponent::setPadDockWidth(int width)
 {
     docks.setPadDockWidth(width);

@@ -16,12 +16,7 @@ void MainComponent::installHardwareHooks()
 
 void MainComponent::updateDeviceStatus()
 {
-    const auto figures = hardwareController.updateDeviceFigures();
-    deviceStatus.setText(figures.text, juce::dontSendNotification);
-    // Without a device the figures have no tip: the last device's stays.
-    if (figures.tooltip.isNotEmpty())
-        deviceStatus.setTooltip(figures.tooltip);
-    sampleRateIndicator.setSampleRate(figures.sampleRate);
+    hardwareController.showDeviceFigures();
 }
 
 void MainComponent::showSampleRateMenu()

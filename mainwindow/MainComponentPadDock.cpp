@@ -1,13 +1,6 @@
-// The main window as the frame of the pads: the pad listing's place in the sidebar beside the master
-// channel and the pinning of the pads.
+// The main window's names for the pads: the pad listing beside the master channel and the pinning of
+// the pads; the sidebar's pages place the listing.
 #include "mainwindow/MainComponent.h"
-
-#include "pads/ui/PadDock.h"
-
-namespace
-{
-constexpr int samplePadsPage = 1;
-} // namespace
 
 void MainComponent::showPadDock(bool show)
 {
@@ -22,32 +15,6 @@ void MainComponent::setPadsPinned(bool pinned)
 void MainComponent::showSamplePads()
 {
     padsController.showPads();
-}
-
-void MainComponent::placePadDock(PadDock* dock)
-{
-    if (dock != nullptr)
-    {
-        rightBar.addAndMakeVisible(*dock);
-        rightBar.padsPanel = dock;
-        rightBar.padsPinned = true;
-    }
-    else
-    {
-        // The hidden listing leaves the sidebar; the object stays.
-        rightBar.padsPinned = false;
-        if (auto* shown = padsController.dock())
-            rightBar.removeChildComponent(shown);
-    }
-    // A width left over from a drag or a fold must not be the start of the next step.
-    docks.sizes().padDockRequest = docks.sizes().padDockWidth;
-    if (dock != nullptr)
-        rightBar.setPage(samplePadsPage, true);
-    if (stripArea.getWidth() > 0)
-    {
-        layoutColumns();
-        layoutStrips(false);
-    }
 }
 
 void MainComponent::layoutPadDock()

@@ -1,9 +1,6 @@
-// The main window as the frame of the set-up: the Alt key of the maintenance menu, the file manager and
-// where the reset request is written; the quit after it is the session's.
+// The main window's set-up: the device outputs restored as it starts and the set-up's windows closed as
+// it goes; the Alt key, the file manager and the reset file are the desktop's (`SetupPlatform`).
 #include "mainwindow/MainComponent.h"
-
-#include "platform/DesktopOpen.h"
-#include "setup/ResetWindow.h"
 
 void MainComponent::installSetupHooks()
 {
@@ -13,30 +10,4 @@ void MainComponent::installSetupHooks()
 void MainComponent::dropSetupHooks()
 {
     setupController.closeWindows();
-}
-
-bool MainComponent::setupMenuAltHeld()
-{
-    return setupMenuAltHook ? setupMenuAltHook()
-                            : juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
-}
-
-void MainComponent::revealSetupFile(const juce::File& file, std::function<void()> notShown)
-{
-    if (revealFileHook)
-    {
-        revealFileHook(file);
-        return;
-    }
-    DesktopOpen::revealFile(file,
-                            [notShown = std::move(notShown)](bool opened)
-                            {
-                                if (!opened && notShown)
-                                    notShown();
-                            });
-}
-
-juce::File MainComponent::resetRequestTarget()
-{
-    return resetRequestFileHook ? resetRequestFileHook() : resetRequestFile();
 }

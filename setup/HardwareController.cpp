@@ -83,9 +83,9 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
                                        MidiRouter& midi, Project changes, SettingsFile& settingsFile,
                                        juce::Component& windowContentToUse, juce::Component& statusLabelToUse,
-                                       Frame& owner)
+                                       FiguresView& figures, Frame& owner)
     : deviceManager(devices), mixer(strips), midiRouter(midi), project(changes), settings(settingsFile),
-      windowContent(windowContentToUse), statusLabel(statusLabelToUse), frame(owner),
+      windowContent(windowContentToUse), statusLabel(statusLabelToUse), figuresView(figures), frame(owner),
       statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
     auto& label = statusLabel;
@@ -238,7 +238,7 @@ bool HardwareController::openHardware(const HardwareSetup& setup)
                  ? error
                  : Lang::tr("The audio hardware could not be opened: ") + error +
                        Lang::tr("\nThe previous device keeps running."));
-        frame.deviceFiguresChanged();
+        showDeviceFigures();
         return false;
     }
     hardwareSetup = setup;
@@ -252,7 +252,7 @@ bool HardwareController::openHardware(const HardwareSetup& setup)
     }
     rememberHardwareDevices(hardwareSetup);
     refreshHardwarePortNames();
-    frame.deviceFiguresChanged();
+    showDeviceFigures();
     juce::MessageManager::callAsync(
         [weak = juce::WeakReference<HardwareController>(this)]
         {

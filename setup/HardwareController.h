@@ -32,8 +32,9 @@ class ProjectChanges;
     computer and the notice of those not connected, the Hardware window, the stored device state, and
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
-    given; what belongs to other parts of the window is asked of `Frame`. The MIDI page's switches tell
-    it of a port switched on or off (`MidiRouter::PortsListener`). Thread: message */
+    given; the status bar's view shows the figures (`FiguresView`), and when the window was built is asked
+    of it (`Frame`). The MIDI page's switches tell it of a port switched on or off
+    (`MidiRouter::PortsListener`). Thread: message */
 class HardwareController : private juce::MouseListener,
                            public HardwareFacts,
                            public DeviceLoad,
@@ -42,15 +43,13 @@ class HardwareController : private juce::MouseListener,
                            public MidiRouter::PortsListener
 {
 public:
-    /** What stays the window's: when it was built and its device figures. */
+    /** What stays the window's: when it was built. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
         /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
         virtual juce::uint32 windowBuiltAtMs() = 0;
-        /** The open device or its figures changed: the status bar shows them again. */
-        virtual void deviceFiguresChanged() = 0;
     };
 
     /** What the status bar shows of the open device. */
@@ -59,6 +58,15 @@ public:
         /** 0 without a device. */
         double sampleRate = 0.0;
         juce::String text, tooltip;
+    };
+
+    /** The status bar's view of the open device. */
+    class FiguresView
+    {
+    public:
+        virtual ~FiguresView() = default;
+        /** The open device or its figures changed: these are the figures to show. */
+        virtual void showDeviceFigures(const DeviceFigures& figures) = 0;
     };
 
     /** What an applied set-up changes besides the devices; each outlives the controller. */
@@ -73,7 +81,7 @@ public:
     /** The device label opens the buffer menu from here on, until the controller goes. */
     HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi,
                        Project project, SettingsFile& settings, juce::Component& windowContent,
-                       juce::Component& statusLabel, Frame& frame);
+                       juce::Component& statusLabel, FiguresView& figuresView, Frame& frame);
     ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
@@ -139,6 +147,8 @@ public:
         when its channel names changed in number, the strips' lists rebuilt; returns what the status bar
         shows. */
     DeviceFigures updateDeviceFigures();
+    /** `updateDeviceFigures`, shown by the status bar's view. */
+    void showDeviceFigures() { figuresView.showDeviceFigures(updateDeviceFigures()); }
     /** The figures' text as the last `updateDeviceFigures` made it, which the status bar shows; the text
         for no device before the first. */
     const juce::String& deviceStatusText() const noexcept { return statusText; }
@@ -181,6 +191,7 @@ private:
     SettingsFile& settings;
     juce::Component& windowContent;
     juce::Component& statusLabel;
+    FiguresView& figuresView;
     Frame& frame;
     HardwareSetup hardwareSetup;
     /** Routes and names a missing device took with it, to come back with the device. */
@@ -195,8 +206,7 @@ private:
     /** The set-up of a device that stopped running, opened again when it comes back. */
     std::optional<juce::AudioDeviceManager::AudioDeviceSetup> lostSetup;
     juce::String lostType;
-    DeviceReopen reopen{deviceManager, [this] { return tryDeviceAgain(); },
-                        [this] { frame.deviceFiguresChanged(); }};
+    DeviceReopen reopen{deviceManager, [this] { return tryDeviceAgain(); }, [this] { showDeviceFigures(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(HardwareController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HardwareController)

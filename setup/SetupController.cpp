@@ -63,11 +63,10 @@ SetupController::SetupController(AudioEngine& audioEngine, const MixerModel& mix
                                  const HostedEffects& hosted, UserPreferences& chosen, HelpTexts& helpTexts,
                                  ProgramQuit& quit, SettingsFile& settingsFile,
                                  juce::Component& windowContentToUse, juce::Button& setupButtonToUse,
-                                 juce::Button& aboutButtonToUse, Frame& owner)
+                                 juce::Button& aboutButtonToUse)
     : engine(audioEngine), mixer(mixerModel), programQuit(quit), deviceManager(devices), lyricsEngine(lyrics),
       plugins(hosted), preferences(chosen), help(helpTexts), settings(settingsFile),
-      windowContent(windowContentToUse), setupButton(setupButtonToUse), aboutButton(aboutButtonToUse),
-      frame(owner)
+      windowContent(windowContentToUse), setupButton(setupButtonToUse), aboutButton(aboutButtonToUse)
 {
     setupButton.onClick = [this] { showSetupMenu(setupButton); };
     aboutButton.onClick = [this] { showAbout(); };
@@ -90,7 +89,7 @@ juce::PopupMenu SetupController::maintenanceMenu()
 
 juce::PopupMenu SetupController::setupMenu()
 {
-    if (frame.setupMenuAltHeld())
+    if (desktop->altHeld())
         return maintenanceMenu();
     juce::PopupMenu menu;
     menu.addItem(hardwareItem, Lang::tr("Hardware"));

@@ -12,6 +12,7 @@
 #include "setup/AudioDiagnostics.h"
 #include "setup/PlayerOutputs.h"
 #include "setup/RetroFormat.h"
+#include "setup/SetupPlatform.h"
 #include "strip/DeviceOutHost.h"
 
 class SettingsFile;
@@ -43,7 +44,8 @@ struct Host;
     lyrics engine it is given, restarts or resets through the project (`ProgramEnd`) and ends the program
     after a written reset request through the session (`ProgramQuit`); the windows of
     other parts that its items open and the groups of items other parts own are reached through their
-    owners (`SetupMenuWindow`, `SetupMenuPart`), and what belongs to the window itself is asked of `Frame`.
+    owners (`SetupMenuWindow`, `SetupMenuPart`), and the Alt key, the file manager and the reset file are
+    the desktop's (`SetupPlatform`).
     It keeps the user's FX Chain layout choice as it keeps the other choices of how controls behave, for
     the FX Chain editors of its window (`FxChainLayout::Store`).
     Thread: message */
@@ -53,28 +55,18 @@ class SetupController : public RetroFormat,
                         public FxChainLayout::Store
 {
 public:
-    /** What stays the window's: its Alt key, its file manager and its reset file. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** Whether the next Setup menu is the maintenance one (Alt held). */
-        virtual bool setupMenuAltHeld() = 0;
-        /** Shows the file in the desktop's file manager; `notShown` runs when none could show it. */
-        virtual void revealSetupFile(const juce::File& file, std::function<void()> notShown) = 0;
-        /** Where the reset request is written. */
-        virtual juce::File resetRequestTarget() = 0;
-    };
-
     /** `plugins` names a hosted insert in the glitch log; `preferences` are the ones the menu shows and
         changes. The Setup and About buttons open the menu and the box from here on, until the controller
         goes. */
     SetupController(AudioEngine& engine, const MixerModel& mixer, juce::AudioDeviceManager& devices,
                     Karaoke::Engine& lyrics, const HostedEffects& plugins, UserPreferences& preferences,
                     HelpTexts& help, ProgramQuit& quit, SettingsFile& settings,
-                    juce::Component& windowContent, juce::Button& setupButton, juce::Button& aboutButton,
-                    Frame& frame);
+                    juce::Component& windowContent, juce::Button& setupButton, juce::Button& aboutButton);
     ~SetupController() override;
+
+    /** The desktop the set-up asks from now on instead of the real one (tests hand a stand-in); it
+        outlives the controller or the next call. */
+    void usePlatform(SetupPlatform& platform) noexcept { desktop = &platform; }
 
     /** What a restart and a reset request go through; once, as the project is made after this
         controller. It outlives the controller. */
@@ -217,7 +209,8 @@ private:
     juce::Component& windowContent;
     juce::Button& setupButton;
     juce::Button& aboutButton;
-    Frame& frame;
+    std::unique_ptr<SetupPlatform> realDesktop = SetupPlatform::desktop();
+    SetupPlatform* desktop = realDesktop.get();
     std::unique_ptr<SetupWindows> setupWindows;
     juce::StringArray deviceOutMenuNames;
     juce::Component::SafePointer<juce::AlertWindow> outEditor;

@@ -62,7 +62,7 @@ void SetupController::showResetWindow()
                         auto* m = weak.get();
                         if (m == nullptr)
                             return;
-                        const auto file = m->frame.resetRequestTarget();
+                        const auto file = m->desktop->resetRequestTarget();
                         if (!writeResetRequest(bits, file))
                         {
                             // Quitting now would promise a reset that the next start cannot find.
@@ -344,20 +344,20 @@ void SetupController::showGlitchLog()
     diagnosticsLog.waitUntilWritten();
     const auto file = audioDiagnosticsFile();
     // Where no file manager opens, the log is shown here: the user asked to see it.
-    frame.revealSetupFile(file,
-                          [weak = juce::WeakReference<SetupController>(this), file]
-                          {
-                              auto* setup = weak.get();
-                              if (setup == nullptr)
-                                  return;
-                              auto& window = setup->windows().glitchLog;
-                              if (window == nullptr)
-                              {
-                                  window = std::make_unique<GlitchLogWindow>();
-                                  A11y::announceThrough(*window, setup->windowContent);
-                                  window->centreAroundComponent(&setup->windowContent, window->getWidth(),
-                                                                window->getHeight());
-                              }
-                              window->show(file);
-                          });
+    desktop->revealFile(file,
+                        [weak = juce::WeakReference<SetupController>(this), file]
+                        {
+                            auto* setup = weak.get();
+                            if (setup == nullptr)
+                                return;
+                            auto& window = setup->windows().glitchLog;
+                            if (window == nullptr)
+                            {
+                                window = std::make_unique<GlitchLogWindow>();
+                                A11y::announceThrough(*window, setup->windowContent);
+                                window->centreAroundComponent(&setup->windowContent, window->getWidth(),
+                                                              window->getHeight());
+                            }
+                            window->show(file);
+                        });
 }

@@ -28,10 +28,10 @@ constexpr int padRecordBuses = 4;
 PadsController::PadsController(SamplePads& model, PadPin& padPin, PadChannel& padChannel,
                                MixerModel& mixerModel, const IoNames& ioNames, SettingsFile& settingsFile,
                                juce::Component& windowContentToUse, juce::Button& toolbarButtonToUse,
-                               Frame& owner)
+                               PadListingPlace& listingPlaceToUse)
     : pads(model), pin(padPin), channel(padChannel), mixer(mixerModel), names(ioNames),
       settings(settingsFile), windowContent(windowContentToUse), toolbarButton(toolbarButtonToUse),
-      frame(owner)
+      listingPlace(listingPlaceToUse)
 {
     pads.addListener(this);
     toolbarButton.onClick = [this] { showWithChannel(); };
@@ -69,7 +69,7 @@ std::vector<KeyOption> PadsController::recordSources()
 
 void PadsController::close()
 {
-    // The window is taken down as it goes: the frame is not asked to lay anything out again.
+    // The window is taken down as it goes: the sidebar is not asked to place anything again.
     padWindow.reset();
     padDock.reset();
 }
@@ -135,7 +135,7 @@ void PadsController::showDock(bool show)
         padDock = std::make_unique<PadDock>(
             pads, [this] { setPinned(false); }, [this] { showEditorWindow(); }, [this] { showDock(false); });
     dockShown = show;
-    frame.placePadDock(show ? padDock.get() : nullptr);
+    listingPlace.placePadDock(show ? padDock.get() : nullptr);
     settings.store("padDockShown", dockShown);
 }
 

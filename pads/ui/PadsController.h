@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pads/ui/PadListingPlace.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -22,27 +23,18 @@ struct WindowSetMember;
     zoom, the pad listing of the sidebar, the pinning that moves the pads between the two, and the sources
     a pad recording can take (the mixer's channels, then the buses). It works on the session's pads; the
     pin is kept with the docks' pins and the channel the pads play through is the channels controller's;
-    the window it sits in gives it its content and the Pads button, and places the listing (`Frame`).
+    the window it sits in gives it its content and the Pads button, and the sidebar's owner places the
+    listing (`PadListingPlace`).
     Thread: message */
 class PadsController : private SamplePads::Listener
 {
 public:
-    /** What stays the window's: the pad listing's place in its sidebar. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** Puts the pad listing on the sidebar's Sample Pads page and shows that page, or (null) takes it
-            off; the window lays itself out again. */
-        virtual void placePadDock(PadDock* dock) = 0;
-    };
-
     /** The Pads button shows the pads from here on, until the controller goes. */
     /** The pads' pin is kept by `pin`; `channel` gives the mixer the channel they play through; a pad
         recording takes the channels of `mixer` and the buses `names` names. */
     PadsController(SamplePads& pads, PadPin& pin, PadChannel& channel, MixerModel& mixer,
                    const IoNames& names, SettingsFile& settings, juce::Component& windowContent,
-                   juce::Button& toolbarButton, Frame& frame);
+                   juce::Button& toolbarButton, PadListingPlace& listingPlace);
     ~PadsController() override;
 
     /** The recording folder, the sources, the kit ("samplePads"), the window's zoom ("padWinScale") and the
@@ -93,7 +85,7 @@ private:
     SettingsFile& settings;
     juce::Component& windowContent;
     juce::Button& toolbarButton;
-    Frame& frame;
+    PadListingPlace& listingPlace;
     std::unique_ptr<PadWindow> padWindow;
     std::unique_ptr<PadDock> padDock;
     juce::String savedKit;

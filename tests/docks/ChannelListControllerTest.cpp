@@ -16,7 +16,7 @@ namespace
 {
 /** The window the list sits in: a plain component, a settings file in a fresh home, and what the
     controllers asked of it. */
-struct TestFrame : ChannelListController::Frame
+struct TestFrame : A11y::Announcer
 {
     TestFrame()
     {
@@ -30,7 +30,7 @@ struct TestFrame : ChannelListController::Frame
         settings.setValue(key, value);
         settings.saveIfNeeded();
     }
-    void announceDocks(const juce::String& text) override { said.add(text); }
+    void announce(const juce::String& text, bool) override { said.add(text); }
 
     TempHome home;
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};

@@ -5,6 +5,8 @@
 #include "docks/SidebarPagesController.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
+#include "pads/SamplePads.h"
+#include "pads/ui/PadDock.h"
 #include "player/ui/MediaChannel.h"
 #include "player/ui/MediaPage.h"
 #include "strip/MixerStrips.h"
@@ -19,7 +21,7 @@
 
 namespace
 {
-struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, MediaChannel, MediaPage
+struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, A11y::Announcer, MediaChannel, MediaPage
 {
     TestFrame() { window.setSize(1200, 800); }
 
@@ -33,7 +35,7 @@ struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, MediaChannel,
     void wireCompact(SideDocks::MediaCompact&) override { ++wired; }
     void dropHiddenWindow() override { ++dropped; }
     void followPin(bool pinned) override { followed.push_back(pinned); }
-    void announceDocks(const juce::String& text) override { said.add(text); }
+    void announce(const juce::String& text, bool) override { said.add(text); }
 
     bool quietOver = true;
     std::vector<bool> shown, followed;
@@ -56,8 +58,8 @@ struct PagesRig
     SideDocks::RightBar bar{meterSuites};
     MixerStrips mixer;
     int barLayouts = 0;
-    std::unique_ptr<SidebarPagesController> pages =
-        std::make_unique<SidebarPagesController>(docks, bar, mixer, frame, frame, frame);
+    std::unique_ptr<SidebarPagesController> pages = std::make_unique<SidebarPagesController>(
+        docks, bar, mixer, frame, frame, frame.docksLayout, frame, frame);
 };
 } // namespace
 
@@ -170,6 +172,36 @@ TEST(SidebarPagesController, TheMediaPagesButtonsOpenTheWindowAndUnpinAndAPinned
     rig.docks.setRightBarCollapsed(true);
     rig.pages->meterSuitePinned();
     EXPECT_FALSE(rig.docks.sizes().rightBarCollapsed);
+}
+
+// Guards against a pad listing shown in the sidebar on another page than its own, one left in the sidebar
+// after it is hidden, a width left from a drag that the next step starts from, and columns that do not
+// make room for the listing or take it back.
+TEST(SidebarPagesController, ThePadListingGoesOnItsPageAndComesOffWithTheColumnsPlacedAgainEachTime)
+{
+    PagesRig rig;
+    SamplePads pads;
+    PadDock listing{pads, [] {}, [] {}, [] {}};
+    auto& sizes = rig.docks.sizes();
+    sizes.padDockRequest = sizes.padDockWidth + 40;
+    const int placed = rig.frame.docksLayout.placed;
+
+    rig.pages->placePadDock(&listing);
+    EXPECT_EQ(listing.getParentComponent(), &rig.bar);
+    EXPECT_TRUE(listing.isVisible());
+    EXPECT_TRUE(rig.bar.padsPinned);
+    EXPECT_EQ(rig.bar.getPage(), SideDocks::RightBar::padsPage);
+    EXPECT_EQ(sizes.padDockRequest, sizes.padDockWidth);
+    EXPECT_EQ(rig.frame.docksLayout.placed, placed + 1);
+
+    rig.bar.setPage(SideDocks::RightBar::mediaPage, false);
+    sizes.padDockRequest = sizes.padDockWidth + 40;
+    rig.pages->placePadDock(nullptr);
+    EXPECT_EQ(listing.getParentComponent(), nullptr);
+    EXPECT_FALSE(rig.bar.padsPinned);
+    EXPECT_EQ(rig.bar.getPage(), SideDocks::RightBar::mediaPage) << "taking the listing off turns no page";
+    EXPECT_EQ(sizes.padDockRequest, sizes.padDockWidth);
+    EXPECT_EQ(rig.frame.docksLayout.placed, placed + 2);
 }
 
 // Guards against a Meter Suite pinned from its editor that leaves the sidebar folded: the editor reaches

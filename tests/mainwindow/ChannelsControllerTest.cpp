@@ -42,7 +42,12 @@ namespace
     side by side, and a note of what the controller asked of it. Deleted strips go at once. It is also
     the window of the controllers that answer the strips' requests, which make and find channels through
     the channels controller as the main window has them do. */
-struct ListFrame : ChannelMaking, MixerUndoSteps, HardwareController::Frame, HardwareFacts, StateStrips
+struct ListFrame : ChannelMaking,
+                   MixerUndoSteps,
+                   HardwareController::Frame,
+                   HardwareController::FiguresView,
+                   HardwareFacts,
+                   StateStrips
 {
     explicit ListFrame(MixerStrips& screen)
         : mixer(&screen), strips(screen.ownedStrips()), area(screen.stripArea()),
@@ -110,7 +115,7 @@ struct ListFrame : ChannelMaking, MixerUndoSteps, HardwareController::Frame, Har
     bool runEditCommand(const juce::String&) override { return false; }
 
     juce::uint32 windowBuiltAtMs() override { return 0; }
-    void deviceFiguresChanged() override {}
+    void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
 
     // The device a new master's output is chosen on: that many outputs, none open.
     const HardwareSetup& setup() const noexcept override { return hardwareSetup; }
@@ -264,7 +269,7 @@ protected:
     /** The focus walk and the hardware keep nothing here. */
     MissingSettingsFile noSettings;
     HardwareController hardware{devices,           mixer, midi, {project, project}, noSettings, frame.content,
-                                frame.deviceLabel, frame};
+                                frame.deviceLabel, frame, frame};
     OrganisationController organisation{mixer, frame.strips, {frame, frame}, {frame.content, frame.viewport}};
     NewChannelController newChannels{
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};

@@ -30,6 +30,7 @@ namespace
 struct StateFrame : MixerStateController::Frame,
                     ChannelMaking,
                     HardwareController::Frame,
+                    HardwareController::FiguresView,
                     TempoController::Frame
 {
     explicit StateFrame(MixerStrips& model) : mixer(model)
@@ -54,7 +55,7 @@ struct StateFrame : MixerStateController::Frame,
     }
     void duckingChanged() override { ++duckingShown; }
 
-    void deviceFiguresChanged() override {}
+    void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
     // Long built: the notices of the start-up are over.
     juce::uint32 windowBuiltAtMs() override
     {
@@ -135,7 +136,7 @@ struct Rig
     ProjectNotes project;
     HardwareController hardware{
         devices,           mixer, midi, {project, project}, frame.hardwareSettings, frame.container,
-        frame.deviceLabel, frame};
+        frame.deviceLabel, frame, frame};
     MidiSyncReader sync;
     TempoController tempo{sync, mixer.model(), frame.noSettings, frame};
     MixerStateController controller{mixer, engine.engine,    devices,         hardware,

@@ -17,7 +17,7 @@
 
 namespace
 {
-struct NewChannelFrame : ChannelMaking, HardwareController::Frame
+struct NewChannelFrame : ChannelMaking, HardwareController::Frame, HardwareController::FiguresView
 {
     explicit NewChannelFrame(MixerStrips& model) : mixer(model)
     {
@@ -65,7 +65,7 @@ struct NewChannelFrame : ChannelMaking, HardwareController::Frame
     }
     void adoptStrip(ChannelStrip&) override {}
 
-    void deviceFiguresChanged() override {}
+    void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
     juce::uint32 windowBuiltAtMs() override { return 0; }
 
     MixerStrips& mixer;
@@ -101,7 +101,7 @@ struct Rig
     ProjectNotes project;
     MissingSettingsFile noSettings;
     HardwareController hardware{devices,           mixer, midi, {project, project}, noSettings, frame.window,
-                                frame.deviceLabel, frame};
+                                frame.deviceLabel, frame, frame};
     NewChannelController controller{mixer, mixer.ioNames(), hardware, frame, {frame.window, frame.view}};
 };
 } // namespace

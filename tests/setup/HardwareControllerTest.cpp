@@ -35,7 +35,7 @@
 
 namespace
 {
-struct TestFrame : HardwareController::Frame, ProjectNotes
+struct TestFrame : HardwareController::Frame, HardwareController::FiguresView, ProjectNotes
 {
     TestFrame()
     {
@@ -43,7 +43,11 @@ struct TestFrame : HardwareController::Frame, ProjectNotes
         MixerSettingsFile::location(home).getParentDirectory().createDirectory();
     }
 
-    void deviceFiguresChanged() override { ++figureChanges; }
+    void showDeviceFigures(const HardwareController::DeviceFigures& figures) override
+    {
+        ++figureChanges;
+        shownFigures = figures;
+    }
     juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
 
     TempHome home;
@@ -52,6 +56,8 @@ struct TestFrame : HardwareController::Frame, ProjectNotes
     juce::Component window;
     juce::Label deviceLabel;
     int figureChanges = 0;
+    /** What the status bar was last given to show. */
+    HardwareController::DeviceFigures shownFigures;
     // Long built: the notices of the start-up are over.
     juce::uint32 builtAtMs = juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
 };
@@ -83,7 +89,8 @@ struct ControllerRig
     MixerStrips mixer;
     MidiRouter midi;
     HardwareController controller{
-        devices, mixer, midi, {frame, frame}, frame.windowSettings, frame.window, frame.deviceLabel, frame};
+        devices,           mixer, midi, {frame, frame}, frame.windowSettings, frame.window,
+        frame.deviceLabel, frame, frame};
 };
 
 HardwareSetup one(const juce::String& name, int ins, int outs)
@@ -173,7 +180,8 @@ TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenIt
     devices.addAudioDeviceType(
         std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
     HardwareController controller{
-        devices, mixer, midi, {frame, frame}, frame.windowSettings, frame.window, frame.deviceLabel, frame};
+        devices,           mixer, midi, {frame, frame}, frame.windowSettings, frame.window,
+        frame.deviceLabel, frame, frame};
     controller.restoreAudioDevice();
     ASSERT_FALSE(DeviceReopen::deviceRuns(devices)) << "no server of that name runs yet";
 
@@ -218,7 +226,8 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
     MixerStrips mixer;
     MidiRouter midi;
     HardwareController controller{
-        devices, mixer, midi, {frame, frame}, frame.windowSettings, frame.window, frame.deviceLabel, frame};
+        devices,           mixer, midi, {frame, frame}, frame.windowSettings, frame.window,
+        frame.deviceLabel, frame, frame};
     controller.restoreAudioDevice();
     ASSERT_TRUE(DeviceReopen::deviceRuns(devices));
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
@@ -242,7 +251,7 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
 namespace
 {
 /** A frame that is no more than a device label on the desktop. */
-struct LabelOnly : HardwareController::Frame, ProjectNotes
+struct LabelOnly : HardwareController::Frame, HardwareController::FiguresView, ProjectNotes
 {
     LabelOnly()
     {
@@ -251,7 +260,7 @@ struct LabelOnly : HardwareController::Frame, ProjectNotes
         label.setVisible(true);
     }
     juce::uint32 windowBuiltAtMs() override { return 0; }
-    void deviceFiguresChanged() override {}
+    void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
 
     juce::Label label;
     MissingSettingsFile noSettings;
@@ -264,9 +273,9 @@ TEST(HardwareController, AClickOnTheDeviceLabelOpensTheBufferMenuWhileTheControl
 {
     ControllerRig rig;
     LabelOnly frame;
-    auto controller = std::make_unique<HardwareController>(rig.devices, rig.mixer, rig.midi,
-                                                           HardwareController::Project{frame, frame},
-                                                           frame.noSettings, frame.label, frame.label, frame);
+    auto controller = std::make_unique<HardwareController>(
+        rig.devices, rig.mixer, rig.midi, HardwareController::Project{frame, frame}, frame.noSettings,
+        frame.label, frame.label, frame, frame);
     EXPECT_EQ(frame.label.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
     PeerMouse mouse(frame.label);
     const struct
@@ -314,6 +323,8 @@ TEST(HardwareController, AnOpenedSetUpIsStoredRememberedAndChangesTheProjectWher
     EXPECT_EQ(rig.frame.changes, 1);
     EXPECT_EQ(rig.frame.undoSteps, 2);
     EXPECT_GE(rig.frame.figureChanges, 2);
+    EXPECT_EQ(rig.frame.shownFigures.text, rig.controller.deviceStatusText())
+        << "the status bar is shown the figures of the device now open";
     EXPECT_TRUE(MixerSettingsFile::saved(rig.frame.home, "hardwareSetup").contains("Stage"));
     EXPECT_TRUE(rig.controller.knownHardwareDevices().contains("Stage"));
     EXPECT_EQ(Alerts::count(), 0) << "no device of the set-up is missing";

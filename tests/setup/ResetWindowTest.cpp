@@ -6,6 +6,7 @@
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/MainWindowRig.h"
+#include "support/SetupPlatformStandIn.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
@@ -143,13 +144,16 @@ TEST(ResetRequest, TheFileHoldsTheBitsAsAPlainNumber)
 // Guards against a request that could not be written quitting the program as though it were.
 TEST(ResetRequest, AnUnwritableRequestIsReportedAndTheProgramKeepsRunning)
 {
+    // The desktop the window's set-up writes the request for; it outlives the window.
+    SetupPlatformStandIn desktop;
     MainWindowRig rig;
     TempFolder folder;
     // A plain file where the folder should be: nothing can be written below it.
     const auto blocker = folder.file("blocked");
     ASSERT_TRUE(blocker.replaceWithText("x"));
     int quits = 0;
-    rig.main->resetRequestFileHook = [blocker] { return blocker.getChildFile("reset_request.txt"); };
+    desktop.resetFile = blocker.getChildFile("reset_request.txt");
+    rig.main->setupControl().usePlatform(desktop);
     rig.main->getSession().quitHook = [&quits] { ++quits; };
     rig.main->showResetWindow();
     auto* window = dynamic_cast<ResetWindow*>(rig.main->getResetWindow());
@@ -167,7 +171,7 @@ TEST(ResetRequest, AnUnwritableRequestIsReportedAndTheProgramKeepsRunning)
     // Written, it quits.
     Alerts::closeAll();
     const auto good = folder.file("data").getChildFile("reset_request.txt");
-    rig.main->resetRequestFileHook = [good] { return good; };
+    desktop.resetFile = good;
     rig.main->showResetWindow();
     EXPECT_EQ(window->content().currentBits(), 127);
     window->content().resetButton().triggerClick();

@@ -30,16 +30,16 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/ServicesWindow.h"
+#include "support/SetupPlatformStandIn.h"
 #include "support/TempHome.h"
 #include "support/TestSettingsFile.h"
 #include "support/X11Support.h"
 
 namespace
 {
-using Frame = SetupController::Frame;
 constexpr int pluginsMark = 7001, jamRoomMark = 7002, updatesMark = 7003;
 
-struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
+struct TestFrame : ProgramEnd, ProgramQuit, HelpTexts
 {
     TestFrame()
     {
@@ -47,32 +47,24 @@ struct TestFrame : Frame, ProgramEnd, ProgramQuit, HelpTexts
         MixerSettingsFile::location(home).getParentDirectory().createDirectory();
     }
 
-    bool setupMenuAltHeld() override { return altHeld; }
     void applyHelpSettings(bool save) override { helpSaves.push_back(save); }
     void requestRestart() override {}
-    void revealSetupFile(const juce::File& file, std::function<void()> notShown) override
-    {
-        revealed = file;
-        if (!fileManager)
-            notShown();
-    }
     void prepareToEnd(std::function<void()> then) override
     {
         ++preparations;
         then();
     }
-    juce::File resetRequestTarget() override { return home.file("reset_request.txt"); }
     void quitProgram(bool restart) override { restart ? ++restarts : ++quits; }
 
     TempHome home;
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
     juce::PropertiesFile& settings = windowSettings.file();
+    /** The desktop the set-up asks for the Alt key, the file manager and the reset file. */
+    SetupPlatformStandIn desktop{home.file("reset_request.txt")};
     juce::Component window;
     juce::TextButton setupButton, aboutButton;
-    bool altHeld = false, fileManager = true;
     /** The save flag of each time the help texts were set again. */
     std::vector<bool> helpSaves;
-    juce::File revealed;
     int preparations = 0, quits = 0, restarts = 0;
 };
 
@@ -113,6 +105,7 @@ struct ControllerRig
     ControllerRig()
     {
         X11Support::tolerateXErrors();
+        controller.usePlatform(frame.desktop);
         controller.useProgramEnd(frame);
         controller.useMenuWindows({&keyCommands, &hardware, &webRemote});
         controller.useMenuParts({&pluginsPart, &jamRoomPart, &updatesPart});
@@ -140,8 +133,7 @@ struct ControllerRig
                                frame.windowSettings,
                                frame.window,
                                frame.setupButton,
-                               frame.aboutButton,
-                               frame};
+                               frame.aboutButton};
     CountedWindow keyCommands, hardware, webRemote;
     /** The ids the groups of other parts carried out, in order. */
     juce::Array<int> handled;
@@ -166,7 +158,7 @@ TEST(SetupController, TheMenuHoldsTheOtherPartsItemsInTheirPlacesAndWithAltOnlyT
     rig.controller.handleSetupMenuResult(jamRoomMark);
     EXPECT_TRUE(rig.handled.isEmpty());
 
-    rig.frame.altHeld = true;
+    rig.frame.desktop.alt = true;
     EXPECT_EQ(MenuItems::ids(rig.controller.setupMenu()), juce::Array<int>({4, 1950}));
 }
 
@@ -307,7 +299,7 @@ TEST(SetupController, TheSetupAndAboutButtonsOpenTheMenuAndTheBoxWhileTheControl
     TestFrame other;
     auto gone = std::make_unique<SetupController>(rig.engine, rig.mixer, rig.devices, rig.lyrics, rig.plugins,
                                                   rig.preferences, other, other, other.windowSettings,
-                                                  other.window, other.setupButton, other.aboutButton, other);
+                                                  other.window, other.setupButton, other.aboutButton);
     EXPECT_TRUE(other.setupButton.onClick && other.aboutButton.onClick);
     gone.reset();
     EXPECT_FALSE(other.setupButton.onClick) << "the toolbar no longer reaches the controller";
@@ -382,11 +374,11 @@ TEST(SetupController, TheGlitchLogIsWrittenAndShownInAWindowOfItsOwnWhereNoFileM
         return count;
     };
     rig.controller.handleSetupMenuResult(SetupController::glitchLogItem);
-    EXPECT_EQ(rig.frame.revealed, SetupController::audioDiagnosticsFile());
-    EXPECT_TRUE(rig.frame.revealed.loadFileAsString().startsWith("Tessaro audio diagnostics\r\n"));
+    EXPECT_EQ(rig.frame.desktop.revealed, SetupController::audioDiagnosticsFile());
+    EXPECT_TRUE(rig.frame.desktop.revealed.loadFileAsString().startsWith("Tessaro audio diagnostics\r\n"));
     EXPECT_EQ(glitchWindows(), 0) << "the file manager showed it";
 
-    rig.frame.fileManager = false;
+    rig.frame.desktop.fileManager = false;
     rig.controller.handleSetupMenuResult(SetupController::glitchLogItem);
     EXPECT_EQ(glitchWindows(), 1);
     rig.controller.closeWindows();
@@ -431,6 +423,6 @@ TEST(SetupController, AConfirmedResetIsWrittenWhereTheFrameSaysAndThenTheProgram
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.frame.quits == 1; }, 5000));
     EXPECT_EQ(rig.frame.restarts, 0) << "a reset ends the run without starting again";
     EXPECT_EQ(rig.frame.preparations, 1);
-    EXPECT_EQ(rig.frame.resetRequestTarget().loadFileAsString(),
+    EXPECT_EQ(rig.frame.desktop.resetRequestTarget().loadFileAsString(),
               juce::String(window->content().currentBits()));
 }

@@ -15,6 +15,7 @@
 #include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SessionMain.h"
+#include "support/SetupPlatformStandIn.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 #include "setup/GlitchLogWindow.h"
@@ -37,23 +38,30 @@ class SetupMenuItems : public ::testing::Test
 protected:
     MainComponent& main() const { return *rig.main; }
     juce::String saved(const char* key) const { return MixerSettingsFile::saved(rig.home, key); }
+    /** The window's set-up asks this desktop from here on. */
+    SetupPlatformStandIn& standInDesktop()
+    {
+        main().setupControl().usePlatform(desktop);
+        return desktop;
+    }
 
     PreferencesGuard guard;
+    SetupPlatformStandIn desktop;
     MainWindowRig rig;
 };
 } // namespace
 
 TEST_F(SetupMenuItems, WithAltHeldOnlyTheGlitchLogAndResetAreOffered)
 {
-    main().setupMenuAltHook = [] { return true; };
+    auto& desk = standInDesktop();
+    desk.alt = true;
     const auto menu = main().setupMenu();
     EXPECT_EQ(MenuItems::topLevelTexts(menu),
               juce::StringArray({"Show Audio Glitch Log (clicks / pops)", "Reset"}));
     EXPECT_EQ(MenuItems::ids(menu), juce::Array<int>({4, 1950}));
 
-    juce::File revealed;
-    main().revealFileHook = [&](const juce::File& f) { revealed = f; };
     main().handleSetupMenuResult(MainComponent::setupGlitchLogItem);
+    const auto revealed = desk.revealed;
     EXPECT_EQ(revealed, MainComponent::audioDiagnosticsFile());
     EXPECT_TRUE(revealed.getFullPathName().endsWith("TessaroNomi/AudioDiagnostics.txt"));
     EXPECT_TRUE(revealed.loadFileAsString().startsWith("Tessaro audio diagnostics\r\n"));
@@ -62,7 +70,7 @@ TEST_F(SetupMenuItems, WithAltHeldOnlyTheGlitchLogAndResetAreOffered)
     ASSERT_NE(main().getResetWindow(), nullptr);
     EXPECT_TRUE(main().getResetWindow()->isVisible());
 
-    main().setupMenuAltHook = [] { return false; };
+    desk.alt = false;
     EXPECT_GT(main().setupMenu().getNumItems(), 10);
 }
 

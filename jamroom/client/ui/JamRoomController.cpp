@@ -27,9 +27,10 @@ JamRoomController::RemoteSession::~RemoteSession() = default;
 JamRoomController::JamRoomController(JamRoomSession& session, RemoteGuard& remoteGuard,
                                      juce::AudioDeviceManager& deviceManager, SettingsFile& settingsFile,
                                      juce::Component& windowContentToUse, juce::Component& accountButtonToUse,
-                                     WindowLayout& layoutToUse, Frame& owner)
+                                     WindowLayout& layoutToUse, PeerPorts& peerPortsToUse)
     : jamRoom(session), guard(remoteGuard), devices(deviceManager), settings(settingsFile),
-      windowContent(windowContentToUse), accountButton(accountButtonToUse), layout(layoutToUse), frame(owner)
+      windowContent(windowContentToUse), accountButton(accountButtonToUse), layout(layoutToUse),
+      peerPorts(peerPortsToUse)
 {
     // Only heard of: the views of a client that runs already wait for `showRunningClient`, as the window
     // around may not be built yet.

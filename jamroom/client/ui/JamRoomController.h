@@ -42,16 +42,17 @@ class Window;
     capture, the help pump and the session chip) and the helper's "Remote support" window. Its views come
     with the session's client, also one that ran before the window was made, and go before the client
     does; when the window goes they go and the client stays with the session. The window it sits in gives it
-    its content, the account button and its layout, and its strips follow the people (`Frame`).
+    its content, the account button and its layout, and the strips' port names follow the people
+    (`PeerPorts`).
     Thread: message */
 class JamRoomController : private JamRoomSession::Listener
 {
 public:
-    /** What stays the window's: its strips, which follow the room's people. */
-    class Frame
+    /** The strips whose source and destination names follow the room's people. */
+    class PeerPorts
     {
     public:
-        virtual ~Frame() = default;
+        virtual ~PeerPorts() = default;
         /** The room's people changed: the jam-room source and destination names follow them. */
         virtual void jamPeersChanged() = 0;
     };
@@ -74,7 +75,7 @@ public:
         controller hears of the session's client from now on. */
     JamRoomController(JamRoomSession& jamRoom, RemoteGuard& guard, juce::AudioDeviceManager& devices,
                       SettingsFile& settings, juce::Component& windowContent, juce::Component& accountButton,
-                      WindowLayout& layout, Frame& frame);
+                      WindowLayout& layout, PeerPorts& peerPorts);
     ~JamRoomController() override;
 
     /** The window's other view of the client (the jam-room panel), which goes first when the client goes;
@@ -137,7 +138,7 @@ private:
     void jamClientStarted(VeyraClient& client) override;
     void jamClientClosing() override;
     void jamClientChanged() override { showStillHere(); }
-    void jamPeersChanged() override { frame.jamPeersChanged(); }
+    void jamPeersChanged() override { peerPorts.jamPeersChanged(); }
     void jamMirrorStarted() override { remoteMirrorStarted(); }
     void jamAnnounce(const juce::String& text) override;
     /** The banner with its bell, and the customer side following the help state. */
@@ -158,7 +159,7 @@ private:
     juce::Component& windowContent;
     juce::Component& accountButton;
     WindowLayout& layout;
-    Frame& frame;
+    PeerPorts& peerPorts;
     JamClientView* clientView = nullptr;
     bool attached = true;
 

@@ -33,7 +33,7 @@ namespace
 
 /** The window the controller sits in: a plain component, a settings file and what was placed in the
     sidebar. */
-struct TestFrame : PadsController::Frame, PadPin, PadChannel
+struct TestFrame : PadListingPlace, PadPin, PadChannel
 {
     TestFrame() { window.setSize(900, 600); }
 

@@ -27,7 +27,7 @@ namespace
 
 /** The window the controller sits in: a plain component, a settings file in a fresh home and counts of
     what the controller asked of it. */
-struct TestFrame : JamRoomController::Frame, JamClientView
+struct TestFrame : JamRoomController::PeerPorts, JamClientView
 {
     TestFrame() { window.setSize(900, 600); }
 

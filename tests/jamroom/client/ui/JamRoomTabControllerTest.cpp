@@ -32,7 +32,7 @@ constexpr int menuItem = JamRoomTabController::tabMenuItem;
 
 /** The window both controllers sit in: a plain component, a settings file in a fresh home and a record of
     what the tab controller asked of it. */
-struct TabFrame : JamRoomController::Frame, UpdateChecks, SidebarFold
+struct TabFrame : JamRoomController::PeerPorts, UpdateChecks, SidebarFold
 {
     TabFrame() { window.setSize(900, 600); }
 
