@@ -65,21 +65,12 @@ struct Organising
         return mixer.channelLinks(key.first, key.second).value_or(ChannelLinks());
     }
 
-    /** The next Aux number of the mixer: one held without a strip is never taken over. */
-    int nextAuxNumber() const
-    {
-        int highest = 0;
-        for (const auto& key : keys)
-            if (key.first == (int) ChannelType::aux)
-                highest = std::max(highest, key.second);
-        return highest + 1;
-    }
-
     /** The new Aux head, held by the model with a made channel's look, those links and settings. */
     std::optional<Key> makeHead(const juce::String& name, const ChannelSettings& settings,
                                 const ChannelLinks& own)
     {
-        const Key head{(int) ChannelType::aux, nextAuxNumber()};
+        // Numbered as Add Channel numbers: past every Aux the mixer has, held, shown or on its way out.
+        const Key head{(int) ChannelType::aux, mixer.nextChannelNumber((int) ChannelType::aux)};
         auto* record = new juce::DynamicObject();
         const juce::var held(record);
         record->setProperty("type", head.first);
