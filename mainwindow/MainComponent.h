@@ -152,7 +152,6 @@ class MainComponent : public juce::Component,
                       private WindowLayout,
                       private SidebarPagesController::Frame,
                       private WindowSetsController::Host,
-                      private MixerStateController::Frame,
                       private HardwareController::Frame
 {
 public:
@@ -1294,7 +1293,8 @@ private:
     DocksAnnouncer docksAnnouncer{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
     ChannelListController channelList{
-        docks, mixer, stripFocus, &mixer.model(), settings, *this, toolbar.channelsButton(), *this, docksAnnouncer};
+        docks, mixer,         stripFocus, &mixer.model(), settings, *this, toolbar.channelsButton(),
+        *this, docksAnnouncer};
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
     /** The window's layout as its controllers ask for it again: all of it, or the columns and the strips
@@ -1382,9 +1382,7 @@ private:
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
         it works on. */
     MixerStateController mixerStateController{mixer,           engine,   deviceManager, hardwareController,
-                                              tempoController, settings, *this,         *this};
-    // The mixer state's way into this window's Ducking button.
-    void duckingChanged() override { updateDuckingButton(); }
+                                              tempoController, settings, *this,         toolbar};
     /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
     void startAppCapture() { appCaptureController.start(); }
     // After the engine, whose capture slots it fills, and the settings file it keeps the list in.
@@ -1511,9 +1509,15 @@ private:
                                     updates,           settings, *this};
     /** The pad window and the pad listing, made on first use; they go before the engine whose pads they
         show. */
-    PadsController padsController{
-        engine.samplePads(),  docks, channelsController, mixer.model(), engine.ioNames(), settings, *this,
-        toolbar.padsButton(), sidebarPages};
+    PadsController padsController{engine.samplePads(),
+                                  docks,
+                                  channelsController,
+                                  mixer.model(),
+                                  engine.ioNames(),
+                                  settings,
+                                  *this,
+                                  toolbar.padsButton(),
+                                  sidebarPages};
     /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
 

@@ -5,6 +5,7 @@
 #include "app/HelpController.h"
 #include "app/WindowLayout.h"
 #include "mainwindow/ToolbarGroupsController.h"
+#include "projects/MixerStateController.h"
 #include "setup/KeyCommandsController.h"
 #include "setup/TempoController.h"
 #include "strip/PresetComboBox.h"
@@ -25,7 +26,8 @@ struct EffectSwitches;
     indicators) are handed in and only placed. Thread: message */
 class MainToolbar : public TempoController::Frame,
                     public KeyCommandsController::Frame,
-                    public ToolbarGroupsController::Frame
+                    public ToolbarGroupsController::Frame,
+                    public MixerStateController::Frame
 {
 public:
     /** The parts of the bars that others own and the toolbar only places and names. */
@@ -71,8 +73,9 @@ public:
     void showKey(const juce::String& text, const juce::String& description) override;
     double tempoTapTime() override { return tapClock(); }
 
-    // What the key commands show here.
+    // What the key commands and a mixer state show here.
     void keysDuckingChanged() override { updateDuckingButton(); }
+    void duckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override;
 
     // The toolbar groups' items and bars.
