@@ -134,15 +134,14 @@ ChannelSettings ChannelSettingsRules::complete(ChannelType type, ChannelSettings
     s.meterSrc = s.meterSrc < 1 ? 0 : (s.meterSrc == 1 ? 1 : 2);
 
     s.outputId = outputFor(type, s.outputId, mixer);
-    if (!mixer.keepExtraOutputs)
-    {
-        if (type != ChannelType::master)
-            for (auto& extra : s.outputExtra)
-                if (int n = 0; IoRouting::decodeDestination(extra, n) == DestinationKind::master && n > 1 &&
-                               n > mixer.highestMaster)
-                    extra = 0;
-        s.outputExtra = keptExtraOutputs(type, s.outputId, s.outputExtra);
-    }
+    // Shown or held alike: the engine plays no extra output to a Sum bus, and a channel's stack stands
+    // on its main output alone, so a project saved with a window or without one is the same file.
+    if (type != ChannelType::master)
+        for (auto& extra : s.outputExtra)
+            if (int n = 0; IoRouting::decodeDestination(extra, n) == DestinationKind::master && n > 1 &&
+                           n > mixer.highestMaster)
+                extra = 0;
+    s.outputExtra = keptExtraOutputs(type, s.outputId, s.outputExtra);
 
     for (size_t slot = 0; slot < (size_t) ChannelSettings::numSendSlots; ++slot)
     {

@@ -16,9 +16,6 @@ struct Mixer
     int highestMaster = 1;
     /** The output a Master takes where its own is none a Master may use. */
     int masterOut = 1;
-    /** Whether the extra outputs stay as they are: a channel held alone keeps those a strip does not
-        offer (a Sum bus that its stack stands on). */
-    bool keepExtraOutputs = false;
 };
 
 /** The settings as the rules leave them for a channel of that type. */

@@ -1485,11 +1485,9 @@ private:
     void markTakenHeard(const ChannelView& view);
     /** The settings under the channel's rules (`completedSettings`), their hosted plug-in states in
         the short form records in memory keep. */
-    ChannelSettings ruledSettings(ChannelKey key, const ChannelSettings& settings, bool held) const;
-    /** The settings under the rules of the channel with that key in this mixer; a channel `held` alone
-        keeps its extra outputs as they are (`ChannelSettingsRules::Mixer::keepExtraOutputs`). */
-    ChannelSettings completedSettings(ChannelKey key, const ChannelSettings& settings,
-                                      bool held = false) const;
+    ChannelSettings ruledSettings(ChannelKey key, const ChannelSettings& settings) const;
+    /** The settings under the rules of the channel with that key in this mixer, shown or held alike. */
+    ChannelSettings completedSettings(ChannelKey key, const ChannelSettings& settings) const;
     /** A view's record as the model holds it. */
     struct ShownRecord
     {

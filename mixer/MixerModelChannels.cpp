@@ -213,12 +213,10 @@ ChannelSettings MixerModel::withShownInserts(const ChannelView& view, ChannelSet
     return settings;
 }
 
-ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSettings& settings,
-                                              bool held) const
+ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSettings& settings) const
 {
     ChannelSettingsRules::Mixer mixer;
     mixer.masterOut = masterOutDefault;
-    mixer.keepExtraOutputs = held;
     // A state names its channels before they are made: a channel may play to a Master that comes later.
     for (const auto& keys : {presentKeys(), channelOrder})
         for (const auto& present : keys)
@@ -227,9 +225,9 @@ ChannelSettings MixerModel::completedSettings(ChannelKey key, const ChannelSetti
     return ChannelSettingsRules::complete((ChannelType) key.first, settings, mixer);
 }
 
-ChannelSettings MixerModel::ruledSettings(ChannelKey key, const ChannelSettings& settings, bool held) const
+ChannelSettings MixerModel::ruledSettings(ChannelKey key, const ChannelSettings& settings) const
 {
-    auto taken = completedSettings(key, settings, held);
+    auto taken = completedSettings(key, settings);
     // Records in memory keep a plug-in's state as its short key.
     if (pluginSource != nullptr)
         for (auto& state : taken.insertPluginState)
@@ -255,7 +253,7 @@ void MixerModel::takeSettings(RunningEntry& entry, ChannelView* view, const Chan
 void MixerModel::takeValues(RunningEntry& entry, ChannelView* view, ShownValues values)
 {
     const auto before = entry.values ? entry.values->settings : ChannelSettings{};
-    values.settings = ruledSettings(entry.key, values.settings, view == nullptr);
+    values.settings = ruledSettings(entry.key, values.settings);
     values.monoMonitor = entry.values && entry.values->monoMonitor;
     values.changes = ++changeCounter;
     entry.values = std::move(values);
@@ -282,11 +280,11 @@ void MixerModel::followTakenInserts(RunningEntry& entry, ChannelView* view, cons
         RunningInserts::follow(*running, settings, editHub());
         loadRecordPlugins(*running, settings, &before);
     }
-    // A shown channel's record follows what runs in each slot from now on: a made effect's values as it
-    // holds them. An empty slot, a slot waiting for its plug-in or one keeping what could not be had
-    // keeps what the record stored, as a held channel's record keeps every slot as it was stored (its
-    // effects' later changes reach it through the record watch).
-    if (view == nullptr || !registered)
+    // The record follows what runs in each slot from now on, shown or held alike: a made effect's values
+    // as it holds them, so a project saved with a window or without one is the same file. An empty slot,
+    // a slot waiting for its plug-in or one keeping what could not be had keeps what the record stored
+    // (the effects' later changes reach it through the record watch).
+    if (!registered)
         return;
     for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
     {
@@ -708,7 +706,7 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
             RunningEntry given;
             given.key = key;
             given.values = heldValuesOf(record, own, given.unknownKeys);
-            given.values->settings = ruledSettings(key, given.values->settings, true);
+            given.values->settings = ruledSettings(key, given.values->settings);
             // In the short form both keep: a stored record names its plug-in states by key.
             const juce::ScopedValueSetter<bool> shortForm(stripCapture.fullState, false);
             if (jsonOf(heldRecordOf(*own)) != jsonOf(heldRecordOf(given)))

@@ -320,9 +320,10 @@ bool MixerModel::setChannelInsert(int type, int number, int slot, const InsertCh
         if (builtIn(wanted.id) && wanted.carriesState())
             RunningInserts::takeBuiltIn(*running, slot, wanted, editHub());
         const auto* current = running->insertEffects()[(size_t) slot].get();
-        // The record keeps the values of the effect that plays, a fresh one's defaults, so that a
-        // copy, a scene or a project brings back the effect as it was.
-        if (!wanted.carriesState() && builtIn(wanted.id) && current != nullptr)
+        // The record keeps the values of the effect that plays, a fresh one's defaults or the stored
+        // ones as it took them, shown or held alike, so that a copy, a scene or a project brings back
+        // the effect as it was.
+        if (builtIn(wanted.id) && current != nullptr)
             InsertRecordWatch::readInto(*current, own, slot);
         // The plug-in the slot runs already, state and all, is not loaded again. Asked once the
         // values are written (an answer given at once writes them again), before a view shows the
@@ -483,9 +484,14 @@ int MixerModel::copyChannelInsert(ChannelKey from, int fromSlot, ChannelKey to, 
         putInsertChoice(own, at, copy);
         auto* running = findChannel(to.first, to.second);
         leaving.take(running, order, own, editHub());
-        // The copy plays with the values it carries before a view shows it, a plug-in on its way.
+        // The copy plays with the values it carries before a view shows it, a plug-in on its way; the
+        // record keeps them as the effect took them.
         if (running != nullptr && builtIn(copy.id))
+        {
             RunningInserts::takeBuiltIn(*running, at, copy, editHub());
+            if (const auto* placed = running->insertEffects()[(size_t) at].get())
+                InsertRecordWatch::readInto(*placed, own, at);
+        }
         else if (running != nullptr)
         {
             loadChosenPlugin(*running, at, copy);

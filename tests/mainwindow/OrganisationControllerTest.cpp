@@ -202,13 +202,22 @@ TEST(OrganisationController, ANewStackTakesNoSumBusThatAChannelWithoutAStripUses
 {
     // Guards against looking for a free Sum bus among the channels that have strips alone.
     constexpr int bus = firstSumBus;
-    const std::vector<std::pair<const char*, std::function<void(ChannelSettings&)>>> uses{
-        {"input", [](ChannelSettings& s) { s.inputId = IoRouting::busSourceId(bus); }},
-        {"output", [](ChannelSettings& s) { s.outputId = IoRouting::busDestinationId(bus); }},
-        {"extra output", [](ChannelSettings& s) { s.outputExtra[2] = IoRouting::busDestinationId(bus); }},
-        {"send", [](ChannelSettings& s) { s.sendId[1] = IoRouting::sendIdForBus(bus); }},
+    struct Use
+    {
+        const char* what;
+        std::function<void(ChannelSettings&)> put;
+        /** The Sum bus the new stack takes. */
+        int taken;
     };
-    for (const auto& [use, put] : uses)
+    const std::vector<Use> uses{
+        {"input", [](ChannelSettings& s) { s.inputId = IoRouting::busSourceId(bus); }, bus + 1},
+        {"output", [](ChannelSettings& s) { s.outputId = IoRouting::busDestinationId(bus); }, bus + 1},
+        // No channel keeps an extra output to a Sum bus, shown or held, so the bus stays free.
+        {"extra output", [](ChannelSettings& s) { s.outputExtra[2] = IoRouting::busDestinationId(bus); },
+         bus},
+        {"send", [](ChannelSettings& s) { s.sendId[1] = IoRouting::sendIdForBus(bus); }, bus + 1},
+    };
+    for (const auto& [use, put, taken] : uses)
     {
         SCOPED_TRACE(use);
         OrganisedWindow window;
@@ -220,9 +229,9 @@ TEST(OrganisationController, ANewStackTakesNoSumBusThatAChannelWithoutAStripUses
         window.organisation.sumSelectedChannels();
         // The head is numbered past the held Aux 7.
         ASSERT_TRUE(window.has("2:8"));
-        EXPECT_EQ(window.s("2:8")->stackOf, bus + 1);
-        EXPECT_EQ(window.s("2:8")->inputId(), IoRouting::busSourceId(bus + 1));
-        EXPECT_EQ(window.s("0:1")->outputId(), IoRouting::busDestinationId(bus + 1));
+        EXPECT_EQ(window.s("2:8")->stackOf, taken);
+        EXPECT_EQ(window.s("2:8")->inputId(), IoRouting::busSourceId(taken));
+        EXPECT_EQ(window.s("0:1")->outputId(), IoRouting::busDestinationId(taken));
     }
 }
 

@@ -196,6 +196,36 @@ const std::vector<Case>& cases()
              EXPECT_TRUE(m.model.setChannelSettings(audio, 1, s));
          },
          "insert leaving,settings"},
+        // Both below guard against a channel held alone keeping what a shown one does not, so that a
+        // project saved without a window was another file than the same project saved with one.
+        {"settings with an extra output to a Sum bus, which the engine never plays", [](Mixer&) {},
+         [](Mixer& m)
+         {
+             auto s = m.settings();
+             s.outputExtra[0] = IoRouting::busDestinationId(IoRouting::firstSumBus + 3);
+             s.outputExtra[1] = IoRouting::outputPairId(2);
+             EXPECT_TRUE(m.model.setChannelSettings(audio, 1, s));
+             EXPECT_EQ(m.settings().outputExtra[0], 0) << "dropped";
+             EXPECT_EQ(m.settings().outputExtra[1], IoRouting::outputPairId(2)) << "kept in its place";
+         },
+         "settings"},
+        {"settings storing a compressor's values short and beyond its ranges", [](Mixer&) {},
+         [](Mixer& m)
+         {
+             auto s = m.settings();
+             s.insertId[1] = EffectTypeId::compressor;
+             s.insertParams[1] = {-500.0, 4.0};
+             s.insertNp[1] = 2;
+             EXPECT_TRUE(m.model.setChannelSettings(audio, 1, s));
+             const auto* running = m.model.runningInsertEffect(audio, 1, 1);
+             ASSERT_NE(running, nullptr);
+             auto played = m.settings();
+             InsertRecordWatch::readInto(*running, played, 1);
+             EXPECT_EQ(m.settings().insertParams[1], played.insertParams[1])
+                 << "the record holds the values the compressor plays with";
+             EXPECT_EQ(m.settings().insertNp[1], running->numParams());
+         },
+         "settings"},
         {"a whole record", [](Mixer&) {},
          [](Mixer& m)
          {

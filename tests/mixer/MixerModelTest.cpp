@@ -25,6 +25,7 @@
 #include "mixer/MixerHistory.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
+#include "mixer/StoredInsertValues.h"
 #include "support/ChannelRecord.h"
 #include "support/MessagePump.h"
 #include "support/MixerEvents.h"
@@ -322,15 +323,20 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
                     m.setChannelInsertBypass(audio, 2, 3, true);
          }},
     };
-    /** A built-in effect chosen without values is stored with the values it plays with, a fresh one's
-        defaults, as on a channel that a strip shows. */
+    /** A built-in effect is stored with the values it plays with, as on a channel that a strip shows: a
+        fresh one's defaults where it was chosen without values, else the values it was given as it took
+        them (each within its range, the rest its own). */
     const auto storedFresh = [](ChannelSettings& s)
     {
         for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
-            if (const int id = s.insertId[(size_t) slot];
-                id > 1 && id < EffectRegistry::firstHostedTypeId && s.insertParams[(size_t) slot].empty())
+            if (const int id = s.insertId[(size_t) slot]; id > 1 && id < EffectRegistry::firstHostedTypeId)
                 if (const auto fresh = createEffect(id))
+                {
+                    const auto at = (size_t) slot;
+                    StoredInsertValues::restore(*fresh, s.insertParams[at], s.insertNp[at], s.insertKeys[at]);
+                    fresh->presetName = s.insertPresetName[at];
                     InsertRecordWatch::readInto(*fresh, s, slot);
+                }
     };
     for (const auto& edit : edits)
     {
