@@ -14,6 +14,7 @@
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
+#include "support/EnginePlaysModel.h"
 
 namespace
 {
@@ -82,17 +83,6 @@ void fill(MixerModel& model)
             o.setProperty("vcaFolder", true);
         });
     add(audio, 4, "Kick", [](ChannelSettings&, juce::DynamicObject& o) { o.setProperty("vcaOf", 1); });
-}
-
-/** Every engine channel is one of the model's running channels, and each of those plays. */
-void expectEnginePlaysTheModelsChannels(const AudioEngine& engine, const MixerModel& model)
-{
-    const auto& played = engine.getChannels();
-    const auto running = model.runningChannels();
-    EXPECT_EQ(played.size(), running.size());
-    for (const auto* channel : running)
-        EXPECT_NE(std::find(played.begin(), played.end(), &channel->engineChannel()), played.end())
-            << text(channel->key());
 }
 
 int insertTypeOf(const MixerModel& model, Key key, int slot)

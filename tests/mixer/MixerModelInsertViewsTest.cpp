@@ -14,6 +14,7 @@
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
 #include "support/FakePluginMaker.h"
+#include "support/InsertLeavingHeard.h"
 #include "support/RunningChannelView.h"
 
 namespace
@@ -34,20 +35,6 @@ struct SlotsView : RunningChannelView
     std::vector<std::pair<int, bool>> bypasses;
     std::vector<int> leavings;
     std::vector<std::pair<int, int>> choices;
-};
-
-/** What the listeners hear of leaving effects: the slot and the type still running there (0: none). */
-struct LeavingHeard : MixerModel::Listener
-{
-    explicit LeavingHeard(MixerModel& watched) : model(watched) { model.addListener(this); }
-    ~LeavingHeard() override { model.removeListener(this); }
-    void mixerInsertLeaving(int type, int number, int slot) override
-    {
-        const auto* effect = model.runningInsertEffect(type, number, slot);
-        heard.push_back({slot, effect != nullptr ? effect->typeId() : 0});
-    }
-    MixerModel& model;
-    std::vector<std::pair<int, int>> heard;
 };
 
 /** Audio 1 with a compressor in slot 0, held alone or shown by that many views. */
@@ -132,7 +119,7 @@ TEST(MixerModelInsertViews, AnEffectFillingAnEmptySlotIsToldToEveryViewAndNoEffe
             FakeMaker maker;
             Channel channel(shape.views, maker);
             auto& model = channel.model;
-            LeavingHeard listener(model);
+            InsertLeavingHeard listener(model);
             change.make(model, maker);
             const auto* effect = model.runningInsertEffect(audio, 1, 1);
             ASSERT_NE(effect, nullptr);
@@ -160,7 +147,7 @@ TEST(MixerModelInsertViews, AnEffectLeavingItsSlotIsHeardOnceWhileItRunsAndEvery
         FakeMaker maker;
         Channel channel(shape.views, maker);
         auto& model = channel.model;
-        LeavingHeard listener(model);
+        InsertLeavingHeard listener(model);
         ASSERT_TRUE(model.chooseChannelInsert(audio, 1, 0, EffectTypeId::gate));
         ASSERT_TRUE(model.clearChannelInsert(audio, 1, 0));
         EXPECT_EQ(listener.heard,

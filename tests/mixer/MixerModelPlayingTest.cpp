@@ -15,6 +15,7 @@
 #include "support/BlankChannelView.h"
 #include "support/ChannelRecord.h"
 #include "support/EngineRig.h"
+#include "support/EnginePlaysModel.h"
 #include "support/Signals.h"
 
 namespace
@@ -84,17 +85,6 @@ std::vector<double> heardLevels(EngineRig& rig, MixerModel& model)
         levels.push_back(a < 1e-6 ? silent : Signals::db(a / amplitude));
     }
     return levels;
-}
-
-/** Every record the engine plays is one of the model's running channels', and each of those plays. */
-void expectEnginePlaysTheModelsChannels(const AudioEngine& engine, const MixerModel& model)
-{
-    const auto& played = engine.getChannels();
-    const auto running = model.runningChannels();
-    EXPECT_EQ(played.size(), running.size());
-    for (const auto* channel : running)
-        EXPECT_NE(std::find(played.begin(), played.end(), &channel->engineChannel()), played.end())
-            << "audio " << channel->key().second;
 }
 } // namespace
 

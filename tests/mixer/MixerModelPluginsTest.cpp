@@ -22,6 +22,7 @@
 #include "support/RunningChannelView.h"
 #include "support/EngineRig.h"
 #include "support/FakePluginMaker.h"
+#include "support/InsertLeavingHeard.h"
 #include "support/MixerEvents.h"
 #include "support/Signals.h"
 #include "support/TestEffects.h"
@@ -470,18 +471,6 @@ TEST(MixerModelPlugins, AHeldChannelsPluginIsSavedWithItsFullStateAsItIsNow)
 // listeners hear of an effect leaving as they do when any other operation changes the slot.
 TEST(MixerModelPlugins, AStoredPluginLoadedOverAPlayingOneTellsTheListenersTheOldOneLeaves)
 {
-    struct LeavingHeard : MixerModel::Listener
-    {
-        explicit LeavingHeard(MixerModel& watched) : model(watched) { model.addListener(this); }
-        ~LeavingHeard() override { model.removeListener(this); }
-        void mixerInsertLeaving(int type, int number, int slot) override
-        {
-            const auto* effect = model.runningInsertEffect(type, number, slot);
-            heard.push_back({slot, effect != nullptr ? effect->typeId() : 0});
-        }
-        MixerModel& model;
-        std::vector<std::pair<int, int>> heard;
-    };
     FakeMaker maker;
     HeldChannel channel(maker);
     auto& model = channel.model;
@@ -489,7 +478,7 @@ TEST(MixerModelPlugins, AStoredPluginLoadedOverAPlayingOneTellsTheListenersTheOl
     maker.answerOldest();
     ASSERT_EQ(channel.runningId(1), halfGain);
 
-    LeavingHeard leaving(model);
+    InsertLeavingHeard leaving(model);
     MixerModel::InsertChoice stored;
     stored.id = quarterGain;
     stored.pluginState = "#ps:7";

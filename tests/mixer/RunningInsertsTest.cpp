@@ -12,27 +12,13 @@
 #include "effects/framework/InsertEffect.h"
 #include "mixer/MixerModel.h"
 #include "support/ChannelRecord.h"
+#include "support/InsertLeavingHeard.h"
 
 namespace
 {
 constexpr int audio = 0;
 constexpr int empty = 1;
 using Slots = std::array<int, ChannelSettings::numInsertSlots>;
-
-/** What the listeners hear of leaving effects: the slot and the type of the effect still running there
-    as they hear it (0: none). */
-struct LeavingHeard : MixerModel::Listener
-{
-    explicit LeavingHeard(MixerModel& watched) : model(watched) { model.addListener(this); }
-    ~LeavingHeard() override { model.removeListener(this); }
-    void mixerInsertLeaving(int type, int number, int slot) override
-    {
-        const auto* effect = model.runningInsertEffect(type, number, slot);
-        heard.push_back({slot, effect != nullptr ? effect->typeId() : 0});
-    }
-    MixerModel& model;
-    std::vector<std::pair<int, int>> heard;
-};
 
 juce::var recordWith(const Slots& ids)
 {
@@ -115,7 +101,7 @@ TEST(RunningInserts, AChannelWithNoViewPlaysWhatItsRecordNamesAndTellsEachEffect
         const auto* compressorBefore = model.runningInsertEffect(audio, 1, 0);
         const auto countBefore = model.changeCount();
 
-        LeavingHeard listener(model);
+        InsertLeavingHeard listener(model);
         ASSERT_TRUE(c.change(model));
         EXPECT_EQ(runningTypes(model), c.running);
         EXPECT_EQ(listener.heard, c.heard) << "each leaving effect is told once, while it still runs";
