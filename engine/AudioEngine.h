@@ -355,12 +355,6 @@ public:
         its full processing gives; benchmarks and tests turn it off to compare. Thread: any. */
     void setSkipSilentChannels(bool skip) noexcept { skipSilent.store(skip, std::memory_order_relaxed); }
     bool skipsSilentChannels() const noexcept { return skipSilent.load(std::memory_order_relaxed); }
-    /** Whether this engine's jobs keep what they resolved of a channel's record (its inserts, sends and
-        extra outputs) while the record's change count holds (on from the start), instead of reading
-        those targets again in every block. The mix is bit for bit the one without; tests turn it off
-        to compare. Thread: any. */
-    void setKeepsSteadyPlans(bool keep) noexcept { steadyPlans.store(keep, std::memory_order_relaxed); }
-    bool keepsSteadyPlans() const noexcept { return steadyPlans.load(std::memory_order_relaxed); }
 
     // The processing order's reports. Thread: message.
     /** True while an order update is posted and not yet run. */
@@ -445,7 +439,6 @@ private:
     bool lastBlockHandedOut = false;
     std::atomic<bool> rotateLanes{false};
     std::atomic<bool> skipSilent{true};
-    std::atomic<bool> steadyPlans{true};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
     std::atomic<float> lastBlockUs{0.0f}, lastForkedUs{0.0f};
     std::atomic<float> peakLoad{0.0f};

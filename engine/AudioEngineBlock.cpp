@@ -98,7 +98,6 @@ void AudioEngine::prepareBlockBuffers()
             auto* fx = channel->inserts[(size_t) i].load();
             channel->previousInserts[i] = !channel->insertBypassed[(size_t) i].load() ? fx : nullptr;
         }
-        channel->steady = {};
     }
 
     while ((int) runSums.size() < maxRuns)

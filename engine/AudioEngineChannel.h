@@ -265,16 +265,6 @@ private:
         themselves are those its last job ran (`previousInserts`). */
     bool restWithInserts = false;
     std::uint32_t restInsertStamps[numInserts] = {};
-    /** What the channel's jobs resolved of its targets, kept while the record's change count stays at
-        `changes` (run state): whether any insert runs, any send has a target, any extra output is set,
-        and whether the inserts its last job ran (`previousInserts`) are those the record names at that
-        count, so a job need not read the slots again. */
-    struct SteadyPlan
-    {
-        juce::uint32 changes = ~0u;
-        bool insertsSettled = false, anyActive = false, anySendTarget = false, anyExtraOutput = false;
-    };
-    SteadyPlan steady;
 
 public:
     /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */

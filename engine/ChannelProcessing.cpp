@@ -15,7 +15,6 @@
 #include "platform/CycleClock.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -840,54 +839,6 @@ float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settin
     return cutoff;
 }
 
-const ChannelProcessing::Channel::SteadyPlan& ChannelProcessing::steadyPlan(Channel& channel) noexcept
-{
-    auto& steady = channel.steady;
-    // Read before the targets: a change made after this read moves the count past the plan's.
-    const auto changes = channel.recordChanges.load(std::memory_order_acquire);
-    if (changes == steady.changes && engine.keepsSteadyPlans())
-    {
-#ifndef NDEBUG
-        // What a fresh look at the targets finds (the count held, so the writers made no change).
-        bool anyActive = false, settledAsNamed = true;
-        int targets = 0, largest = 0;
-        for (int i = 0; i < Channel::numInserts; ++i)
-        {
-            auto* effect = channel.inserts[(size_t) i].load(std::memory_order_relaxed);
-            auto* running =
-                channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed) ? nullptr : effect;
-            anyActive = anyActive || running != nullptr;
-            settledAsNamed = settledAsNamed && running == channel.previousInserts[i];
-        }
-        for (const auto& target : channel.sendTargets)
-            targets |= target.load(std::memory_order_relaxed);
-        for (const auto& extra : channel.extraOutputIds)
-            largest = juce::jmax(largest, extra.load(std::memory_order_relaxed));
-        assert(anyActive == steady.anyActive && (targets != 0) == steady.anySendTarget &&
-               (largest >= 1) == steady.anyExtraOutput && (!steady.insertsSettled || settledAsNamed));
-#endif
-        return steady;
-    }
-    steady.changes = changes;
-    steady.insertsSettled = false;
-    bool anyActive = false;
-    for (int i = 0; i < Channel::numInserts; ++i)
-        anyActive = anyActive || (channel.inserts[(size_t) i].load(std::memory_order_acquire) != nullptr &&
-                                  !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed));
-    steady.anyActive = anyActive;
-    // Most channels have no send and no extra output: every id below 1, told by their OR and their
-    // largest without a branch per id.
-    int targets = 0;
-    for (const auto& target : channel.sendTargets)
-        targets |= target.load(std::memory_order_relaxed);
-    steady.anySendTarget = targets != 0;
-    int largest = 0;
-    for (const auto& extra : channel.extraOutputIds)
-        largest = juce::jmax(largest, extra.load(std::memory_order_relaxed));
-    steady.anyExtraOutput = largest >= 1;
-    return steady;
-}
-
 void ChannelProcessing::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
                                                LaneScratch& lane) noexcept
 {
@@ -900,25 +851,14 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
 
     InsertEffect* active[Channel::numInserts];
     bool anyActive = false, anyChanged = false;
-    const auto& steady = steadyPlan(channel);
-    if (steady.insertsSettled)
+    for (int i = 0; i < Channel::numInserts; ++i)
     {
-        // The slots hold what the last job ran: nothing to cross-fade, nothing to read of them.
-        std::copy_n(channel.previousInserts, Channel::numInserts, active);
-        anyActive = steady.anyActive;
-    }
-    else
-    {
-        for (int i = 0; i < Channel::numInserts; ++i)
-        {
-            auto* effect = channel.inserts[(size_t) i].load(std::memory_order_acquire);
-            active[i] =
-                effect != nullptr && !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed)
-                    ? effect
-                    : nullptr;
-            anyActive = anyActive || active[i] != nullptr;
-            anyChanged = anyChanged || active[i] != channel.previousInserts[i];
-        }
+        auto* effect = channel.inserts[(size_t) i].load(std::memory_order_acquire);
+        active[i] = effect != nullptr && !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed)
+                        ? effect
+                        : nullptr;
+        anyActive = anyActive || active[i] != nullptr;
+        anyChanged = anyChanged || active[i] != channel.previousInserts[i];
     }
     channel.insertsActive = anyActive || anyChanged;
 
@@ -1186,8 +1126,6 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
     if (anyChanged)
         for (int i = 0; i < Channel::numInserts; ++i)
             channel.previousInserts[i] = active[i];
-    // Now the slots' running effects as of the plan's count.
-    channel.steady.insertsSettled = engine.keepsSteadyPlans();
 
     if (!peaksLater)
     {

@@ -153,9 +153,6 @@ private:
     bool liveAhead(const Channel& channel, const InputAhead* ahead) const noexcept;
     /** After the channel's job: its run of silent frames counted on, or ended. */
     void countSilence(Channel& channel, const RestCheck& rest) noexcept;
-    /** The channel's steady plan, resolved again from its targets only when the record's change count
-        moved since (or the engine keeps none). Thread: audio. */
-    const Channel::SteadyPlan& steadyPlan(Channel& channel) noexcept;
     /** The pair the source id gives: the one looked up ahead when it was for this id. */
     SignalPair resolveInput(int sourceId, const InputAhead* ahead) const noexcept;
     /** Whether the channel's job, run now, would write nothing but zeros into the channel's pairs and

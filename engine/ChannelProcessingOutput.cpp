@@ -604,10 +604,13 @@ void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, in
         return;
     }
 
-    // Most channels send nowhere and never did: no target set (as the steady plan knows), and every
-    // send's state as new, told by one OR over the states' bits (a gain state of -0 takes the walk
-    // below, which plans nothing for it either).
-    if (!steadyPlan(channel).anySendTarget)
+    // Most channels send nowhere and never did: no target set, and every send's state as new, told by
+    // one OR over the targets and one over the states' bits (a gain state of -0 takes the walk below,
+    // which plans nothing for it either).
+    int targets = 0;
+    for (const auto& target : channel.sendTargets)
+        targets |= target.load(std::memory_order_relaxed);
+    if (targets == 0)
     {
         std::uint32_t states = 0;
         for (int s = 0; s < Channel::numSends; ++s)
@@ -780,8 +783,11 @@ void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcep
 
 void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
 {
-    // Most channels have none.
-    if (!steadyPlan(channel).anyExtraOutput)
+    // Most channels have none: every id below 1, told by their largest without a branch per id.
+    int largest = 0;
+    for (const auto& extra : channel.extraOutputIds)
+        largest = juce::jmax(largest, extra.load(std::memory_order_relaxed));
+    if (largest < 1)
         return;
     auto& plan = channel.plan;
     const auto type = channel.getType();
