@@ -14,14 +14,16 @@ class ChannelStrip;
 class MixerStrips;
 class MixerUndoSteps;
 
-/** How the strips of one mixer are grouped: stacks (channels summed on a Sum bus under an Aux head),
-    VCAs and folders (heads that their members follow) and the Aux channels of instrument outputs. It
-    keeps the links consistent, decides which strips are shown, gives every strip the marks it draws its
-    frames from and its spoken place in the groups, and makes and removes stacks, VCAs and folders. The
-    links are the mixer model's, and which heads a channel has, and whether it is folded away, the model
-    finds over them (`MixerModel::vcaChainOf`, `stackChainOf`, `channelFolded`), for channels held
-    without a strip too; the strip list is the window's, lent to the controller; new channels and the
-    layout are the channels controller's (`ChannelMaking`), the undo steps the undo history's.
+/** How the strips of one mixer show its grouping: stacks (channels summed on a Sum bus under an Aux
+    head), VCAs and folders (heads that their members follow) and the Aux channels of instrument outputs.
+    The links are the mixer model's, and so are the making of stacks, VCAs and folders (`makeStack`,
+    `makeVcaHead`), a fold (`toggleFolded`) and a drop's joining or leaving of folders
+    (`settleDropInFolders`); which heads a channel has, and whether it is folded away, the model finds
+    over them (`vcaChainOf`, `stackChainOf`, `channelFolded`), for channels held without a strip too. The
+    controller asks the model, announces, decides which strips are shown and gives every strip the marks
+    it draws its frames from and its spoken place in the groups. The strips are the screen's
+    (`MixerStrips`), lent to the controller; new channels' strips and the layout are the channels
+    controller's (`ChannelMaking`), the undo steps the undo history's.
     Thread: message
  */
 class OrganisationController

@@ -226,8 +226,8 @@ public:
     /** The running channel of the channel: the one its shown view plays, else the first of that key;
         null when the model has none. */
     MixerChannel* findChannel(int type, int number) const noexcept;
-    /** Every running channel in the list's order: those of the views in the views' order, then those
-        of the held channels in theirs, then those of views that are no longer the model's. */
+    /** Every running channel in the list's order: the mixer's order, held channels among the shown
+        ones, then those of views that are no longer the model's. */
     std::vector<MixerChannel*> runningChannels() const;
     /** Calls visit for the built-in effect in every used insert slot of the mixer's channels, shown or
         held alone, channel by channel in the list's order, slot by slot; hosted plug-ins and the
