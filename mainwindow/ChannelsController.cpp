@@ -413,12 +413,11 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
         if (onMixer && !isFirstMaster(*s) && !listHas(list, s))
             list.push_back(s);
     }
-    // A channel held without a strip is still there while the model has it and no strip came for it.
+    // A channel held without a strip goes by its key while no strip came for it; the model skips the
+    // first master, channels it no longer has and a key named twice.
     std::vector<MixerModel::ChannelKey> held;
     for (const auto& key : heldChannels)
-        if (const bool firstMaster = key.first == (int) ChannelType::master && key.second < 2;
-            !firstMaster && mixer.findStrip(key.first, key.second) == nullptr &&
-            mixer.model().channelName(key.first, key.second).has_value() && !listHas(held, key))
+        if (mixer.findStrip(key.first, key.second) == nullptr)
             held.push_back(key);
     if (list.empty() && held.empty())
         return;
@@ -428,8 +427,8 @@ void ChannelsController::deleteChannels(const std::vector<StripRef>& channels,
     std::vector<MixerModel::ChannelKey> going = held;
     for (auto* s : list)
         going.emplace_back((int) s->getType(), s->getNumber());
-    mixer.model().removeChannels(going);
-    mixer.layOut();
+    if (!mixer.model().removeChannels(going).empty())
+        mixer.layOut();
 }
 
 // Key commands -------------------------------------------------------------------------------------------
