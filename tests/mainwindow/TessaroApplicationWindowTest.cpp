@@ -77,7 +77,10 @@ TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtThe
         ASSERT_TRUE(WindowSettling::waitUntilFramed(again));
         // Asked for once the window manager has taken the window over.
         EXPECT_TRUE(WindowSettling::pumpUntil(again, [&] { return again.isFullScreen(); }));
-        EXPECT_TRUE(WindowSettling::pumpUntil(again, [&] { return again.fillsWorkArea(); }))
+        // The framework's flag is set as the request leaves; the window manager's state is what is stored,
+        // and a request it has yet to carry out would maximise the window again after the one below.
+        EXPECT_TRUE(
+            WindowSettling::pumpUntil(again, [&] { return again.fillsWorkArea() && again.isMaximised(); }))
             << framed(again).toString();
         // Left at its first size, it opens so again.
         again.setFullScreen(false);
