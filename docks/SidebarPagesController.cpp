@@ -13,9 +13,10 @@
 SidebarPagesController::SidebarPagesController(DocksController& docksToUse, SideDocks::RightBar& bar,
                                                MixerStrips& mixerToRead, MediaChannel& mediaChannel,
                                                MediaPage& mediaPage, WindowLayout& layoutToUse,
-                                               A11y::Announcer& announcerToUse, Frame& frameToUse)
+                                               A11y::Announcer& announcerToUse,
+                                               const StartupQuiet& startupToUse)
     : docks(docksToUse), rightBar(bar), mixer(mixerToRead), channel(mediaChannel), media(mediaPage),
-      layout(layoutToUse), announcer(announcerToUse), frame(frameToUse)
+      layout(layoutToUse), announcer(announcerToUse), startup(startupToUse)
 {
     // The sidebar's page, its splits and its bottom tab are kept in the settings from the start, so the
     // page the stored layout restores is written back as the sidebar took it.
@@ -80,7 +81,7 @@ void SidebarPagesController::setMediaPinned(bool pinned, bool restoring)
     if (pinned)
     {
         // The start-up restore pins within the quiet time: a channel the user removed stays removed.
-        if (frame.mediaChannelQuietOver())
+        if (startup.over())
             channel.ensureMediaChannel(false);
         media.showWindow(false);
     }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/A11y.h"
+#include "app/StartupQuiet.h"
 #include "docks/MediaPin.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "pads/ui/PadListingPlace.h"
@@ -25,24 +26,15 @@ class RightBar;
     Meter Suite pinned into it (its editor's `PinListener`). The pin itself is kept by the docks
     controller; the Media window is reached through the media player's `MediaPage`; the columns beside the
     sidebar are placed again through the window's layout, and its changes are said through the docks'
-    voice. Of the window itself only its age is asked (`Frame`).
+    voice. A pin within the start-up's quiet time adds no channel (`StartupQuiet`).
     Thread: message */
 class SidebarPagesController : public MediaPin, public MeterSuiteEffect::PinListener, public PadListingPlace
 {
 public:
-    /** Only the window's own part: its age since the start. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** Whether the start-up quiet time is over, after which a pin adds a Media channel. */
-        virtual bool mediaChannelQuietOver() = 0;
-    };
-
-    /** A pin adds the Media channel through `channel` when there is none. */
+    /** A pin adds the Media channel through `channel` when there is none, once `startup` is over. */
     SidebarPagesController(DocksController& docks, SideDocks::RightBar& rightBar, MixerStrips& mixer,
                            MediaChannel& channel, MediaPage& media, WindowLayout& layout,
-                           A11y::Announcer& announcer, Frame& frame);
+                           A11y::Announcer& announcer, const StartupQuiet& startup);
     ~SidebarPagesController() override;
 
     /** Fills the right sidebar's hooks and restores the media player's pin as it was left: the stored
@@ -77,7 +69,7 @@ private:
     MediaPage& media;
     WindowLayout& layout;
     A11y::Announcer& announcer;
-    Frame& frame;
+    const StartupQuiet& startup;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SidebarPagesController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SidebarPagesController)

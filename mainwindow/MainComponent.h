@@ -10,6 +10,7 @@
 #include "player/ui/RecordingDisk.h"
 #include "app/SettingsFile.h"
 #include "app/SmoothViewport.h"
+#include "app/StartupQuiet.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/MixerUndo.h"
 #include "app/HelpController.h"
@@ -150,9 +151,7 @@ class MainComponent : public juce::Component,
                       private ThemeController::Frame,
                       private HelpController::Frame,
                       private WindowLayout,
-                      private SidebarPagesController::Frame,
-                      private WindowSetsController::Host,
-                      private HardwareController::Frame
+                      private WindowSetsController::Host
 {
 public:
     /** A window over the session, which outlives it. Thread: message. */
@@ -257,11 +256,9 @@ public:
         sidebarPages.setMediaPinned(pinned, restoring);
     }
     /** A pin this soon after the main window was built comes from the start-up restore: no channel. */
-    static constexpr juce::uint32 mediaChannelQuietMs = 20000;
-    /** The millisecond clock the start-up quiet time is measured on (replaceable by tests). */
-    juce::uint32 (*uptimeClock)() = &juce::Time::getMillisecondCounter;
-    /** When the main window was built, on `uptimeClock`'s scale. */
-    juce::uint32 builtAtMs() const noexcept { return createdAtMs; }
+    static constexpr juce::uint32 mediaChannelQuietMs = StartupQuiet::quietMs;
+    /** The start-up quiet time, counted from the window's building on a clock tests replace. */
+    StartupQuiet& startupQuiet() noexcept { return startup; }
     bool isMediaPinned() const noexcept { return docks.pins().mediaPinned; }
 
     /** Adds the right-sidebar, channels-list and Meter Strip dividers and installs their hooks; once,
@@ -1256,7 +1253,9 @@ private:
     /** The toolbar's buttons, displays and their slots in the bars; it answers the tempo, key-command and
         toolbar-group controllers' frames. Before the controllers it hands its controls. */
     MainToolbar toolbar;
-    juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
+    /** The start-up's quiet time from the window's building, which the sidebar pages and the hardware
+        wait for; before both. */
+    StartupQuiet startup;
     void buildUntitledProject() { scenesController.buildUntitledProject(); }
     void installSceneControls();
 
@@ -1356,8 +1355,6 @@ private:
     void installSetupHooks();
     /** Closes the setup windows and the audio device selector; from the destructor. */
     void dropSetupHooks();
-    // The hardware's way into this window: the start-up's notices wait for its age.
-    juce::uint32 windowBuiltAtMs() override { return createdAtMs; }
     /** The status bar's device label and sample-rate indicator as the hardware shows its figures. */
     DeviceStatusView deviceStatusView{deviceStatus, sampleRateIndicator};
     /** The sync choice, the sync menu and the sync indicator's state; after the tempo it takes back and
@@ -1376,7 +1373,7 @@ private:
         the MIDI router it works on. */
     HardwareController hardwareController{deviceManager, mixer, midiRouter,   {undoController, projects},
                                           settings,      *this, deviceStatus, deviceStatusView,
-                                          *this};
+                                          startup};
     /** The CPU meter's snapshot, hooks and refresh; after the hardware whose device load it shows. */
     MetersController metersController{engine, cpuMeter, hardwareController, settings};
     /** Capturing and applying the scene states, the scene fade and the hardware of a state; after what
@@ -1497,11 +1494,10 @@ private:
     void installSidebarHooks() { sidebarPages.installSidebarHooks(); }
     /** The right sidebar's pages: the player's pin, the pad listing's place and the sidebar's hooks. */
     SidebarPagesController sidebarPages{docks,           rightBar, mixer,          channelsController,
-                                        mediaController, *this,    docksAnnouncer, *this};
+                                        mediaController, *this,    docksAnnouncer, startup};
     /** What the owners above offer this window's controls in the session's registry (given in the
         constructor); after them, so the offers are taken back before any of them goes. */
     WindowServices::Offers serviceOffers{session.windowServices()};
-    bool mediaChannelQuietOver() override { return uptimeClock() - createdAtMs >= mediaChannelQuietMs; }
     AccountUi::Button accountButton;
     /** The jam-room tab with its panel, its Setup menu item and the account button's hooks; its panel goes
         before the jam-room client does. */

@@ -83,10 +83,10 @@ void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner,
 HardwareController::HardwareController(juce::AudioDeviceManager& devices, MixerStrips& strips,
                                        MidiRouter& midi, Project changes, SettingsFile& settingsFile,
                                        juce::Component& windowContentToUse, juce::Component& statusLabelToUse,
-                                       FiguresView& figures, Frame& owner)
+                                       FiguresView& figures, const StartupQuiet& startupToUse)
     : deviceManager(devices), mixer(strips), midiRouter(midi), project(changes), settings(settingsFile),
-      windowContent(windowContentToUse), statusLabel(statusLabelToUse), figuresView(figures), frame(owner),
-      statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
+      windowContent(windowContentToUse), statusLabel(statusLabelToUse), figuresView(figures),
+      startup(startupToUse), statusText(Lang::tr("No Device | --- kHz | --- samples | --- ms"))
 {
     auto& label = statusLabel;
     label.addMouseListener(this, false);
@@ -479,11 +479,6 @@ void HardwareController::rememberHardwareDevices(const HardwareSetup& setup)
         s->setValue("knownHwDevices", known.joinIntoString("\n"));
         s->saveIfNeeded();
     }
-}
-
-bool HardwareController::startingUp()
-{
-    return juce::Time::getMillisecondCounter() - frame.windowBuiltAtMs() < quietStartMs;
 }
 
 void HardwareController::showDevicesNotConnected(const juce::StringArray& names)

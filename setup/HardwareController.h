@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/StartupQuiet.h"
 #include "engine/AudioDeviceControl.h"
 #include "engine/DeviceReopen.h"
 #include "engine/HardwareRemap.h"
@@ -32,8 +33,9 @@ class ProjectChanges;
     computer and the notice of those not connected, the Hardware window, the stored device state, and
     the figures and the rate and buffer menus of the status bar. It works on the device manager, the
     mixer's strips and the MIDI router (whose switched-off ports the window's MIDI page shows) it is
-    given; the status bar's view shows the figures (`FiguresView`), and when the window was built is asked
-    of it (`Frame`). The MIDI page's switches tell it of a port switched on or off
+    given; the status bar's view shows the figures (`FiguresView`), and the start-up's quiet time
+    (`StartupQuiet`) holds back the notices of devices still coming up. The MIDI page's switches tell it of a
+   port switched on or off
     (`MidiRouter::PortsListener`). Thread: message */
 class HardwareController : private juce::MouseListener,
                            public HardwareFacts,
@@ -43,15 +45,6 @@ class HardwareController : private juce::MouseListener,
                            public MidiRouter::PortsListener
 {
 public:
-    /** What stays the window's: when it was built. */
-    class Frame
-    {
-    public:
-        virtual ~Frame() = default;
-        /** When the window was built (millisecond counter): notices wait for the start-up to be over. */
-        virtual juce::uint32 windowBuiltAtMs() = 0;
-    };
-
     /** What the status bar shows of the open device. */
     struct DeviceFigures
     {
@@ -81,7 +74,7 @@ public:
     /** The device label opens the buffer menu from here on, until the controller goes. */
     HardwareController(juce::AudioDeviceManager& devices, MixerStrips& mixer, MidiRouter& midi,
                        Project project, SettingsFile& settings, juce::Component& windowContent,
-                       juce::Component& statusLabel, FiguresView& figuresView, Frame& frame);
+                       juce::Component& statusLabel, FiguresView& figuresView, const StartupQuiet& startup);
     ~HardwareController() override;
 
     // The set-up --------------------------------------------------------------------------------------------
@@ -127,10 +120,10 @@ public:
     /** Names in a notice over the window those of the missing devices that were used on this computer
         before, in the order given; nothing while the window is starting up. */
     void showDevicesNotConnected(const juce::StringArray& names);
-    /** Whether the window was built less than `quietStartMs` ago: devices still coming up at the start
-        are not reported missing, nor their ports. */
-    bool startingUp();
-    static constexpr juce::uint32 quietStartMs = 20000;
+    /** Whether the start-up is still quiet (less than `quietStartMs` old): devices still coming up at the
+        start are not reported missing, nor their ports. */
+    bool startingUp() { return startup.quiet(); }
+    static constexpr juce::uint32 quietStartMs = StartupQuiet::quietMs;
 
     // The Hardware window -----------------------------------------------------------------------------------
     /** The Hardware window (made on first use, then only hidden), first tab, in front. */
@@ -192,7 +185,7 @@ private:
     juce::Component& windowContent;
     juce::Component& statusLabel;
     FiguresView& figuresView;
-    Frame& frame;
+    const StartupQuiet& startup;
     HardwareSetup hardwareSetup;
     /** Routes and names a missing device took with it, to come back with the device. */
     HardwareRemap::Park hardwarePark;

@@ -21,12 +21,11 @@
 
 namespace
 {
-struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, A11y::Announcer, MediaChannel, MediaPage
+struct TestFrame : PlainDocksFrame, A11y::Announcer, MediaChannel, MediaPage
 {
     TestFrame() { window.setSize(1200, 800); }
 
     void showWindow(bool bringToFront) override { shown.push_back(bringToFront); }
-    bool mediaChannelQuietOver() override { return quietOver; }
     bool ensureMediaChannel(bool reveal) override
     {
         channelsMade += reveal ? 0 : 1;
@@ -38,6 +37,8 @@ struct TestFrame : PlainDocksFrame, SidebarPagesController::Frame, A11y::Announc
     void announce(const juce::String& text, bool) override { said.add(text); }
 
     bool quietOver = true;
+    /** Started at 0 on a clock that stands past the quiet time while `quietOver` is set, at 0 else. */
+    StartupQuiet startup{[this] { return quietOver ? StartupQuiet::quietMs : 0u; }, 0};
     std::vector<bool> shown, followed;
     int channelsMade = 0, wired = 0, dropped = 0;
     juce::StringArray said;
@@ -59,7 +60,7 @@ struct PagesRig
     MixerStrips mixer;
     int barLayouts = 0;
     std::unique_ptr<SidebarPagesController> pages = std::make_unique<SidebarPagesController>(
-        docks, bar, mixer, frame, frame, frame.docksLayout, frame, frame);
+        docks, bar, mixer, frame, frame, frame.docksLayout, frame, frame.startup);
 };
 } // namespace
 

@@ -42,12 +42,7 @@ namespace
     side by side, and a note of what the controller asked of it. Deleted strips go at once. It is also
     the window of the controllers that answer the strips' requests, which make and find channels through
     the channels controller as the main window has them do. */
-struct ListFrame : ChannelMaking,
-                   MixerUndoSteps,
-                   HardwareController::Frame,
-                   HardwareController::FiguresView,
-                   HardwareFacts,
-                   StateStrips
+struct ListFrame : ChannelMaking, MixerUndoSteps, HardwareController::FiguresView, HardwareFacts, StateStrips
 {
     explicit ListFrame(MixerStrips& screen)
         : mixer(&screen), strips(screen.ownedStrips()), area(screen.stripArea()),
@@ -114,7 +109,8 @@ struct ListFrame : ChannelMaking,
     void resetMixerHistory() override {}
     bool runEditCommand(const juce::String&) override { return false; }
 
-    juce::uint32 windowBuiltAtMs() override { return 0; }
+    /** A start-up long over: the hardware's notices are not held back. */
+    StartupQuiet startup{[] { return StartupQuiet::quietMs; }, 0};
     void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
 
     // The device a new master's output is chosen on: that many outputs, none open.
@@ -268,8 +264,9 @@ protected:
     ProjectNotes project;
     /** The focus walk and the hardware keep nothing here. */
     MissingSettingsFile noSettings;
-    HardwareController hardware{devices,           mixer, midi, {project, project}, noSettings, frame.content,
-                                frame.deviceLabel, frame, frame};
+    HardwareController hardware{
+        devices,           mixer, midi,         {project, project}, noSettings, frame.content,
+        frame.deviceLabel, frame, frame.startup};
     OrganisationController organisation{mixer, frame.strips, {frame, frame}, {frame.content, frame.viewport}};
     NewChannelController newChannels{
         mixer, mixer.ioNames(), hardware, frame, {frame.content, frame.viewport}};

@@ -40,8 +40,8 @@ struct PinRig : MainWindowRig
     /** The main window is `elapsedMs` old on its clock. */
     void useFakeClock(juce::uint32 elapsedMs)
     {
-        main->uptimeClock = &fakeClock;
-        fakeNow = main->builtAtMs() + elapsedMs;
+        main->startupQuiet().useClock(&fakeClock);
+        fakeNow = main->startupQuiet().startedAtMs() + elapsedMs;
     }
 
     int mediaChannels() const
@@ -86,6 +86,8 @@ TEST(MainComponentMediaPin, PinningAddsAMediaChannelOnlyFromTwentySecondsAfterTh
         rig.useFakeClock(c.elapsedMs);
         rig.main->setMediaPinned(true);
         EXPECT_EQ(rig.mediaChannels(), c.channelsAdded) << c.elapsedMs;
+        EXPECT_EQ(rig.main->hardwareControl().startingUp(), c.channelsAdded == 0)
+            << c.elapsedMs << ": the hardware's notices keep the same quiet time";
         EXPECT_TRUE(rig.main->isMediaPinned());
         EXPECT_EQ(MixerSettingsFile::saved(rig.home, "mediaPinned"), "1") << "saved at once";
 

@@ -521,8 +521,8 @@ TEST(MainComponentWindowSets, ASetThatPinsThePlayerAddsNoMediaChannel)
     main.setMediaPinned(false);
     ASSERT_EQ(main.recorderContent(), nullptr);
 
-    main.uptimeClock = &lateClock;
-    lateNow = main.builtAtMs() + 10 * MainComponent::mediaChannelQuietMs;
+    main.startupQuiet().useClock(&lateClock);
+    lateNow = main.startupQuiet().startedAtMs() + 10 * MainComponent::mediaChannelQuietMs;
     main.recallWindowSet(0);
     ASSERT_TRUE(pumpMessagesUntil([&] { return main.isMediaPinned(); }));
     EXPECT_EQ(mediaChannels(main), 0);

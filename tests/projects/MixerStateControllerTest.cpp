@@ -29,7 +29,6 @@ namespace
 {
 struct StateFrame : MixerStateController::Frame,
                     ChannelMaking,
-                    HardwareController::Frame,
                     HardwareController::FiguresView,
                     TempoController::Frame
 {
@@ -56,11 +55,8 @@ struct StateFrame : MixerStateController::Frame,
     void duckingChanged() override { ++duckingShown; }
 
     void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
-    // Long built: the notices of the start-up are over.
-    juce::uint32 windowBuiltAtMs() override
-    {
-        return juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
-    }
+    /** A start-up long over: the hardware's notices are not held back. */
+    StartupQuiet startup{[] { return StartupQuiet::quietMs; }, 0};
 
     void showTempo(const juce::String&, bool, const juce::String&) override {}
     void showKey(const juce::String&, const juce::String&) override {}
@@ -135,8 +131,8 @@ struct Rig
     StateFrame frame{mixer};
     ProjectNotes project;
     HardwareController hardware{
-        devices,           mixer, midi, {project, project}, frame.hardwareSettings, frame.container,
-        frame.deviceLabel, frame, frame};
+        devices,           mixer, midi,         {project, project}, frame.hardwareSettings, frame.container,
+        frame.deviceLabel, frame, frame.startup};
     MidiSyncReader sync;
     TempoController tempo{sync, mixer.model(), frame.noSettings, frame};
     MixerStateController controller{mixer, engine.engine,    devices,         hardware,

@@ -17,7 +17,7 @@
 
 namespace
 {
-struct NewChannelFrame : ChannelMaking, HardwareController::Frame, HardwareController::FiguresView
+struct NewChannelFrame : ChannelMaking, HardwareController::FiguresView
 {
     explicit NewChannelFrame(MixerStrips& model) : mixer(model)
     {
@@ -66,7 +66,8 @@ struct NewChannelFrame : ChannelMaking, HardwareController::Frame, HardwareContr
     void adoptStrip(ChannelStrip&) override {}
 
     void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
-    juce::uint32 windowBuiltAtMs() override { return 0; }
+    /** A start-up long over: the hardware's notices are not held back. */
+    StartupQuiet startup{[] { return StartupQuiet::quietMs; }, 0};
 
     MixerStrips& mixer;
     juce::Component window, area;
@@ -100,8 +101,9 @@ struct Rig
     NewChannelFrame frame{mixer};
     ProjectNotes project;
     MissingSettingsFile noSettings;
-    HardwareController hardware{devices,           mixer, midi, {project, project}, noSettings, frame.window,
-                                frame.deviceLabel, frame, frame};
+    HardwareController hardware{
+        devices,           mixer, midi,         {project, project}, noSettings, frame.window,
+        frame.deviceLabel, frame, frame.startup};
     NewChannelController controller{mixer, mixer.ioNames(), hardware, frame, {frame.window, frame.view}};
 };
 } // namespace

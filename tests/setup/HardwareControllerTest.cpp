@@ -35,7 +35,7 @@
 
 namespace
 {
-struct TestFrame : HardwareController::Frame, HardwareController::FiguresView, ProjectNotes
+struct TestFrame : HardwareController::FiguresView, ProjectNotes
 {
     TestFrame()
     {
@@ -48,7 +48,6 @@ struct TestFrame : HardwareController::Frame, HardwareController::FiguresView, P
         ++figureChanges;
         shownFigures = figures;
     }
-    juce::uint32 windowBuiltAtMs() override { return builtAtMs; }
 
     TempHome home;
     TestSettingsFile windowSettings{MixerSettingsFile::location(home), MixerSettingsFile::options()};
@@ -58,8 +57,9 @@ struct TestFrame : HardwareController::Frame, HardwareController::FiguresView, P
     int figureChanges = 0;
     /** What the status bar was last given to show. */
     HardwareController::DeviceFigures shownFigures;
-    // Long built: the notices of the start-up are over.
-    juce::uint32 builtAtMs = juce::Time::getMillisecondCounter() - HardwareController::quietStartMs - 1;
+    /** The window's start-up on the test's clock: long over unless a case moves the clock back. */
+    juce::uint32 now = StartupQuiet::quietMs + 1;
+    StartupQuiet startup{[this] { return now; }, 0};
 };
 
 struct ControllerRig
@@ -89,8 +89,8 @@ struct ControllerRig
     MixerStrips mixer;
     MidiRouter midi;
     HardwareController controller{
-        devices,           mixer, midi, {frame, frame}, frame.windowSettings, frame.window,
-        frame.deviceLabel, frame, frame};
+        devices,           mixer, midi,         {frame, frame}, frame.windowSettings, frame.window,
+        frame.deviceLabel, frame, frame.startup};
 };
 
 HardwareSetup one(const juce::String& name, int ins, int outs)
@@ -180,8 +180,8 @@ TEST(HardwareControllerJack, ASoundServerThatStartsAfterTheProgramIsOpenedWhenIt
     devices.addAudioDeviceType(
         std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
     HardwareController controller{
-        devices,           mixer, midi, {frame, frame}, frame.windowSettings, frame.window,
-        frame.deviceLabel, frame, frame};
+        devices,           mixer, midi,         {frame, frame}, frame.windowSettings, frame.window,
+        frame.deviceLabel, frame, frame.startup};
     controller.restoreAudioDevice();
     ASSERT_FALSE(DeviceReopen::deviceRuns(devices)) << "no server of that name runs yet";
 
@@ -226,8 +226,8 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
     MixerStrips mixer;
     MidiRouter midi;
     HardwareController controller{
-        devices,           mixer, midi, {frame, frame}, frame.windowSettings, frame.window,
-        frame.deviceLabel, frame, frame};
+        devices,           mixer, midi,         {frame, frame}, frame.windowSettings, frame.window,
+        frame.deviceLabel, frame, frame.startup};
     controller.restoreAudioDevice();
     ASSERT_TRUE(DeviceReopen::deviceRuns(devices));
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
@@ -251,7 +251,7 @@ TEST(HardwareControllerJack, ALostSoundServerIsWaitedForAndOpenedAgainWhenItCome
 namespace
 {
 /** A frame that is no more than a device label on the desktop. */
-struct LabelOnly : HardwareController::Frame, HardwareController::FiguresView, ProjectNotes
+struct LabelOnly : HardwareController::FiguresView, ProjectNotes
 {
     LabelOnly()
     {
@@ -259,7 +259,8 @@ struct LabelOnly : HardwareController::Frame, HardwareController::FiguresView, P
         label.addToDesktop(0);
         label.setVisible(true);
     }
-    juce::uint32 windowBuiltAtMs() override { return 0; }
+    /** A start-up long over: the hardware's notices are not held back. */
+    StartupQuiet startup{[] { return StartupQuiet::quietMs; }, 0};
     void showDeviceFigures(const HardwareController::DeviceFigures&) override {}
 
     juce::Label label;
@@ -275,7 +276,7 @@ TEST(HardwareController, AClickOnTheDeviceLabelOpensTheBufferMenuWhileTheControl
     LabelOnly frame;
     auto controller = std::make_unique<HardwareController>(
         rig.devices, rig.mixer, rig.midi, HardwareController::Project{frame, frame}, frame.noSettings,
-        frame.label, frame.label, frame, frame);
+        frame.label, frame.label, frame, frame.startup);
     EXPECT_EQ(frame.label.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
     PeerMouse mouse(frame.label);
     const struct
@@ -358,7 +359,7 @@ TEST(HardwareController, TheNoticeOfDevicesNotConnectedNamesTheKnownOnesInTheirO
             rig.frame.settings.setValue("hardwareSetup",
                                         juce::JSON::toString(one(c.storedSetup, 0, 2).toVar(), true));
         if (c.startingUp)
-            rig.frame.builtAtMs = juce::Time::getMillisecondCounter();
+            rig.frame.now = 0;
         rig.controller.showDevicesNotConnected(c.names);
         // The notice is on screen as the call returns.
         if (c.named == nullptr)
