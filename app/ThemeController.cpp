@@ -7,11 +7,11 @@
 
 ThemeController::ThemeController(SettingsFile& settingsFile, juce::Component& windowContentToUse,
                                  juce::TextButton& themeBoxToUse, juce::TextButton& previousToUse,
-                                 juce::TextButton& nextToUse, Frame& owner)
+                                 juce::TextButton& nextToUse, ListView& listToUse)
     : settings(settingsFile), windowContent(windowContentToUse), themeBox(themeBoxToUse),
-      previousArrow(previousToUse), nextArrow(nextToUse), frame(owner)
+      previousArrow(previousToUse), nextArrow(nextToUse), list(listToUse)
 {
-    themeBox.onClick = [this] { frame.showThemeList(); };
+    themeBox.onClick = [this] { list.showThemeList(*this); };
     previousArrow.onClick = [this] { stepTheme(-1); };
     nextArrow.onClick = [this] { stepTheme(1); };
 }
@@ -149,7 +149,6 @@ void ThemeController::themeChanged()
 void ThemeController::recolourWindows()
 {
     updateThemeBox();
-    frame.recolourFrame();
     for (auto* follower : followers)
         follower->themeRecoloured();
     // Effect windows, pop-ups and dialogs paint from the theme too, and some cache colours from the

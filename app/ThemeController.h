@@ -12,25 +12,25 @@
 class SettingsFile;
 
 /** The main window's colour theme: the theme box of its toolbar with the arrows' steps and the theme
-    list's rows and picks (the window shows the list), the one refresh after a burst of theme changes from
-   anywhere (recolouring every window and storing "theme" in the window's settings), and the stored theme the
-   window starts with. The window it sits in gives it its content and the theme box and arrows; the theme list
-   and its own controls' colours stay the window's (`Frame`). Thread: message */
+    list's rows and picks (the toolbar that owns the box shows the list, `ListView`), the one refresh after
+    a burst of theme changes from anywhere (recolouring every window and storing "theme" in the window's
+    settings), and the stored theme the window starts with. The window it sits in gives it its content and
+    the theme box and arrows; the parts that keep colours of their own (the window's look-and-feel and
+    strips, the toolbar, the help and the tempo) follow each recolouring (`ThemeFollower`).
+    Thread: message */
 class ThemeController : private Theme::Listener
 {
 public:
-    /** What stays the window's: the theme list it shows and the colours of its own controls. */
-    class Frame
+    /** Where the theme list is shown: at the box, by the part that owns it. */
+    class ListView
     {
     public:
-        virtual ~Frame() = default;
-        /** Shows the theme list (`themeRows`) at the box. */
-        virtual void showThemeList() = 0;
-        /** Gives the window's own controls (its look-and-feel, strips and toolbar) the theme's colours. */
-        virtual void recolourFrame() = 0;
+        virtual ~ListView() = default;
+        /** Shows the list of `themes` (its `themeRows`, picked through its `chooseTheme`) at the box. */
+        virtual void showThemeList(ThemeController& themes) = 0;
     };
 
-    /** One theme of the list, as the window's list shows it. */
+    /** One theme of the list, as the toolbar's list shows it. */
     struct Row
     {
         /** In the interface language. */
@@ -45,11 +45,11 @@ public:
 
     /** The box opens the list and the arrows step from here on, until the controller goes. */
     ThemeController(SettingsFile& settings, juce::Component& windowContent, juce::TextButton& themeBox,
-                    juce::TextButton& previousArrow, juce::TextButton& nextArrow, Frame& frame);
+                    juce::TextButton& previousArrow, juce::TextButton& nextArrow, ListView& list);
     ~ThemeController() override;
 
-    /** The parts that colour themselves, told in this order after the window's own controls; once, as
-        some are made after this controller. */
+    /** The parts that colour themselves, told in this order at each recolouring; once, as some are made
+        after this controller. */
     void useFollowers(std::vector<ThemeFollower*> parts) { followers = std::move(parts); }
 
     /** Applies the theme stored in the settings (rewriting a stored copy of the retired theme),
@@ -77,8 +77,8 @@ public:
     void updateThemeBox();
     /** Recolours every window and stores the theme. */
     void refreshTheme();
-    /** Recolours every window: the box, the window's own controls and the followers, then every window on the
-       desktop and the window itself are told their look-and-feel changed. */
+    /** Recolours every window: the box and the followers, then every window on the desktop and the window
+        itself are told their look-and-feel changed. */
     void recolourWindows();
     /** A refresh waits for the end of a burst of changes. */
     bool refreshWaiting() const noexcept { return refreshPending; }
@@ -91,7 +91,7 @@ private:
     juce::TextButton& themeBox;
     juce::TextButton& previousArrow;
     juce::TextButton& nextArrow;
-    Frame& frame;
+    ListView& list;
     std::vector<ThemeFollower*> followers;
     std::vector<Theme::Entry> pickerThemes;
     /** The themes the last View menu listed; its items index this copy, so an id means the theme that was

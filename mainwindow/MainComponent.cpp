@@ -76,7 +76,7 @@ MainComponent::MainComponent(AppSession& appSession)
     setupController.useDeviceTries(hardwareController.deviceReopen());
     mixer.useDeviceOutHost(&setupController);
     helpController.useFollowers({&tempoController, &updates});
-    themeController.useFollowers({&tempoController, &helpController});
+    themeController.useFollowers({&themeRecolourer, &toolbar, &tempoController, &helpController});
     keyCommandsController.useViews(
         {[&meters = meterStrip] { meters.showMeterStrip(); },
          [&meters = meterStrip, &pins = docks] { meters.setMeterDocked(!pins.pins().meterDocked); },

@@ -37,6 +37,7 @@
 #include "docks/TransportButton.h"
 #include "mainwindow/UndoButtons.h"
 #include "mainwindow/MainTickClock.h"
+#include "mainwindow/ThemeRecolourer.h"
 #include "mainwindow/MainToolbar.h"
 #include "docks/WindowSetsController.h"
 #include "mainwindow/ChannelsController.h"
@@ -148,7 +149,6 @@ class MainComponent : public juce::Component,
                       public CommandRegistry::Owner,
                       public WindowServices::RegistryHolder,
                       private VellHelp::Listener,
-                      private ThemeController::Frame,
                       private HelpController::Frame,
                       private WindowLayout,
                       private WindowSetsController::Host
@@ -1282,12 +1282,10 @@ private:
 
     /** The UI zoom of this window's button, its window and the settings file. */
     UiZoomController uiZoomController{toolbar.zoomButton(), *this, settings};
-    // The theme controller's way into this window (MainComponentCallbacks.cpp).
-    void showThemeList() override { showThemeMenu(); }
-    void recolourFrame() override;
-    /** The theme box, the arrows' steps and the one refresh after a burst of theme changes. */
+    /** The theme box, the arrows' steps and the one refresh after a burst of theme changes; the toolbar
+        shows its list. */
     ThemeController themeController{
-        settings, *this, toolbar.themeButton(), toolbar.previousTheme(), toolbar.nextTheme(), *this};
+        settings, *this, toolbar.themeButton(), toolbar.previousTheme(), toolbar.nextTheme(), toolbar};
     /** What the channels list and the sidebar pages say of their changes, over this window. */
     DocksAnnouncer docksAnnouncer{*this};
     /** The docked channels list's panel or the Channels window, and the switch between them. */
@@ -1422,6 +1420,8 @@ private:
         *this};
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
+    /** The look-and-feel and the strips as the theme recolours them. */
+    ThemeRecolourer themeRecolourer{lookAndFeel, mixer};
     /** The menus' look, solid or glass, with its View menu items and "menuStyle"; after the look-and-feel
         and the settings file it works on. */
     MenuStyleController menuStyleController{lookAndFeel, settings};

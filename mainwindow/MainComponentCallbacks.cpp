@@ -43,11 +43,3 @@ void MainComponent::installToolbarCallbacks()
     updateDuckingButton();
     installTempoAndLearnControls();
 }
-
-void MainComponent::recolourFrame()
-{
-    lookAndFeel.applyThemeColours();
-    for (auto& strip : mixer.ownedStrips())
-        strip->applyThemeColours();
-    updateDuckingButton();
-}

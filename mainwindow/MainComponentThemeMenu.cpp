@@ -1,29 +1,14 @@
-// The theme box's list: the scene picker shows the theme controller's rows, picked only.
+// The theme box's list, which the toolbar shows from the theme controller's rows.
 #include "mainwindow/MainComponent.h"
 
 #include "projects/ScenePicker.h"
 
 std::vector<ScenePicker::Row> MainComponent::themeRows()
 {
-    std::vector<ScenePicker::Row> rows;
-    for (const auto& row : themeController.themeRows())
-        rows.push_back({row.name, row.id, row.current, false, false, false});
-    return rows;
+    return MainToolbar::themeListRows(themeController);
 }
 
 void MainComponent::showThemeMenu()
 {
-    ScenePicker::Callbacks callbacks;
-    juce::Component::SafePointer<MainComponent> weak(this);
-    callbacks.rows = [weak]
-    {
-        auto* main = weak.getComponent();
-        return main != nullptr ? main->themeRows() : std::vector<ScenePicker::Row>();
-    };
-    callbacks.onPick = [weak](int id)
-    {
-        if (auto* main = weak.getComponent())
-            main->chooseTheme(id);
-    };
-    ScenePicker::show(toolbar.themeButton(), std::move(callbacks));
+    toolbar.showThemeList(themeController);
 }

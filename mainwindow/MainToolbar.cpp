@@ -176,6 +176,28 @@ void MainToolbar::updateDuckingButton()
     ducking.setColour(juce::TextButton::textColourOnId, text);
 }
 
+std::vector<ScenePicker::Row> MainToolbar::themeListRows(ThemeController& themes)
+{
+    std::vector<ScenePicker::Row> rows;
+    for (const auto& row : themes.themeRows())
+        rows.push_back({row.name, row.id, row.current, false, false, false});
+    return rows;
+}
+
+void MainToolbar::showThemeList(ThemeController& themes)
+{
+    // The list can outlive the controller (the window closing under it): it then shows and picks nothing.
+    ScenePicker::Callbacks callbacks;
+    callbacks.rows = [weak = juce::WeakReference<ThemeController>(&themes)]
+    { return weak.get() != nullptr ? themeListRows(*weak.get()) : std::vector<ScenePicker::Row>(); };
+    callbacks.onPick = [weak = juce::WeakReference<ThemeController>(&themes)](int id)
+    {
+        if (auto* controller = weak.get())
+            controller->chooseTheme(id);
+    };
+    ScenePicker::show(theme, std::move(callbacks));
+}
+
 void MainToolbar::showTempo(const juce::String& text, bool automatic, const juce::String& helpText)
 {
     bpmBox.setText(text, juce::dontSendNotification);

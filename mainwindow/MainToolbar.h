@@ -3,9 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/HelpController.h"
+#include "app/ThemeController.h"
+#include "app/ThemeFollower.h"
 #include "app/WindowLayout.h"
 #include "mainwindow/ToolbarGroupsController.h"
 #include "projects/MixerStateController.h"
+#include "projects/ScenePicker.h"
 #include "setup/KeyCommandsController.h"
 #include "setup/TempoController.h"
 #include "strip/PresetComboBox.h"
@@ -16,8 +19,9 @@ struct EffectSwitches;
 
 /** The main window's toolbar: the menu row's buttons, the buttons and boxes of the two bars, the BPM box,
     the key display and the learn indicator, their texts, tooltips and looks, and which of them stand in
-    which group's slots. It shows what the tempo, key-command and toolbar-group controllers tell it and
-    colours the Ducking button from the session's switch.
+    which group's slots. It shows what the tempo, key-command and toolbar-group controllers tell it, shows
+    the theme controller's list at its theme box, and colours the Ducking button from the session's switch
+    and the theme.
 
     Its controls are shown in the window's own content, not in a component of their own: the keyboard's
     walk and the screen reader's tree order a window's controls by where they stand, so the bottom bar's
@@ -27,7 +31,9 @@ struct EffectSwitches;
 class MainToolbar : public TempoController::Frame,
                     public KeyCommandsController::Frame,
                     public ToolbarGroupsController::Frame,
-                    public MixerStateController::Frame
+                    public MixerStateController::Frame,
+                    public ThemeController::ListView,
+                    public ThemeFollower
 {
 public:
     /** The parts of the bars that others own and the toolbar only places and names. */
@@ -77,6 +83,14 @@ public:
     void keysDuckingChanged() override { updateDuckingButton(); }
     void duckingChanged() override { updateDuckingButton(); }
     void keysShowLearnState(const juce::String& text) override;
+
+    // The theme box's list and the theme's colours.
+    /** The list of `themes` under the theme box, picked only; the pick goes to the controller while it
+        lives. */
+    void showThemeList(ThemeController& themes) override;
+    /** The theme controller's rows as the list shows them. */
+    static std::vector<ScenePicker::Row> themeListRows(ThemeController& themes);
+    void themeRecoloured() override { updateDuckingButton(); }
 
     // The toolbar groups' items and bars.
     std::vector<ToolbarGroupsController::Slot> toolbarSlots(const juce::String& id) override;

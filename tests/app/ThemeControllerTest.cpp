@@ -18,12 +18,12 @@
 
 namespace
 {
-/** The least a window gives its theme: a content component, a theme box, a settings file that may be
-    missing, and a count of the times its own controls were recoloured. */
-struct FrameOnly : ThemeController::Frame
+/** The least a window gives its theme: a content component, a theme box whose list is counted, a settings
+    file that may be missing, and a count of the times its own controls were recoloured (once it follows). */
+struct FrameOnly : ThemeController::ListView, ThemeFollower
 {
-    void showThemeList() override { ++listsShown; }
-    void recolourFrame() override { ++recoloured; }
+    void showThemeList(ThemeController&) override { ++listsShown; }
+    void themeRecoloured() override { ++recoloured; }
 
     /** "theme" as the file on disk holds it. */
     juce::String savedTheme() const
@@ -81,6 +81,7 @@ TEST(ThemeController, ABurstOfChangesFromAnywhereMakesOneRefreshThatStoresTheThe
     FrameOnly frame;
     ThemeController controller(frame.windowSettings, frame.content, frame.box, frame.previous, frame.next,
                                frame);
+    controller.useFollowers({&frame});
     controller.applyStoredTheme();
     pumpPostedMessages();
     waitForRefresh(controller);
@@ -147,9 +148,11 @@ TEST(ThemeController, ARefreshReachesOnlyTheControllersThatStillListen)
     FrameOnly kept, gone;
     kept.windowSettings.present = false;
     ThemeController keptThemes(kept.windowSettings, kept.content, kept.box, kept.previous, kept.next, kept);
+    keptThemes.useFollowers({&kept});
     keptThemes.applyStoredTheme();
     auto goneThemes = std::make_unique<ThemeController>(gone.windowSettings, gone.content, gone.box,
                                                         gone.previous, gone.next, gone);
+    goneThemes->useFollowers({&gone});
     goneThemes->applyStoredTheme();
     pumpPostedMessages();
     waitForRefresh(keptThemes);
@@ -195,6 +198,7 @@ TEST(ThemeController, TheStartAppliesTheStoredThemeAndRewritesOnlyTheRetiredOne)
         Theme::apply(Theme::baseValues());
         ThemeController themes(frame.windowSettings, frame.content, frame.box, frame.previous, frame.next,
                                frame);
+        themes.useFollowers({&frame});
         themes.applyStoredTheme();
         EXPECT_TRUE(Theme::matchesCurrent(c.expected));
         EXPECT_EQ(frame.recoloured, 1) << "the window takes the stored colours at once";

@@ -1,15 +1,22 @@
-// The toolbar on its own, without a main window: what the tempo, key-command and toolbar-group controllers
-// tell it reaches its controls, and its controls stand in the window's content it is given.
+// The toolbar on its own, without a main window: what the tempo, key-command, toolbar-group and theme
+// controllers tell it reaches its controls, and its controls stand in the window's content it is given.
 #include <gtest/gtest.h>
 
+#include "app/GlassPopup.h"
+#include "app/Lang.h"
 #include "app/Theme.h"
+#include "app/ThemeController.h"
 #include "app/UngroupedControls.h"
 #include "effects/framework/EffectSwitches.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/ToolbarGroupsController.h"
+#include "support/MessagePump.h"
 #include "support/TestSettingsFile.h"
+#include "support/ThemeGuard.h"
+#include "support/X11Support.h"
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -196,4 +203,86 @@ TEST(MainToolbar, ItsControlsAndTheOthersPartsStandInTheWindowsOwnContent)
         EXPECT_EQ(part->getParentComponent(), &rig.window);
         EXPECT_TRUE(part->isVisible());
     }
+}
+
+namespace
+{
+/** The toolbar's window on the desktop, so its theme box can open the list, with the theme controller
+    over the toolbar's box and arrows and the toolbar following its recolourings; no main window. */
+struct ThemedToolbarRig : ToolbarRig
+{
+    ThemedToolbarRig()
+    {
+        X11Support::tolerateXErrors();
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+        themes->useFollowers({&toolbar});
+    }
+    ~ThemedToolbarRig()
+    {
+        if (auto* popup = GlassPopup::current())
+            GlassPopup::close(*popup);
+        pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 2000);
+    }
+
+    /** The list the theme box opened, or null. */
+    ScenePicker::Panel* openList()
+    {
+        toolbar.themeButton().triggerClick();
+        pumpMessagesUntil([] { return GlassPopup::current() != nullptr; }, 5000);
+        auto* popup = GlassPopup::current();
+        auto* holder = popup != nullptr ? dynamic_cast<ScenePicker::Holder*>(popup->getContent()) : nullptr;
+        return holder != nullptr ? &holder->getPanel() : nullptr;
+    }
+
+    ThemeGuard guard;
+    MissingSettingsFile noSettings;
+    std::unique_ptr<ThemeController> themes = std::make_unique<ThemeController>(
+        noSettings, window, toolbar.themeButton(), toolbar.previousTheme(), toolbar.nextTheme(), toolbar);
+};
+} // namespace
+
+// Guards against a theme box whose list the toolbar does not show or whose pick is lost, a Ducking button
+// left in the old theme's colours after a recolouring, and a list that picks through a controller that went.
+TEST(MainToolbar, TheThemeBoxShowsTheThemesAndARecolouringReachesTheDuckingButton)
+{
+    ThemedToolbarRig r;
+    const auto themes = Theme::allThemes();
+    ASSERT_GE(themes.size(), 3u);
+    r.themes->makeThemeCurrent(themes[0]);
+    r.switches.duckingEnabled = false;
+    r.toolbar.updateDuckingButton();
+
+    auto* list = r.openList();
+    ASSERT_NE(list, nullptr) << "the toolbar shows the list at its box";
+    ASSERT_EQ(list->getRows().size(), themes.size());
+    for (size_t i = 0; i < themes.size(); ++i)
+    {
+        EXPECT_EQ(list->getRows()[i].name, Lang::tr(themes[i].name));
+        EXPECT_EQ(list->getRows()[i].current, i == 0);
+    }
+    list->pickRow(2);
+    EXPECT_EQ(Theme::currentName(), themes[2].name) << "the pick reaches the controller";
+    EXPECT_EQ(r.toolbar.themeButton().getButtonText(), Lang::tr(themes[2].name));
+
+    const juce::Colour red(0xffc01020), face(0xff203040);
+    ASSERT_NE(Theme::muteRed, red);
+    Theme::muteRed = red;
+    Theme::buttonBg = face;
+    r.themes->recolourWindows();
+    auto& ducking = r.toolbar.duckingButton();
+    EXPECT_EQ(ducking.findColour(juce::TextButton::buttonColourId), red) << "Ducking off shows red";
+    r.switches.duckingEnabled = true;
+    r.themes->recolourWindows();
+    EXPECT_EQ(ducking.findColour(juce::TextButton::buttonColourId), face) << "Ducking on shows the face";
+
+    // A list still open when its controller goes picks nothing.
+    if (auto* popup = GlassPopup::current())
+        GlassPopup::close(*popup);
+    pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 2000);
+    list = r.openList();
+    ASSERT_NE(list, nullptr);
+    r.themes.reset();
+    list->pickRow(1);
+    EXPECT_EQ(Theme::currentName(), themes[2].name);
 }
