@@ -25,6 +25,30 @@ int rankOf(const juce::Component& window)
     return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
 }
 
+/** True while the display server shows the window viewable with the screen bounds the framework has for
+    it. Under load the window manager may first frame a new window at the size and corner it had before it
+    was placed and sized, and carry the placing out only after: so a test that reads where a window is
+    waits for the bounds it gave it, not only for the server to agree with the framework. */
+bool shownWithItsBounds(const juce::Component& window)
+{
+    X11Support::Area client, frame, screen;
+    const auto* peer = window.getPeer();
+    return peer != nullptr && X11Support::isViewable(peer->getNativeHandle()) &&
+           X11Support::serverAreas(peer->getNativeHandle(), client, frame, screen) &&
+           juce::Rectangle<int>(client.x, client.y, client.width, client.height) == window.getScreenBounds();
+}
+
+/** Pumps until the alert just shown stands where it was put, at its size. */
+bool waitUntilTheAlertStands(const juce::Component::SafePointer<juce::Component>& alert)
+{
+    if (alert == nullptr)
+        return false;
+    const auto given = alert->getScreenBounds();
+    return WindowSettling::pumpUntil(
+        *alert,
+        [&] { return alert != nullptr && alert->getScreenBounds() == given && shownWithItsBounds(*alert); });
+}
+
 /** A point of the window's title bar, as the server has its frame, left of its buttons. */
 bool titleBarPoint(const juce::Component& window, juce::Point<int>& at)
 {
@@ -144,7 +168,7 @@ TEST_F(DialogUtilStacking, AnAlertStaysInFrontOfAMaximisedMediaWindowWhereverThe
                                   .withButton("Cancel")
                                   .withAssociatedComponent(media.content),
                               nullptr));
-    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(waitUntilTheAlertStands(alert)) << "the alert never stood where it was put";
     const auto inFront = [&]
     {
         return alert != nullptr && X11Support::isViewable(alert->getPeer()->getNativeHandle()) &&
@@ -170,24 +194,19 @@ TEST_F(DialogUtilStacking, AWindowOpenedWhileAnAlertIsUpCannotBeRaisedOverIt)
                                   .withButton("Cancel")
                                   .withAssociatedComponent(windows.media->content),
                               nullptr));
-    ASSERT_NE(alert, nullptr);
-    ASSERT_TRUE(WindowSettling::pumpUntil(
-        *alert,
-        [&] { return alert != nullptr && X11Support::isViewable(alert->getPeer()->getNativeHandle()); }));
+    ASSERT_TRUE(waitUntilTheAlertStands(alert)) << "the alert never stood where it was put";
 
     // Opened behind the box's back, as a window a posted result opens does, over the box.
     juce::DocumentWindow later{"Video", juce::Colours::darkgrey, juce::DocumentWindow::allButtons};
     later.setUsingNativeTitleBar(true);
     later.setBounds(250, 180, 900, 600);
     later.setVisible(true);
-    ASSERT_TRUE(WindowSettling::pumpUntil(later,
-                                          [&]
-                                          {
-                                              return X11Support::isViewable(
-                                                         later.getPeer()->getNativeHandle()) &&
-                                                     WindowSettling::isWhereTheFrameworkThinks(later);
-                                          }))
-        << "the new window never stood where it was put";
+    // The window manager puts its frame where the window was asked to stand, so only its size is the one
+    // given.
+    ASSERT_TRUE(WindowSettling::pumpUntil(
+        later,
+        [&] { return later.getWidth() == 900 && later.getHeight() == 600 && shownWithItsBounds(later); }))
+        << "the new window never stood where it was put: " << later.getScreenBounds().toString();
     ASSERT_TRUE(later.getScreenBounds().intersects(alert->getScreenBounds()));
     expectTheAlertInFrontAfterClicksOn(alert, later);
 }
