@@ -8,12 +8,16 @@
 
 HelpController::HelpController(UserPreferences& userPreferences, SettingsFile& settingsFile,
                                juce::TextButton& switchButtonToUse, juce::Button& helpMenuButtonToUse,
-                               Frame& owner)
+                               std::vector<ItemsSource*> sources)
     : preferences(userPreferences), settings(settingsFile), switchButton(switchButtonToUse),
-      helpMenuButton(helpMenuButtonToUse), frame(owner)
+      helpMenuButton(helpMenuButtonToUse), itemSources(std::move(sources))
 {
     switchButton.onClick = [this] { toggleHelpBalloons(); };
-    helpMenuButton.onClick = [this] { frame.openHelpMenu(); };
+    helpMenuButton.onClick = [this]
+    {
+        if (menu != nullptr)
+            menu->openHelpMenu();
+    };
 }
 
 HelpController::~HelpController()
@@ -52,7 +56,10 @@ void HelpController::loadHelpSettings()
 
 void HelpController::applyHelpTexts()
 {
-    const auto items = frame.helpItems();
+    std::vector<Item> items;
+    for (auto* source : itemSources)
+        for (const auto& item : source->helpItems())
+            items.push_back(item);
     for (const auto& item : items)
         if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)
             tip->setTooltip(VellHelp::text(item.key));

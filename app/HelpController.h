@@ -17,7 +17,8 @@ class SettingsFile;
     shows the balloons and the "?" button that shows the switch, the toolbar's help texts and accessible
     names in the interface language, and the language and switch its settings keep. The parts whose texts
     follow the help are told through `HelpFollower`; the window it sits in gives it its "?" and Help
-    buttons, and its toolbar items and Help menu through `Frame`. Thread: message */
+    buttons; the parts that own the items give them (`ItemsSource`), and the Help menu's owner opens it
+    (`Menu`). Thread: message */
 class HelpController : public HelpTexts, public ThemeFollower, private UserPreferences::Listener
 {
 public:
@@ -32,28 +33,39 @@ public:
         bool describe = true;
     };
 
-    /** What stays the window's: its toolbar items and its Help menu. */
-    class Frame
+    /** A part whose items take their help from the controller. */
+    class ItemsSource
     {
     public:
-        virtual ~Frame() = default;
-        /** The toolbar items whose help the controller sets, in the order it sets them. */
+        virtual ~ItemsSource() = default;
+        /** The items whose help the controller sets, in the order it sets them. */
         virtual std::vector<Item> helpItems() = 0;
+    };
+
+    /** The owner of the Help menu the Help button opens. */
+    class Menu
+    {
+    public:
+        virtual ~Menu() = default;
         virtual void openHelpMenu() = 0;
     };
 
     /** How long the pointer rests before a balloon shows. */
     static constexpr int balloonDelayMs = 500;
 
-    /** The "?" button flips the switch and the Help button opens the Help menu from here on, until the
-        controller goes. */
+    /** The "?" button flips the switch and the Help button opens the Help menu (once `useMenu` named its
+        owner) from here on, until the controller goes; `itemSources`' items are set in their order, each
+        source outliving the controller. */
     HelpController(UserPreferences& preferences, SettingsFile& settings, juce::TextButton& switchButton,
-                   juce::Button& helpMenuButton, Frame& frame);
+                   juce::Button& helpMenuButton, std::vector<ItemsSource*> itemSources);
     ~HelpController() override;
 
     /** The parts whose texts follow the help, told in this order; once, as some are made after this
         controller. Each outlives it. */
     void useFollowers(std::vector<HelpFollower*> parts) { followers = std::move(parts); }
+    /** The Help button opens `owner`'s Help menu from here on; once, as the menu is made after this
+        controller. It outlives the controller. */
+    void useMenu(Menu& owner) { menu = &owner; }
 
     /** Reads the interface language from the settings (when the file exists), applies the help settings
         without saving them and from then on follows the switch wherever it changes. Once, at the window's
@@ -81,7 +93,8 @@ private:
     SettingsFile& settings;
     juce::TextButton& switchButton;
     juce::Button& helpMenuButton;
-    Frame& frame;
+    std::vector<ItemsSource*> itemSources;
+    Menu* menu = nullptr;
     std::vector<HelpFollower*> followers;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     bool listening = false;

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/DelayedCalls.h"
+#include "app/HelpController.h"
 #include "app/HelpFollower.h"
 #include "app/Ota.h"
 #include "app/SetupMenuPart.h"
@@ -18,7 +19,10 @@ class SettingsFile;
 /** The main window's software updates: when the program looks for a newer release, what the settings
     remember of it, the toolbar notice that announces it with its menu, the update items of the Setup menu,
     and the hand-over of a found release to the one update flow. Thread: message */
-class UpdatesController : public UpdateChecks, public SetupMenuPart, public HelpFollower
+class UpdatesController : public UpdateChecks,
+                          public SetupMenuPart,
+                          public HelpFollower,
+                          public HelpController::ItemsSource
 {
 public:
     /** A label that hands its mouse presses on. */
@@ -53,6 +57,11 @@ public:
     void applyLanguage();
     /** The notice follows every application of the help. */
     void helpLanguageApplied() override { applyLanguage(); }
+    /** The notice's help: its tooltip and title, set after the toolbar's items. */
+    std::vector<HelpController::Item> helpItems() override
+    {
+        return {{notice, "update.tip", "Update notice"}};
+    }
 
     /** Looks for a newer release: the signed manifest first, then, unless the signed manifest came with a
         bad signature, the web manifest. An automatic check (manual false) stops when "updateAuto" is off

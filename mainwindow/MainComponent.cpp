@@ -76,6 +76,7 @@ MainComponent::MainComponent(AppSession& appSession)
     setupController.useDeviceTries(hardwareController.deviceReopen());
     mixer.useDeviceOutHost(&setupController);
     helpController.useFollowers({&tempoController, &updates});
+    helpController.useMenu(helpMenuPart);
     themeController.useFollowers({&themeRecolourer, &toolbar, &tempoController, &helpController});
     keyCommandsController.useViews(
         {[&meters = meterStrip] { meters.showMeterStrip(); },

@@ -36,6 +36,7 @@
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
 #include "mainwindow/UndoButtons.h"
+#include "mainwindow/HelpMenu.h"
 #include "mainwindow/MainTickClock.h"
 #include "mainwindow/ThemeRecolourer.h"
 #include "mainwindow/MainToolbar.h"
@@ -149,7 +150,6 @@ class MainComponent : public juce::Component,
                       public CommandRegistry::Owner,
                       public WindowServices::RegistryHolder,
                       private VellHelp::Listener,
-                      private HelpController::Frame,
                       private WindowLayout,
                       private WindowSetsController::Host
 {
@@ -1026,17 +1026,14 @@ public:
 
     // Help menu and manual (MainComponentMenus.cpp). Thread: message --------------------------------
 
-    /** The Help menu as it stands now. */
-    juce::PopupMenu helpMenu();
-    void showHelpMenu();
-    /** Carries out a Help menu id; false for any other id. */
-    bool handleHelpMenuResult(int id);
-    /** Writes the manual of the interface language to the user's private folder unless the file there
-        already holds exactly it, then opens it with the desktop's handler; says so when it cannot. */
-    void openManual();
-    /** Where the manual of the interface language is written. */
+    /** The Help menu as it stands now; these forward to `HelpMenu`, whose header says what each does. */
+    juce::PopupMenu helpMenu() { return helpMenuPart.menu(); }
+    void showHelpMenu() { helpMenuPart.openHelpMenu(); }
+    bool handleHelpMenuResult(int id) { return helpMenuPart.handleResult(id); }
+    void openManual() { helpMenuPart.openManual(); }
     static juce::File manualFile();
-    static constexpr int helpMenuBalloons = 1, helpMenuManual = 5, helpMenuLicences = 4, helpMenuAbout = 6;
+    static constexpr int helpMenuBalloons = HelpMenu::balloonsItem, helpMenuManual = HelpMenu::manualItem,
+                         helpMenuLicences = HelpMenu::licencesItem, helpMenuAbout = HelpMenu::aboutItem;
 
     static constexpr int toolbarMenuDisableAll = ToolbarGroupsController::menuDisableAll,
                          toolbarMenuEnableAll = ToolbarGroupsController::menuEnableAll,
@@ -1236,9 +1233,6 @@ private:
     void loadHelpAndUpdateSettings();
     /** The "?" button's text: accent while balloons are on, dim while they are off. */
     void colourHelpButton() { helpController.colourHelpButton(); }
-    // The help controller's way into this window (MainComponentHelp.cpp).
-    std::vector<HelpController::Item> helpItems() override;
-    void openHelpMenu() override { showHelpMenu(); }
     void saveSettings();
 
     // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
@@ -1316,8 +1310,11 @@ private:
     AppSession& session;
     AudioEngine& engine;
     /** The help balloons of the session's preferences, the toolbar's help texts and the language. */
-    HelpController helpController{session.preferences(), settings, toolbar.helpButton(),
-                                  toolbar.helpMenuButton(), *this};
+    HelpController helpController{session.preferences(),
+                                  settings,
+                                  toolbar.helpButton(),
+                                  toolbar.helpMenuButton(),
+                                  {&toolbar, &updates}};
     /** The host of the effect windows opened from the strips: their shared on-top choice, read at the
         start and stored as the user switches it, and the session's settings clipboard. */
     EffectWindowsController effectWindows{session.effectClipboard(), settings, *this};
@@ -1345,6 +1342,9 @@ private:
                                     *this,
                                     toolbar.setupButton(),
                                     toolbar.aboutButton()};
+    /** The Help menu under the toolbar's Help button; after the help and the set-up it asks. */
+    HelpMenu helpMenuPart{*this, toolbar.helpMenuButton(), session.preferences(), helpController,
+                          setupController};
     /** The project's file, its File commands, the title and the quit request. */
     ProjectsController projects{
         session.remoteGuard(), undoController,        engine.samplePads(), session, settings, *this,

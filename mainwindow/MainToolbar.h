@@ -33,6 +33,7 @@ class MainToolbar : public TempoController::Frame,
                     public ToolbarGroupsController::Frame,
                     public MixerStateController::Frame,
                     public ThemeController::ListView,
+                    public HelpController::ItemsSource,
                     public ThemeFollower
 {
 public:
@@ -68,7 +69,7 @@ public:
     /** The Ducking button's colours from the switch: normal while on, red while off. */
     void updateDuckingButton();
     /** The toolbar's items whose help texts and names the help controller sets, in its order. */
-    std::vector<HelpController::Item> helpItems();
+    std::vector<HelpController::Item> helpItems() override;
     /** The keyboard ring of the toolbar (Left and Right move along it): File to "?" in their fixed order. */
     std::vector<juce::Component*> focusRing();
     /** File, Edit, View, Setup, Help and About by their index 0..5. */

@@ -15,7 +15,7 @@ namespace
 {
 /** The least a window gives its help: a "?" button, a settings file that may be missing, a few toolbar
     items, a display whose help the window sets itself, and a count of the language hand-overs. */
-struct FrameOnly : HelpController::Frame, HelpFollower
+struct FrameOnly : HelpController::ItemsSource, HelpController::Menu, HelpFollower
 {
     FrameOnly()
     {
@@ -57,11 +57,12 @@ struct Rig
     {
         meter.setTooltip("CPU 12 %");
         help.useFollowers({&frame});
+        help.useMenu(frame);
     }
     FrameOnly frame;
     juce::Label& meter = frame.meter;
     UserPreferences preferences;
-    HelpController help{preferences, frame.windowSettings, frame.button, frame.helpMenuButton, frame};
+    HelpController help{preferences, frame.windowSettings, frame.button, frame.helpMenuButton, {&frame}};
 };
 
 juce::Colour buttonColour(FrameOnly& frame)
@@ -202,7 +203,9 @@ TEST(HelpController, TheQuestionMarkButtonFlipsTheSwitchWhileTheControllerLives)
     FrameOnly frame;
     UserPreferences preferences;
     auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame.button,
-                                                 frame.helpMenuButton, frame);
+                                                 frame.helpMenuButton,
+                                                 std::vector<HelpController::ItemsSource*>{&frame});
+    help->useMenu(frame);
     help->loadHelpSettings();
     for (const bool on : {false, true})
     {
@@ -221,7 +224,9 @@ TEST(HelpController, TheHelpButtonOpensTheWindowsHelpMenuWhileTheControllerLives
     FrameOnly frame;
     UserPreferences preferences;
     auto help = std::make_unique<HelpController>(preferences, frame.windowSettings, frame.button,
-                                                 frame.helpMenuButton, frame);
+                                                 frame.helpMenuButton,
+                                                 std::vector<HelpController::ItemsSource*>{&frame});
+    help->useMenu(frame);
     help->loadHelpSettings();
     const bool balloons = preferences.helpBalloons();
     for (const int opened : {1, 2})

@@ -42,10 +42,9 @@ struct FrameOnly : ThemeController::ListView, ThemeFollower
 };
 
 /** The window's "?" button and BPM box, which the help and the tempo colour. */
-struct ColouredParts : HelpController::Frame, TempoController::Frame
+struct ColouredParts : HelpController::ItemsSource, TempoController::Frame
 {
     std::vector<HelpController::Item> helpItems() override { return {}; }
-    void openHelpMenu() override {}
     void showTempo(const juce::String&, bool automatic, const juce::String&) override
     {
         tempoColour = automatic ? Theme::accentBlue : Theme::textNormal;
@@ -282,7 +281,7 @@ TEST(ThemeController, ARecolouringReachesTheHelpAndTheTempo)
                                frame);
     ColouredParts parts;
     UserPreferences preferences;
-    HelpController help(preferences, parts.noSettings, parts.helpSwitch, parts.helpMenu, parts);
+    HelpController help(preferences, parts.noSettings, parts.helpSwitch, parts.helpMenu, {&parts});
     MidiSyncReader sync;
     MixerModel mixer;
     TempoController tempo(sync, mixer, parts.noSettings, parts);

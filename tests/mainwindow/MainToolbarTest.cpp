@@ -1,12 +1,16 @@
-// The toolbar on its own, without a main window: what the tempo, key-command, toolbar-group and theme
+// The toolbar on its own, without a main window: what the tempo, key-command, toolbar-group, theme and help
 // controllers tell it reaches its controls, and its controls stand in the window's content it is given.
 #include <gtest/gtest.h>
 
+#include "app/ControlGuard.h"
 #include "app/GlassPopup.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/ThemeController.h"
 #include "app/UngroupedControls.h"
+#include "app/UpdatesController.h"
+#include "app/UserPreferences.h"
+#include "app/VellHelp.h"
 #include "effects/framework/EffectSwitches.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/ToolbarGroupsController.h"
@@ -285,4 +289,43 @@ TEST(MainToolbar, TheThemeBoxShowsTheThemesAndARecolouringReachesTheDuckingButto
     r.themes.reset();
     list->pickRow(1);
     EXPECT_EQ(Theme::currentName(), themes[2].name);
+}
+
+namespace
+{
+struct NoRemoteControl : ControlGuard
+{
+    bool underRemoteControl() const override { return false; }
+    bool refuseUnderRemoteControl() override { return false; }
+};
+} // namespace
+
+// Guards against a toolbar item or the update notice that gets no help text or name without the window
+// listing them.
+TEST(MainToolbar, TheHelpSetsTheToolbarsItemsAndThenTheUpdateNoticeOfItsOwner)
+{
+    ToolbarRig r;
+    MissingSettingsFile noSettings;
+    NoRemoteControl guard;
+    UpdatesController updates(r.window, noSettings, guard, [] {});
+    UserPreferences preferences;
+    juce::TextButton helpSwitch, helpMenu;
+    HelpController help(preferences, noSettings, helpSwitch, helpMenu, {&r.toolbar, &updates});
+    r.toolbar.fileButton().setTitle({});
+    updates.notice.setTitle({});
+    help.applyHelpTexts();
+
+    const auto items = r.toolbar.helpItems();
+    ASSERT_FALSE(items.empty());
+    for (const auto& item : items)
+    {
+        if (item.title != nullptr)
+            EXPECT_EQ(item.component.getTitle(), Lang::tr(item.title)) << item.title;
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)
+            EXPECT_EQ(tip->getTooltip(), VellHelp::text(item.key)) << item.key;
+    }
+    EXPECT_EQ(r.toolbar.fileButton().getTitle(), Lang::tr("File menu"));
+    EXPECT_EQ(updates.notice.getTitle(), Lang::tr("Update notice"));
+    EXPECT_EQ(updates.notice.getTooltip(), VellHelp::text("update.tip"));
+    EXPECT_EQ(updates.notice.getDescription(), VellHelp::text("update.tip"));
 }
