@@ -19,6 +19,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -117,12 +119,20 @@ public:
     }
 
 private:
+    // Niceness steps below the thread that starts the renderer (19 is the lowest there is).
+    static constexpr int givenWay = 10;
+
     void run()
     {
         // On a busy machine the picture gives way to everything else, the audio first: frames may come
         // later, the sound may not.
         pthread_setname_np(pthread_self(), "Visualiser");
-        setpriority(PRIO_PROCESS, (id_t) syscall(SYS_gettid), 10);
+        // Below the thread that started it, which a program started at a lowered priority already is.
+        const auto self = (id_t) syscall(SYS_gettid);
+        errno = 0;
+        const int started = getpriority(PRIO_PROCESS, self);
+        if (errno == 0)
+            setpriority(PRIO_PROCESS, self, std::min(started + givenWay, 19));
         if (!open())
             return;
         juce::gl::loadFunctions();

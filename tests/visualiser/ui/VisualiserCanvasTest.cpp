@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 /** The niceness of this process's thread of that name, or nothing while there is none. */
@@ -24,8 +26,13 @@ std::optional<int> niceOfThread(const juce::String& name)
 }
 } // namespace
 
+// Guards against the render thread set to a fixed niceness, which is no lower than the others in a
+// program started at that niceness or below it.
 TEST(VisualiserCanvas, ItsRenderThreadRunsBelowTheOthersPriority)
 {
+    const auto messageThread = juce::File("/proc/self/comm").loadFileAsString().trim();
+    const auto before = niceOfThread(messageThread);
+    ASSERT_TRUE(before.has_value());
     VisualiserUi::Canvas canvas({});
     std::optional<int> nice;
     ASSERT_TRUE(pumpMessagesUntil(
@@ -36,7 +43,7 @@ TEST(VisualiserCanvas, ItsRenderThreadRunsBelowTheOthersPriority)
         },
         20000))
         << "no render thread named Visualiser";
-    EXPECT_GE(*nice, 10);
-    EXPECT_EQ(niceOfThread(juce::File("/proc/self/comm").loadFileAsString().trim()).value_or(0), 0)
-        << "the message thread was lowered too";
+    // However low the program was started: the lowest niceness there is, 19, is as far as it goes.
+    EXPECT_EQ(*nice, std::min(*before + 10, 19)) << "started at " << *before;
+    EXPECT_EQ(niceOfThread(messageThread), before) << "the message thread was lowered too";
 }
