@@ -697,7 +697,7 @@ public:
     bool isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const;
     /** The VCA heads above the strip that are not folders. */
     std::set<ChannelStrip*> controllingVcas(const ChannelStrip* strip) const;
-    static bool isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head);
+    bool isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head) const;
     void rebuildVcaLinks();
     void rebuildStacks();
     void toggleStackCollapsed(ChannelStrip* strip);

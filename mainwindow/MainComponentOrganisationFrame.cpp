@@ -56,12 +56,21 @@ bool MainComponent::isInsideStack(const ChannelStrip* strip, const ChannelStrip*
 
 std::set<ChannelStrip*> MainComponent::controllingVcas(const ChannelStrip* strip) const
 {
-    return OrganisationController::controllingVcas(strip);
+    // The model walks the links, held heads included; only the heads with a strip can be named here.
+    std::set<ChannelStrip*> heads;
+    if (strip != nullptr)
+        for (const auto& [type, number] :
+             mixer.model().controllingVcas({(int) strip->getType(), strip->getNumber()}))
+            if (auto* head = mixer.findStrip(type, number))
+                heads.insert(head);
+    return heads;
 }
 
-bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)
+bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head) const
 {
-    return OrganisationController::isInVcaChain(strip, head);
+    return strip != nullptr && head != nullptr &&
+           mixer.model().isInVcaChain({(int) strip->getType(), strip->getNumber()},
+                                      {(int) head->getType(), head->getNumber()});
 }
 
 void MainComponent::rebuildVcaLinks()

@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr int maxLinks = IoRouting::numBuses;
-
 juce::String channelCount(int count)
 {
     return juce::String(count) + Lang::tr(count == 1 ? " channel" : " channels");
@@ -75,31 +73,11 @@ void OrganisationController::emptyHooks()
     mixer.onToggleOutputsCollapsed = nullptr;
 }
 
-bool OrganisationController::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)
-{
-    if (strip == nullptr)
-        return false;
-    const auto chain = strip->collectVcaChain();
-    return std::find(chain.begin(), chain.end(), head) != chain.end();
-}
-
-std::set<ChannelStrip*> OrganisationController::controllingVcas(const ChannelStrip* strip)
-{
-    std::set<ChannelStrip*> heads;
-    if (strip != nullptr)
-        for (auto* h : strip->collectVcaChain())
-            if (!h->vcaFolder)
-                heads.insert(h);
-    return heads;
-}
-
 void OrganisationController::rebuildVcaLinks()
 {
     auto& model = mixer.model();
-    // A link that names no head is dropped.
-    for (auto& s : strips)
-        if (s->vcaOf > 0 && model.vcaChainOf(keyOf(*s)).empty())
-            s->vcaOf = 0;
+    // A link that names no head is dropped, for channels held without a strip too.
+    model.repairVcaLinks();
     for (auto& s : strips)
     {
         s->vcaMemberCount = s->vcaHead ? (int) model.vcaMembersOf(keyOf(*s)).size() : 0;
@@ -142,65 +120,9 @@ void OrganisationController::rebuildVcaLinks()
 void OrganisationController::rebuildStacks()
 {
     auto& model = mixer.model();
-    // Links that stored data or a hand-made routing change broke.
-    for (auto& owned : strips)
-    {
-        auto& s = *owned;
-        const int link = stackLink(s);
-        if (link <= 0)
-            continue;
-        const auto head = model.stackHeadOf(link);
-        if (!head.has_value() || *head == keyOf(s) || s.outputId() != IoRouting::busDestinationId(link))
-        {
-            if (s.stackHead)
-                s.stackParent = 0;
-            else
-                s.stackOf = 0;
-            s.stackPrevOut = 0;
-            s.stackPrevExtra.fill(0);
-        }
-    }
-    for (auto& owned : strips)
-    {
-        auto& h = *owned;
-        if (!h.stackHead || h.stackParent <= 0)
-            continue;
-        auto outer = model.stackHeadOf(h.stackParent);
-        for (int hops = 0; outer.has_value() && hops < maxLinks;
-             ++hops, outer = model.stackHeadOf(model.channelLinks(outer->first, outer->second)->stackParent))
-            if (*outer == keyOf(h))
-            {
-                h.stackParent = 0;
-                h.stackPrevOut = 0;
-                break;
-            }
-    }
-    // A head without members becomes a plain member of the stack around it.
-    for (auto& owned : strips)
-    {
-        auto& h = *owned;
-        if (!h.stackHead)
-            continue;
-        // Members held without a strip count too.
-        const auto own = keyOf(h);
-        const auto keys = model.channelKeys();
-        const bool hasMember =
-            model.stackHeadOf(h.stackOf) == own &&
-            std::any_of(keys.begin(), keys.end(),
-                        [&](const MixerModel::ChannelKey& m)
-                        {
-                            const auto links = model.channelLinks(m.first, m.second);
-                            return m != own && links.has_value() &&
-                                   (links->stackHead ? links->stackParent : links->stackOf) == h.stackOf;
-                        });
-        if (!hasMember)
-        {
-            h.stackHead = false;
-            h.stackCollapsed = false;
-            h.stackOf = h.stackParent;
-            h.stackParent = 0;
-        }
-    }
+    // Links that stored data or a hand-made routing change broke are the model's to repair, for channels
+    // held without a strip too; the strips only show the result.
+    model.repairStackLinks();
 
     for (auto& s : strips)
     {
@@ -217,10 +139,7 @@ void OrganisationController::rebuildStacks()
             if (instrumentOfAux(*s) == instrument->getNumber())
                 outputs.push_back(s.get());
         if (outputs.empty())
-        {
-            instrument->vstiCollapsed = false;
             continue;
-        }
         instrument->instrumentOutputStrips = (int) outputs.size();
         instrument->outputsPosition = 1;
         for (auto* s : outputs)

@@ -78,15 +78,13 @@ public:
     std::vector<ChannelStrip*> stackChain(const ChannelStrip* strip) const;
     /** Whether the stack of that head encloses the strip. */
     bool isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const;
-    /** The VCA heads above the strip that are not folders. */
-    static std::set<ChannelStrip*> controllingVcas(const ChannelStrip* strip);
-    static bool isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head);
     /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
     static int instrumentOfAux(const ChannelStrip& strip) noexcept;
-    /** Links every strip to the VCA or folder head it follows and marks the runs the heads frame. */
+    /** Has the model drop the VCA links that name no head, then marks the runs the heads frame. */
     void rebuildVcaLinks();
-    /** Repairs broken stack links, marks the stacks and instrument outputs, decides which strips are
-        shown and gives every strip its brackets and its spoken place in the groups. */
+    /** Has the model repair the broken stack links (`MixerModel::repairStackLinks`), then marks the
+        stacks and instrument outputs, decides which strips are shown and gives every strip its brackets
+        and its spoken place in the groups. */
     void rebuildStacks();
     void toggleStackCollapsed(ChannelStrip* strip);
     void toggleVcaCollapsed(ChannelStrip* strip);

@@ -243,6 +243,14 @@ public:
     ChannelEngine::VcaOffset vcaOffsetOf(ChannelKey channel) const;
     /** The VCA and folder heads the channel follows, nearest first, walked as `vcaOffsetOf` walks them. */
     std::vector<ChannelKey> vcaChainOf(ChannelKey channel) const;
+    /** Whether the head is among the heads the channel follows (`vcaChainOf`); false for a channel the
+        mixer lacks. */
+    bool isInVcaChain(ChannelKey channel, ChannelKey head) const;
+    /** The heads the channel follows that are not folders: the VCAs whose faders reach it. */
+    std::set<ChannelKey> controllingVcas(ChannelKey channel) const;
+    /** A channel that follows a VCA number no head has follows none from now on, shown or held alone;
+        only a channel whose links change is written. */
+    void repairVcaLinks();
     /** The head the channel follows when that head is a folder; nothing otherwise. */
     std::optional<ChannelKey> folderOf(ChannelKey channel) const;
     /** The channels that follow the head directly (their walk's nearest head is it), in the mixer's
@@ -644,6 +652,14 @@ public:
         inside a collapsed stack, under a collapsed VCA or folder head, or an instrument's output Aux
         while that instrument's outputs are collapsed. */
     bool channelFolded(ChannelKey channel) const;
+    /** Repairs the stack links that stored data or a hand-made routing change broke, over every channel
+        of the mixer, shown or held alone; the views only show the result. A channel whose stack link
+        names no head, names itself or whose output is not that Sum bus leaves it (its outputs from
+        before are forgotten); a head whose outer stacks lead back to it leaves the outer one; a head
+        with no member left becomes a plain member of the stack around it; an instrument none of whose
+        outputs an Aux channel takes is unfolded. A stack walk ends after as many heads as there are
+        buses. Only a channel whose links change is written. */
+    void repairStackLinks();
 
     /** A record of a list that differs from its channel's as the channel is now, with the view that
         shows that channel (null for a channel the model holds alone or does not have yet). */

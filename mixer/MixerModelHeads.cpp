@@ -248,3 +248,100 @@ bool MixerModel::channelFolded(ChannelKey channel) const
                 return true;
     return false;
 }
+
+void MixerModel::repairStackLinks()
+{
+    std::vector<Key> keys;
+    for (const auto& key : channelKeys())
+        if (!listed(keys, key))
+            keys.push_back(key);
+    const auto linksOf = [this](Key key)
+    { return channelLinks(key.first, key.second).value_or(ChannelLinks()); };
+    const auto keep = [this](Key key, const ChannelLinks& before, const ChannelLinks& after)
+    {
+        if (after != before)
+            setChannelLinks(key.first, key.second, after);
+    };
+
+    // A link names a stack the channel no longer plays into: its head went, it is the channel itself, or
+    // the channel's output was routed elsewhere by hand.
+    for (const auto& key : keys)
+    {
+        const auto before = linksOf(key);
+        const int link = stackLink(before);
+        if (link <= 0)
+            continue;
+        const auto head = stackHeadOf(link);
+        const auto* values = channelValues(key.first, key.second);
+        const int output = values != nullptr ? values->settings.outputId : 0;
+        if (head.has_value() && *head != key && output == IoRouting::busDestinationId(link))
+            continue;
+        auto after = before;
+        (after.stackHead ? after.stackParent : after.stackOf) = 0;
+        after.stackPrevOut = 0;
+        after.stackPrevExtra.fill(0);
+        keep(key, before, after);
+    }
+    // A head inside a stack that lies inside it leaves the outer one.
+    for (const auto& key : keys)
+    {
+        const auto before = linksOf(key);
+        if (!before.stackHead || before.stackParent <= 0)
+            continue;
+        auto outer = stackHeadOf(before.stackParent);
+        for (int hops = 0; outer.has_value() && hops < maxLinks;
+             ++hops, outer = stackHeadOf(linksOf(*outer).stackParent))
+            if (*outer == key)
+            {
+                auto after = before;
+                after.stackParent = 0;
+                after.stackPrevOut = 0;
+                keep(key, before, after);
+                break;
+            }
+    }
+    // A head without members becomes a plain member of the stack around it.
+    for (const auto& key : keys)
+    {
+        const auto before = linksOf(key);
+        if (!before.stackHead)
+            continue;
+        const bool hasMember =
+            stackHeadOf(before.stackOf) == key &&
+            std::any_of(keys.begin(), keys.end(),
+                        [&](Key other)
+                        { return other != key && stackLink(linksOf(other)) == before.stackOf; });
+        if (hasMember)
+            continue;
+        auto after = before;
+        after.stackHead = false;
+        after.stackCollapsed = false;
+        after.stackOf = before.stackParent;
+        after.stackParent = 0;
+        keep(key, before, after);
+    }
+    // An instrument whose outputs no Aux channel takes has nothing to fold.
+    for (const auto& key : keys)
+    {
+        if (key.first != (int) ChannelType::instrument)
+            continue;
+        const auto before = linksOf(key);
+        if (!before.vstiCollapsed)
+            continue;
+        const bool hasOutputs =
+            std::any_of(keys.begin(), keys.end(),
+                        [&](Key other)
+                        {
+                            if (other.first != (int) ChannelType::aux)
+                                return false;
+                            const auto* values = channelValues(other.first, other.second);
+                            return values != nullptr &&
+                                   IoRouting::instrumentOfOutput(values->settings.inputId) == key.second;
+                        });
+        if (hasOutputs)
+            continue;
+        auto after = before;
+        after.vstiCollapsed = false;
+        keep(key, before, after);
+    }
+}

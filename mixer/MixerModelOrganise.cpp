@@ -230,11 +230,7 @@ MixerModel::MadeHead MixerModel::makeVcaHead(const std::vector<ChannelKey>& sele
     MadeHead made;
     if (chosen.empty())
         return made;
-    const auto controlled = [this, &mixer](Key key)
-    {
-        const auto chain = vcaChainOf(key);
-        return std::any_of(chain.begin(), chain.end(), [&](Key h) { return !mixer.links(h).vcaFolder; });
-    };
+    const auto controlled = [this](Key key) { return !controllingVcas(key).empty(); };
     const int common = mixer.links(chosen.front()).vcaOf;
     const bool allSame =
         std::all_of(chosen.begin(), chosen.end(), [&](Key c) { return mixer.links(c).vcaOf == common; });
@@ -308,27 +304,13 @@ std::optional<MixerModel::FolderMove> MixerModel::settleDropInFolders(const std:
 {
     const Organising mixer(*this);
     const auto inChain = [this](std::optional<Key> channel, Key head)
-    {
-        if (!channel.has_value())
-            return false;
-        const auto chain = vcaChainOf(*channel);
-        return listed(chain, head);
-    };
+    { return channel.has_value() && isInVcaChain(*channel, head); };
     const auto isFolder = [&mixer](std::optional<Key> key)
     {
         if (!key.has_value())
             return false;
         const auto links = mixer.links(*key);
         return links.vcaHead && links.vcaFolder;
-    };
-    const auto controlling = [this, &mixer](Key key)
-    {
-        std::vector<Key> heads;
-        for (const auto& h : vcaChainOf(key))
-            if (!mixer.links(h).vcaFolder)
-                heads.push_back(h);
-        std::sort(heads.begin(), heads.end());
-        return heads;
     };
 
     std::optional<Key> target;
@@ -355,7 +337,7 @@ std::optional<MixerModel::FolderMove> MixerModel::settleDropInFolders(const std:
         // lies inside it.
         const auto join = [&]
         {
-            if (target == folder || inChain(target, m) || controlling(m) != controlling(*target))
+            if (target == folder || inChain(target, m) || controllingVcas(m) != controllingVcas(*target))
                 return;
             auto links = mixer.links(m);
             links.vcaOf = mixer.links(*target).vcaNum;

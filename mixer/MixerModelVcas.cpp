@@ -94,6 +94,37 @@ std::vector<MixerModel::ChannelKey> MixerModel::vcaChainOf(ChannelKey channel) c
     return chain;
 }
 
+bool MixerModel::isInVcaChain(ChannelKey channel, ChannelKey head) const
+{
+    const auto chain = vcaChainOf(channel);
+    return std::find(chain.begin(), chain.end(), head) != chain.end();
+}
+
+std::set<MixerModel::ChannelKey> MixerModel::controllingVcas(ChannelKey channel) const
+{
+    std::set<ChannelKey> heads;
+    const auto* own = linkedEntry(channel);
+    if (own == nullptr)
+        return heads;
+    VcaHeads chain{};
+    const int depth = vcaHeadsAbove(*own, chain);
+    for (int i = 0; i < depth; ++i)
+        if (!linkedValues(*chain[(size_t) i])->links.vcaFolder)
+            heads.insert(chain[(size_t) i]->key);
+    return heads;
+}
+
+void MixerModel::repairVcaLinks()
+{
+    for (const auto& key : channelKeys())
+        if (auto links = channelLinks(key.first, key.second);
+            links.has_value() && links->vcaOf > 0 && vcaChainOf(key).empty())
+        {
+            links->vcaOf = 0;
+            setChannelLinks(key.first, key.second, *links);
+        }
+}
+
 std::optional<MixerModel::ChannelKey> MixerModel::folderOf(ChannelKey channel) const
 {
     const auto* own = linkedEntry(channel);

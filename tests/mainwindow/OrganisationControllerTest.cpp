@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -659,5 +660,69 @@ TEST(OrganisationController, ADropJoinsOrLeavesAFolderWhoseHeadHasNoStrip)
         strips.insert(to + 1, std::move(owned));
         window.organisation.updateFoldersAfterMove({moved});
         EXPECT_EQ(moved->vcaOf, c.vcaOf);
+    }
+}
+
+// Guards against an upkeep that repaired the strips' links alone: a channel held without a strip kept a
+// stack, a head or a VCA that no longer was, and an instrument whose output Aux has no strip was unfolded.
+TEST(OrganisationController, TheUpkeepRepairsTheLinksOfChannelsHeldWithoutAStripToo)
+{
+    constexpr int audio = (int) ChannelType::audio, aux = (int) ChannelType::aux,
+                  instrument = (int) ChannelType::instrument;
+    struct Case
+    {
+        const char* what;
+        /** The held channel and where it listens and plays, or the shown Inst 1 when none. */
+        std::optional<MixerModel::ChannelKey> held;
+        int input, output;
+        std::function<void(ChannelLinks&)> broken, repaired;
+    };
+    const auto foldOutputs = [](ChannelLinks& l) { l.vstiCollapsed = true; };
+    const std::vector<Case> cases{
+        {"a member of a stack whose head is gone", MixerModel::ChannelKey{audio, 9},
+         IoRouting::inputPairId(1), IoRouting::busDestinationId(firstSumBus),
+         [](ChannelLinks& l)
+         {
+             l.stackOf = firstSumBus;
+             l.stackPrevOut = IoRouting::masterOneId;
+         },
+         [](ChannelLinks&) {}},
+        {"a head with no member", MixerModel::ChannelKey{aux, 9}, IoRouting::busSourceId(firstSumBus),
+         IoRouting::masterId(1),
+         [](ChannelLinks& l)
+         {
+             l.stackHead = l.stackCollapsed = true;
+             l.stackOf = firstSumBus;
+         },
+         [](ChannelLinks&) {}},
+        {"a channel following a VCA no head has", MixerModel::ChannelKey{audio, 9}, IoRouting::inputPairId(1),
+         IoRouting::masterId(1), [](ChannelLinks& l) { l.vcaOf = 4; }, [](ChannelLinks&) {}},
+        {"a folded instrument none of whose outputs an Aux takes", MixerModel::ChannelKey{instrument, 9},
+         IoRouting::inputPairId(1), IoRouting::masterId(1), foldOutputs, [](ChannelLinks&) {}},
+        {"a folded instrument whose output Aux has no strip", std::nullopt,
+         IoRouting::instrumentOutputId(1, 1, true), IoRouting::masterId(1), foldOutputs, foldOutputs},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OrganisedWindow window;
+        auto& model = window.mixer.model();
+        ChannelStrip::Settings settings;
+        settings.inputId = c.input;
+        settings.outputId = c.output;
+        // Without a held channel of its own, the case's Aux takes an output of the shown Inst 1, which is
+        // folded.
+        const auto key = c.held.value_or(MixerModel::ChannelKey{aux, 9});
+        const auto broken = c.held.has_value() ? key : MixerModel::ChannelKey{instrument, 1};
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(key.first, key.second, "Held", settings)));
+        ASSERT_EQ(model.findView(key.first, key.second), nullptr);
+        auto links = *model.channelLinks(broken.first, broken.second);
+        c.broken(links);
+        ASSERT_TRUE(model.setChannelLinks(broken.first, broken.second, links));
+        window.layOutChannels();
+
+        ChannelLinks want;
+        c.repaired(want);
+        EXPECT_EQ(*model.channelLinks(broken.first, broken.second), want);
     }
 }

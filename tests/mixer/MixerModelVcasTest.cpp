@@ -2,9 +2,12 @@
 // no strip at all: a channel held alone and one a view shows follow their heads alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/IoRouting.h"
@@ -159,5 +162,77 @@ TEST(MixerModelVcas, TheHeadsAboveAChannelAreWalkedOverTheLinksOfEveryChannel)
         EXPECT_EQ(model.vcaChainOf(c.asked), c.chain);
         EXPECT_EQ(model.folderOf(c.asked), c.folderOf);
         EXPECT_EQ(model.vcaMembersOf(c.asked), c.members);
+    }
+}
+
+// What the drop into a folder and the folder's making weigh: which VCAs reach a channel, and whether a head
+// lies above it, over every channel's links, a head held without a view too.
+TEST(MixerModelVcas, TheVcasControllingAChannelAndItsChainAreTheModelsShownOrHeldAlone)
+{
+    const Key voice{audio, 1}, drums{audio, 2}, near{aux, 1}, folder{aux, 2}, far{aux, 3}, missing{audio, 9};
+    struct Case
+    {
+        const char* what;
+        std::vector<Linked> channels;
+        /** The channels a view shows; the others are held. */
+        Keys shown;
+        Key asked;
+        std::set<Key> controlling;
+        /** The heads asked about, and whether each lies above the asked channel. */
+        std::vector<std::pair<Key, bool>> inChain;
+    };
+    const std::vector<Case> cases = {
+        {"a VCA inside a folder inside a VCA",
+         {{voice, 1}, {near, 2, 1}, {folder, 3, 2, true}, {far, 0, 3}},
+         {},
+         voice,
+         {near, far},
+         {{near, true}, {folder, true}, {far, true}, {drums, false}}},
+        {"nested VCAs, the channel shown under held heads",
+         {{voice, 1}, {drums, 0}, {near, 3, 1}, {far, 0, 3}},
+         {voice},
+         voice,
+         {near, far},
+         {{near, true}, {far, true}, {voice, false}}},
+        {"a folder alone controls nothing",
+         {{voice, 2}, {folder, 0, 2, true}},
+         {},
+         voice,
+         {},
+         {{folder, true}}},
+        {"a shown VCA over a held channel",
+         {{voice, 1}, {near, 0, 1}},
+         {near},
+         voice,
+         {near},
+         {{near, true}}},
+        {"two VCAs following each other end the walk",
+         {{voice, 1}, {near, 2, 1}, {far, 1, 2}},
+         {},
+         voice,
+         {near, far},
+         {{near, true}, {far, true}}},
+        {"a head follows none of its members", {{voice, 1}, {near, 0, 1}}, {}, near, {}, {{voice, false}}},
+        {"a channel the mixer lacks", {{voice, 1}, {near, 0, 1}}, {}, missing, {}, {{near, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        std::vector<std::unique_ptr<RunningChannelView>> views;
+        for (const auto& linked : c.channels)
+        {
+            if (std::find(c.shown.begin(), c.shown.end(), linked.key) != c.shown.end())
+                views.push_back(show(model, rig.engine, linked));
+            else
+                hold(model, linked);
+        }
+        EXPECT_EQ(model.controllingVcas(c.asked), c.controlling);
+        for (const auto& [head, above] : c.inChain)
+            EXPECT_EQ(model.isInVcaChain(c.asked, head), above) << head.first << ":" << head.second;
+        views.clear();
+        model.useEngine(nullptr);
     }
 }
