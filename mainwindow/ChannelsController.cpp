@@ -14,6 +14,7 @@
 #include "strip/MixerStrips.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -23,14 +24,6 @@ using Weak = juce::WeakReference<ChannelsController>;
 template <typename List, typename U> bool listHas(const List& list, const U& item)
 {
     return std::find(std::begin(list), std::end(list), item) != std::end(list);
-}
-
-/** Whether the strip hears the source: as its input, an extra input or an extra captured source. */
-bool listensTo(const ChannelStrip& strip, int sourceId, int extraCode)
-{
-    const auto& extras = strip.extraInputIds();
-    const auto& apps = strip.extraAppSlots();
-    return strip.inputId() == sourceId || listHas(extras, sourceId) || listHas(apps, extraCode);
 }
 
 bool isFirstMaster(const ChannelStrip& strip)
@@ -101,23 +94,37 @@ int ChannelsController::freeMasterOutput(const std::vector<int>& otherMasterOutp
     return defaultMasterOut;
 }
 
-ChannelStrip* ChannelsController::addChannel(ChannelType type)
+std::optional<ChannelMaking::ChannelKey> ChannelsController::addChannel(ChannelType type)
 {
-    auto* strip = placeNewChannel(type);
+    const auto key = placeNewChannel(type);
     mixer.layOut();
-    mixer.scrollToLeftEdge(*strip);
-    return strip;
+    // The scroll is the screen's: it needs the strip.
+    if (auto* strip = key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr)
+        mixer.scrollToLeftEdge(*strip);
+    return key;
 }
 
-ChannelStrip* ChannelsController::insertStrip(size_t index, ChannelType type, int number)
+std::optional<ChannelMaking::ChannelKey> ChannelsController::insertChannel(size_t index, ChannelType type,
+                                                                           int number)
 {
-    auto& strips = mixer.ownedStrips();
-    const ChannelStrip* before = index < strips.size() ? strips[index].get() : nullptr;
-    auto* strip = &mixer.makeStrip((int) type, number);
-    // The new channel joins the model's order last; it is moved to its place there.
-    mixer.moveStrips(strips, {strip}, before);
+    // The model numbers nothing here: it places and keeps the channel, and the screen makes its strip.
+    const auto key = mixer.model().insertChannel(
+        (int) type, number, (int) std::min(index, (size_t) std::numeric_limits<int>::max()));
+    auto* strip = key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr;
+    if (strip == nullptr)
+        return std::nullopt;
+    mixer.followModelOrder();
     adoptStrip(*strip);
-    return strip;
+    return key;
+}
+
+std::optional<ChannelMaking::ChannelKey> ChannelsController::showChannel(ChannelKey key)
+{
+    auto* strip = mixer.showHeldChannel(key);
+    if (strip == nullptr)
+        return std::nullopt;
+    adoptStrip(*strip);
+    return key;
 }
 
 void ChannelsController::layOutChannels()
@@ -157,7 +164,7 @@ void ChannelsController::wireStrip(ChannelStrip& strip)
     strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };
 }
 
-ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
+std::optional<ChannelMaking::ChannelKey> ChannelsController::placeNewChannel(ChannelType type)
 {
     auto& model = mixer.model();
     const auto keys = model.channelKeys();
@@ -178,7 +185,7 @@ ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
     const auto key = model.addChannel((int) type, place);
     auto* strip = key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr;
     if (strip == nullptr)
-        return nullptr;
+        return std::nullopt;
     mixer.followModelOrder();
     adoptStrip(*strip);
     if (type == ChannelType::master)
@@ -189,7 +196,7 @@ ChannelStrip* ChannelsController::placeNewChannel(ChannelType type)
 
     model.deselectAll();
     strip->setSelected(true);
-    return strip;
+    return key;
 }
 
 void ChannelsController::giveMasterItsOutput(ChannelStrip& master)
@@ -212,28 +219,21 @@ void ChannelsController::giveMasterItsOutput(ChannelStrip& master)
 
 // The channels made on demand and the empty area's menu ----------------------------------------------------
 
-ChannelStrip* ChannelsController::ensureSourceChannel(bool pads, bool& made)
+std::optional<ChannelMaking::ChannelKey> ChannelsController::ensureSourceChannel(bool pads, bool& made)
 {
     made = false;
-    const int source = pads ? IoRouting::samplePadsId : IoRouting::mediaPlayerId;
-    const int code = pads ? IoRouting::extraCodeSamplePads : IoRouting::extraCodeMediaPlayer;
-    for (auto& s : mixer.ownedStrips())
-        if (!mixer.isLeaving(s.get()) &&
-            ((pads ? (bool) s->padsChannel : (bool) s->mediaChannel) || listensTo(*s, source, code)))
-            return s.get();
-
-    auto* strip = addChannel(ChannelType::audio);
-    if (pads)
-        strip->padsChannel = true;
-    else
-        strip->mediaChannel = true;
-    const int type = (int) strip->getType(), number = strip->getNumber();
-    ChannelSettingsEdit::change(mixer.model(), type, number,
-                                [source](ChannelSettings& s) { s.inputId = source; });
-    mixer.model().setChannelName(type, number, Lang::tr(pads ? "Sample Pad" : "Media"));
-    strip->repaint();
+    // The model finds and marks the channel, so that a mixer without a window finds the same one.
+    auto& model = mixer.model();
+    if (const auto found = model.sourceChannel(pads))
+        return found;
+    const auto key = addChannel(ChannelType::audio);
+    if (!key.has_value())
+        return std::nullopt;
+    model.markSourceChannel(*key, pads, Lang::tr(pads ? "Sample Pad" : "Media"));
+    if (auto* strip = mixer.findStrip(key->first, key->second))
+        strip->repaint();
     made = true;
-    return strip;
+    return key;
 }
 
 void ChannelsController::revealStrip(ChannelStrip& strip)
@@ -250,15 +250,22 @@ void ChannelsController::selectStripAndReveal(ChannelStrip& strip)
     glide.glideToStrip(strip);
 }
 
+void ChannelsController::selectChannelAndReveal(ChannelKey channel)
+{
+    if (auto* strip = mixer.findStrip(channel.first, channel.second))
+        selectStripAndReveal(*strip);
+}
+
 bool ChannelsController::ensurePadChannel(bool reveal)
 {
     if (answers.states.applyingState())
         return false;
     bool made = false;
-    auto* strip = ensureSourceChannel(true, made);
-    if (strip != nullptr && reveal)
+    const auto key = ensureSourceChannel(true, made);
+    // The scroll is the screen's: it needs the strip.
+    if (auto* strip = key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr; strip && reveal)
         revealStrip(*strip);
-    return strip != nullptr;
+    return key.has_value();
 }
 
 bool ChannelsController::ensureMediaChannel(bool reveal)
@@ -266,12 +273,12 @@ bool ChannelsController::ensureMediaChannel(bool reveal)
     if (answers.states.applyingState())
         return false;
     bool made = false;
-    auto* strip = ensureSourceChannel(false, made);
-    if (strip == nullptr)
+    const auto key = ensureSourceChannel(false, made);
+    if (!key.has_value())
         return false;
     if (made && A11y::screenReaderActive())
         A11y::announce(windowContent, Lang::tr("Media channel added"), false);
-    if (reveal)
+    if (auto* strip = mixer.findStrip(key->first, key->second); strip && reveal)
         revealStrip(*strip);
     return true;
 }
@@ -309,7 +316,9 @@ void ChannelsController::handleEmptyAreaMenuResult(int result)
         return;
     mixer.model().deselectAll();
     const int type = juce::jlimit(0, 4, mixer.model().channelClipboard().type);
-    addChannel((ChannelType) type)->pasteFromClipboard();
+    if (const auto key = addChannel((ChannelType) type))
+        if (auto* strip = mixer.findStrip(key->first, key->second))
+            strip->pasteFromClipboard();
 }
 
 // Deleting -------------------------------------------------------------------------------------------------

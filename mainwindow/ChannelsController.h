@@ -44,6 +44,9 @@ class ChannelsController : private InstrumentOutputs::Frame,
                            public ViewCommands
 {
 public:
+    /** A channel's type and number, as the mixer model keys it (both interfaces name the same). */
+    using ChannelKey = ChannelMaking::ChannelKey;
+
     /** What answers the strips' requests that are not this controller's; each outlives it. */
     struct StripAnswers
     {
@@ -88,12 +91,16 @@ public:
     /** Makes, places, wires and selects one new channel of the type: the next number of its type, after
         the last selected strip (before it when that is a master), else before a closing master; a
         master goes to the end with a free output of its own. Lays out and scrolls to it. */
-    ChannelStrip* addChannel(ChannelType type) override;
+    std::optional<ChannelKey> addChannel(ChannelType type) override;
     /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
-    ChannelStrip* placeNewChannel(ChannelType type) override;
-    /** Makes a strip of that type and number at that place of the list (at its end when past it), in the
-        strip area and wired (`wireStrip`), for makers that choose the place and the number themselves. */
-    ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override;
+    std::optional<ChannelKey> placeNewChannel(ChannelType type) override;
+    /** The model makes a channel of that type and number at that place of its list (at its end when past
+        it); its strip stands in the strip area, wired (`wireStrip`). For makers that choose the place and
+        the number themselves; nothing when the mixer has that channel. */
+    std::optional<ChannelKey> insertChannel(size_t index, ChannelType type, int number) override;
+    /** The strip of a channel the model holds without one, in the strip area and wired; nothing when the
+        mixer has no such channel. */
+    std::optional<ChannelKey> showChannel(ChannelKey key) override;
     /** The strips are laid out again, stacks and folders rebuilt. */
     void layOutChannels() override;
     /** Puts a strip that was made for the list elsewhere (a scene's) into the strip area, wired
@@ -105,20 +112,23 @@ public:
                                 int defaultMasterOut);
 
     // The channels made on demand and the empty area's menu ----------------------------------------------
-    /** Makes sure the Sample Pad channel exists (the strip marked so, or one listening to the pads; else
-        a new Audio channel on the pads named "Sample Pad"), then, with `reveal`, selects it and scrolls
-        to it. Does nothing while a mixer state is being applied. True when such a channel exists
-        afterwards. */
+    /** Makes sure the Sample Pad channel exists (the channel the model marks so, or one listening to the
+        pads; else a new Audio channel on the pads named "Sample Pad", marked so), then, with `reveal`,
+       selects it and scrolls to it. Does nothing while a mixer state is being applied. True when such a
+       channel exists afterwards. */
     bool ensurePadChannel(bool reveal = true) override;
     /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
         with `reveal`. */
     bool ensureMediaChannel(bool reveal) override;
-    /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so). */
-    ChannelStrip* ensureSourceChannel(bool pads, bool& made);
+    /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so); nothing when
+        none could be made. */
+    std::optional<ChannelKey> ensureSourceChannel(bool pads, bool& made);
     /** Makes the strip the only selected one and scrolls it to the view's left edge. */
     void revealStrip(ChannelStrip& strip);
     /** Selects the strip alone and glides it into view. */
-    void selectStripAndReveal(ChannelStrip& strip) override;
+    void selectStripAndReveal(ChannelStrip& strip);
+    /** `selectStripAndReveal` for the channel's strip; nothing for a channel without one. */
+    void selectChannelAndReveal(ChannelKey channel) override;
     /** "Paste Channel" (6, while the channel clipboard holds a record) and "Add Channel" (1). */
     juce::PopupMenu emptyAreaMenu();
     /** Shows `emptyAreaMenu` at the pointer. */
@@ -149,13 +159,15 @@ public:
     void duplicateSelectedChannels();
     /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
     static int instrumentOfAux(const ChannelStrip& strip) noexcept;
-    /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
-    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override;
+    /** The first Aux in the mixer's order whose input is exactly that output (single n, or the pair n,
+        n + 1), held without a strip too; nothing when none is. */
+    std::optional<ChannelKey> findAuxForInstrumentOutput(int instrument, int n, bool stereo) const override;
     /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
     bool hasAuxForInstrumentOutput(int instrument, int n) const override;
-    /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
-        exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
-    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) override;
+    /** The Aux for that output of the instrument channel with that number, made after the instrument's
+        other Aux channels and named after it; the existing one for exactly this output; nothing for no
+        such instrument, n outside 3..32 or an output taken otherwise. */
+    std::optional<ChannelKey> createAuxForInstrumentOutput(int instrument, int n, bool stereo) override;
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
     /** The outputs menu of the instrument strips, which makes, finds and deletes their Aux channels

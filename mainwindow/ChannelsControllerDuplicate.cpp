@@ -57,20 +57,17 @@ int ChannelsController::instrumentOfAux(const ChannelStrip& strip) noexcept
     return strip.getType() == ChannelType::aux ? IoRouting::instrumentOfOutput(strip.inputId()) : 0;
 }
 
-ChannelStrip* ChannelsController::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const
+std::optional<ChannelMaking::ChannelKey> ChannelsController::findAuxForInstrumentOutput(int instrument, int n,
+                                                                                        bool stereo) const
 {
-    const int id = instrumentOutputId(instrument, n, stereo);
-    for (auto& s : mixer.ownedStrips())
-        if (s->getType() == ChannelType::aux && s->inputId() == id)
-            return s.get();
-    return nullptr;
+    return mixer.model().auxOfInstrumentOutput(instrument, n, stereo);
 }
 
 bool ChannelsController::hasAuxForInstrumentOutput(int instrument, int n) const
 {
-    return findAuxForInstrumentOutput(instrument, n, false) != nullptr ||
-           findAuxForInstrumentOutput(instrument, n, true) != nullptr ||
-           (n > 3 && findAuxForInstrumentOutput(instrument, n - 1, true) != nullptr);
+    return findAuxForInstrumentOutput(instrument, n, false).has_value() ||
+           findAuxForInstrumentOutput(instrument, n, true).has_value() ||
+           (n > 3 && findAuxForInstrumentOutput(instrument, n - 1, true).has_value());
 }
 
 juce::String ChannelsController::instrumentOutputLabel(const juce::String& base, int n, bool stereo)
@@ -78,37 +75,46 @@ juce::String ChannelsController::instrumentOutputLabel(const juce::String& base,
     return base + " " + juce::String(n) + (stereo ? "-" + juce::String(n + 1) : juce::String());
 }
 
-ChannelStrip* ChannelsController::createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo)
+std::optional<ChannelMaking::ChannelKey> ChannelsController::createAuxForInstrumentOutput(int number, int n,
+                                                                                          bool stereo)
 {
-    if (instrument == nullptr || n < 3 || n > 32)
-        return nullptr;
-    const int number = instrument->getNumber();
-    if (auto* existing = findAuxForInstrumentOutput(number, n, stereo))
+    auto& model = mixer.model();
+    const ChannelKey instrument{(int) ChannelType::instrument, number};
+    if (model.channelIndex(instrument) < 0 || n < 3 || n > 32)
+        return std::nullopt;
+    if (const auto existing = findAuxForInstrumentOutput(number, n, stereo))
         return existing;
     if (hasAuxForInstrumentOutput(number, n) || (stereo && hasAuxForInstrumentOutput(number, n + 1)))
-        return nullptr;
+        return std::nullopt;
 
-    auto* aux = addChannel(ChannelType::aux);
+    const auto aux = addChannel(ChannelType::aux);
+    if (!aux.has_value())
+        return std::nullopt;
     const int input = instrumentOutputId(number, n, stereo);
-    ChannelSettingsEdit::change(mixer.model(), (int) ChannelType::aux, aux->getNumber(),
+    ChannelSettingsEdit::change(model, aux->first, aux->second,
                                 [input](ChannelSettings& s)
                                 {
                                     s.inputId = input;
                                     s.outputId = IoRouting::masterOneId;
                                 });
-    aux->setName(instrumentOutputLabel(instrument->getName(), n, stereo));
+    model.setChannelName(
+        aux->first, aux->second,
+        instrumentOutputLabel(model.channelName(instrument.first, number).value_or(""), n, stereo));
 
     // The instrument's Aux channels follow it as one run, in the order they were made.
-    auto& strips = mixer.ownedStrips();
-    int place = indexOfStrip(instrument) + 1;
-    while (place < (int) strips.size() && strips[(size_t) place].get() != aux)
+    const auto keys = model.channelKeys();
+    const auto auxOf = [&model](ChannelKey key)
     {
-        if (instrumentOfAux(*strips[(size_t) place]) != number)
-            break;
+        const auto settings =
+            key.first == (int) ChannelType::aux ? model.channelSettings(key.first, key.second) : std::nullopt;
+        return settings.has_value() ? IoRouting::instrumentOfOutput(settings->inputId) : 0;
+    };
+    int place = model.channelIndex(instrument) + 1;
+    while (place < (int) keys.size() && keys[(size_t) place] != *aux && auxOf(keys[(size_t) place]) == number)
         ++place;
-    }
-    if (const int current = indexOfStrip(aux); current != place)
-        moveStrip(current, current < place ? place - 1 : place);
+    if (const int current = model.channelIndex(*aux); current != place)
+        model.moveChannel(*aux, current < place ? place - 1 : place);
+    mixer.followModelOrder();
     mixer.layOut();
     return aux;
 }

@@ -4,14 +4,23 @@
 
 #include "strip/ChannelStrip.h"
 
+namespace
+{
+/** The strip the screen shows for a channel the controller made; null for none. */
+ChannelStrip* stripOf(const MixerStrips& strips, const std::optional<ChannelMaking::ChannelKey>& key)
+{
+    return key.has_value() ? strips.findStrip(key->first, key->second) : nullptr;
+}
+} // namespace
+
 ChannelStrip* MainComponent::addChannel(ChannelType type)
 {
-    return channelsController.addChannel(type);
+    return stripOf(mixer, channelsController.addChannel(type));
 }
 
 ChannelStrip* MainComponent::placeNewChannel(ChannelType type)
 {
-    return channelsController.placeNewChannel(type);
+    return stripOf(mixer, channelsController.placeNewChannel(type));
 }
 
 bool MainComponent::ensurePadChannel(bool reveal)
@@ -26,7 +35,7 @@ bool MainComponent::ensureMediaChannel(bool reveal)
 
 ChannelStrip* MainComponent::ensureSourceChannel(bool pads, bool& made)
 {
-    return channelsController.ensureSourceChannel(pads, made);
+    return stripOf(mixer, channelsController.ensureSourceChannel(pads, made));
 }
 
 void MainComponent::revealStrip(ChannelStrip& strip)
@@ -82,7 +91,7 @@ void MainComponent::duplicateSelectedChannels()
 
 ChannelStrip* MainComponent::findAuxForInstrumentOutput(int instrument, int n, bool stereo) const
 {
-    return channelsController.findAuxForInstrumentOutput(instrument, n, stereo);
+    return stripOf(mixer, channelsController.findAuxForInstrumentOutput(instrument, n, stereo));
 }
 
 bool MainComponent::hasAuxForInstrumentOutput(int instrument, int n) const
@@ -92,7 +101,10 @@ bool MainComponent::hasAuxForInstrumentOutput(int instrument, int n) const
 
 ChannelStrip* MainComponent::createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo)
 {
-    return channelsController.createAuxForInstrumentOutput(instrument, n, stereo);
+    if (instrument == nullptr)
+        return nullptr;
+    return stripOf(mixer,
+                   channelsController.createAuxForInstrumentOutput(instrument->getNumber(), n, stereo));
 }
 
 void MainComponent::selectStripAndReveal(ChannelStrip& strip)

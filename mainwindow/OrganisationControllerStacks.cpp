@@ -100,17 +100,9 @@ ChannelStrip* OrganisationController::showMadeHead(std::pair<int, int> head)
     const int at = model.channelIndex(head);
     if (at < 0)
         return nullptr;
-    // The strip stands before the strip of the next channel in the model's order, and keeps the place the
-    // model gave the head among the channels held without a strip.
-    const auto keys = model.channelKeys();
-    size_t place = strips.size();
-    for (size_t i = 0; i < strips.size() && place == strips.size(); ++i)
-    {
-        const auto index = model.channelIndex({(int) strips[i]->getType(), strips[i]->getNumber()});
-        if (index > at)
-            place = i;
-    }
-    auto* strip = parts.channels.insertStrip(place, (ChannelType) head.first, head.second);
+    // The head keeps the place the model gave it among the channels held without a strip.
+    const auto shown = parts.channels.showChannel(head);
+    auto* strip = shown.has_value() ? mixer.findStrip(shown->first, shown->second) : nullptr;
     if (strip == nullptr)
         return nullptr;
     strip->applyChannelVar(record);

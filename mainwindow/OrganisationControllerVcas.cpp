@@ -14,6 +14,20 @@
 
 #include <algorithm>
 
+namespace
+{
+/** The place in the model's channel list of the channel whose strip stands at that index of the list;
+    the list's end past the strips or for a strip on its way out. */
+size_t modelPlaceOf(const MixerModel& model, const std::vector<std::unique_ptr<ChannelStrip>>& strips,
+                    size_t index)
+{
+    const int at = index < strips.size()
+                       ? model.channelIndex({(int) strips[index]->getType(), strips[index]->getNumber()})
+                       : -1;
+    return at >= 0 ? (size_t) at : model.channelKeys().size();
+}
+} // namespace
+
 void OrganisationController::makeVcaFromSelection(bool asFolder)
 {
     const auto viewPosition = views.strips.getViewPosition();
@@ -113,7 +127,9 @@ void OrganisationController::makeAuxForBus(int bus)
     auto name = custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus);
     if (std::any_of(strips.begin(), strips.end(), [&](const auto& s) { return s->getName() == name; }))
         name = Lang::tr("Aux ") + juce::String(number);
-    auto* strip = parts.channels.insertStrip(place, ChannelType::aux, number);
+    const auto made =
+        parts.channels.insertChannel(modelPlaceOf(mixer.model(), strips, place), ChannelType::aux, number);
+    auto* strip = made.has_value() ? mixer.findStrip(made->first, made->second) : nullptr;
     if (strip == nullptr)
         return;
     strip->setName(name);
@@ -128,7 +144,9 @@ void OrganisationController::makeGroupChannel(int group)
         return;
     const auto master = std::find_if(strips.begin(), strips.end(),
                                      [](const auto& s) { return s->getType() == ChannelType::master; });
-    auto* strip = parts.channels.insertStrip((size_t) (master - strips.begin()), ChannelType::group, group);
+    const auto made = parts.channels.insertChannel(
+        modelPlaceOf(mixer.model(), strips, (size_t) (master - strips.begin())), ChannelType::group, group);
+    auto* strip = made.has_value() ? mixer.findStrip(made->first, made->second) : nullptr;
     if (strip == nullptr)
         return;
     const auto custom = mixer.ioNames().customName(IoNames::group, group);

@@ -622,6 +622,20 @@ public:
         "type" and "index" are the new channel's). The presenter makes its view (`showAddedChannel`),
         else the model holds it alone; it plays from the start either way. Nothing for another type. */
     std::optional<ChannelKey> addChannel(int type, int toIndex, const juce::var& record = {});
+    /** `addChannel` with the number the caller chose (the organisation's Aux of a bus, a group's
+        channel): nothing for another type, a number below 1 or a number of that type that a channel
+        or a view on its way out has. */
+    std::optional<ChannelKey> insertChannel(int type, int number, int toIndex, const juce::var& record = {});
+    /** The Sample Pad channel (`pads`) or the Media channel: the first in the mixer's order that is
+        marked so in its links or hears the pads or the media player (as its input, an extra input or an
+        extra captured source); nothing when none does. */
+    std::optional<ChannelKey> sourceChannel(bool pads);
+    /** Makes the channel the Sample Pad (`pads`) or Media channel: marked so in its links, its input the
+        pads or the media player, named `name`. False when the mixer has no such channel. */
+    bool markSourceChannel(ChannelKey key, bool pads, const juce::String& name);
+    /** The first Aux in the mixer's order whose input is exactly that extra output of the instrument
+        channel with that number (single n, or the pair n, n + 1); nothing when none is. */
+    std::optional<ChannelKey> auxOfInstrumentOutput(int instrument, int n, bool stereo);
     /** Copies each of the channels that the mixer has, in the mixer's order, each right after itself:
         the record with every plug-in state in full, " copy" after the name, not soloed, in no channel
         group, never the pads or media channel. A copied stack head sums a Sum bus of its own (none

@@ -40,9 +40,22 @@ int MixerModel::nextChannelNumber(int type) const
 
 std::optional<MixerModel::ChannelKey> MixerModel::addChannel(int type, int toIndex, const juce::var& record)
 {
-    if (type < (int) ChannelType::audio || type > (int) ChannelType::master)
+    return insertChannel(type, nextChannelNumber(type), toIndex, record);
+}
+
+std::optional<MixerModel::ChannelKey> MixerModel::insertChannel(int type, int number, int toIndex,
+                                                                const juce::var& record)
+{
+    if (type < (int) ChannelType::audio || type > (int) ChannelType::master || number < 1)
         return std::nullopt;
-    const Key key{type, nextChannelNumber(type)};
+    const Key key{type, number};
+    // A number stays taken while anything shows it, as `nextChannelNumber` counts it.
+    const bool taken =
+        std::any_of(views.begin(), views.end(),
+                    [key](const auto* view) { return view->viewedChannel() == key; }) ||
+        std::any_of(running.begin(), running.end(), [key](const auto& entry) { return entry->key == key; });
+    if (taken)
+        return std::nullopt;
     auto full = record.isObject() ? record.clone() : juce::var(new juce::DynamicObject());
     full.getDynamicObject()->setProperty("type", key.first);
     full.getDynamicObject()->setProperty("index", key.second);
@@ -194,4 +207,47 @@ std::vector<MixerModel::ChannelKey> MixerModel::removeChannels(const std::vector
     if (!shown.empty() && screen != nullptr)
         screen->letChannelsGo(shown);
     return going;
+}
+
+std::optional<MixerModel::ChannelKey> MixerModel::sourceChannel(bool pads)
+{
+    const int source = pads ? IoRouting::samplePadsId : IoRouting::mediaPlayerId;
+    const int code = pads ? IoRouting::extraCodeSamplePads : IoRouting::extraCodeMediaPlayer;
+    for (const auto& key : channelKeys())
+    {
+        const auto links = channelLinks(key.first, key.second);
+        if (links.has_value() && (pads ? links->padsChannel : links->mediaChannel))
+            return key;
+        const auto settings = channelSettings(key.first, key.second);
+        if (settings.has_value() &&
+            (settings->inputId == source || listHas(settings->extraInputIds, source) ||
+             listHas(settings->extraAppHashes, code)))
+            return key;
+    }
+    return std::nullopt;
+}
+
+bool MixerModel::markSourceChannel(ChannelKey key, bool pads, const juce::String& name)
+{
+    auto links = channelLinks(key.first, key.second);
+    if (!links.has_value())
+        return false;
+    (pads ? links->padsChannel : links->mediaChannel) = true;
+    setChannelLinks(key.first, key.second, *links);
+    const int source = pads ? IoRouting::samplePadsId : IoRouting::mediaPlayerId;
+    ChannelSettingsEdit::change(*this, key.first, key.second,
+                                [source](ChannelSettings& s) { s.inputId = source; });
+    setChannelName(key.first, key.second, name);
+    return true;
+}
+
+std::optional<MixerModel::ChannelKey> MixerModel::auxOfInstrumentOutput(int instrument, int n, bool stereo)
+{
+    const int id = IoRouting::instrumentOutputId(instrument, n, stereo);
+    for (const auto& key : channelKeys())
+        if (key.first == (int) ChannelType::aux)
+            if (const auto settings = channelSettings(key.first, key.second);
+                settings && settings->inputId == id)
+                return key;
+    return std::nullopt;
 }

@@ -121,7 +121,8 @@ juce::StringArray ChannelImportController::importChannelItems(const std::vector<
         const BulkChange::Scope bulk{mixer.model().bulkChange()};
         for (const auto& item : chosen)
         {
-            auto* strip = parts.channels.addChannel((ChannelType) item.type);
+            const auto key = parts.channels.addChannel((ChannelType) item.type);
+            auto* strip = key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr;
             if (strip == nullptr)
                 continue;
             numbers.add(item.type, item.index, strip->getNumber());

@@ -20,7 +20,7 @@ struct Batch
     std::vector<NewTrackRequest> requests;
     size_t request = 0;
     int made = 0;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> added;
+    std::vector<ChannelMaking::ChannelKey> added;
 };
 } // namespace
 
@@ -86,8 +86,10 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             const int n = batch->made++;
             ++madeThisStep;
             // Placed, numbered and named as Add Channel does it; each follows the one made before it.
-            auto* strip = self->channels.placeNewChannel(type);
-            auto settings = self->mixer.model().channelSettings((int) type, strip->getNumber());
+            const auto key = self->channels.placeNewChannel(type);
+            if (!key.has_value())
+                continue;
+            auto settings = self->mixer.model().channelSettings(key->first, key->second);
             if (type != ChannelType::master && settings)
             {
                 auto& record = *settings;
@@ -101,9 +103,9 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
                 if (type == ChannelType::aux && kind != IoRouting::SourceKind::bus &&
                     kind != IoRouting::SourceKind::none)
                     record.inputId = IoRouting::noInputId;
-                self->mixer.model().setChannelSettings((int) type, strip->getNumber(), record);
+                self->mixer.model().setChannelSettings(key->first, key->second, record);
             }
-            batch->added.push_back(strip);
+            batch->added.push_back(*key);
         }
         self->channels.layOutChannels();
         if (batch->request < batch->requests.size())
@@ -113,11 +115,15 @@ void NewChannelController::addRequestedChannels(const std::vector<NewTrackReques
             return;
         }
         self->mixer.model().deselectAll();
-        for (auto& strip : batch->added)
-            if (strip != nullptr)
+        // A channel that went between two steps is left out.
+        for (const auto& [addedType, addedNumber] : batch->added)
+            if (auto* strip = self->mixer.findStrip(addedType, addedNumber))
                 strip->setSelected(true);
-        if (!batch->added.empty() && batch->added.front() != nullptr)
-            self->views.strips.setViewPosition(batch->added.front()->getX(), 0);
+        // The view is the screen's: it scrolls to the first strip.
+        if (auto* first = batch->added.empty() ? nullptr
+                                               : self->mixer.findStrip(batch->added.front().first,
+                                                                       batch->added.front().second))
+            self->views.strips.setViewPosition(first->getX(), 0);
     };
     (*step)();
 }

@@ -54,15 +54,17 @@ juce::PopupMenu InstrumentOutputs::buildMenu(ChannelStrip& instrument, int pairs
     menu.addSubMenu(Lang::tr("Create mono Aux for output"), mono, anyMono);
 
     juce::PopupMenu select;
+    auto& model = mixer.model();
+    auto nameOf = [&model](ChannelKey aux) { return model.channelName(aux.first, aux.second).value_or(""); };
     for (int k = 3; k <= n; ++k)
     {
-        if (auto* aux = frame.findAuxForInstrumentOutput(m, k, true))
+        if (const auto aux = frame.findAuxForInstrumentOutput(m, k, true))
             select.addItem(selectStereoBase + k, Lang::tr("Out ") + juce::String(k) + "/" +
                                                      juce::String(k + 1) + Lang::tr("  -  Aux \"") +
-                                                     aux->getName() + "\"");
-        if (auto* aux = frame.findAuxForInstrumentOutput(m, k, false))
+                                                     nameOf(*aux) + "\"");
+        if (const auto aux = frame.findAuxForInstrumentOutput(m, k, false))
             select.addItem(selectMonoBase + k, Lang::tr("Out ") + juce::String(k) +
-                                                   Lang::tr(" (mono)  -  Aux \"") + aux->getName() + "\"");
+                                                   Lang::tr(" (mono)  -  Aux \"") + nameOf(*aux) + "\"");
     }
     if (select.getNumItems() > 0)
     {
@@ -92,29 +94,29 @@ void InstrumentOutputs::handleResult(ChannelStrip& instrument, int pairs, int r)
         {
             if (used(k) || (stereo && used(k + 1)))
                 continue;
-            if (frame.createAuxForInstrumentOutput(&instrument, k, stereo) == nullptr)
+            if (!frame.createAuxForInstrumentOutput(m, k, stereo).has_value())
                 break;
         }
         selectInstrument();
     }
     else if (r >= stereoBase && r < selectStereoBase)
     {
-        frame.createAuxForInstrumentOutput(&instrument, r % 1000, r < monoBase);
+        frame.createAuxForInstrumentOutput(m, r % 1000, r < monoBase);
         selectInstrument();
     }
     else if (r >= selectStereoBase && r < selectMonoBase + 1000)
     {
-        if (auto* aux = frame.findAuxForInstrumentOutput(m, r % 1000, r < selectMonoBase))
-            frame.selectStripAndReveal(*aux);
+        if (const auto aux = frame.findAuxForInstrumentOutput(m, r % 1000, r < selectMonoBase))
+            frame.selectChannelAndReveal(*aux);
     }
     else if (r == deleteAll)
     {
-        mixer.model().deselectAll();
+        auto& model = mixer.model();
+        model.deselectAll();
         for (int k = 3; k <= n; ++k)
             for (const bool stereo : {true, false})
-                if (auto* aux = frame.findAuxForInstrumentOutput(m, k, stereo);
-                    aux != nullptr && !mixer.isSelected(aux))
-                    mixer.setSelected(*aux, true);
+                if (const auto aux = frame.findAuxForInstrumentOutput(m, k, stereo))
+                    model.setSelected(aux->first, aux->second, true);
         frame.deleteSelectedChannel();
     }
 }

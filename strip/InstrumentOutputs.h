@@ -2,31 +2,41 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <utility>
+
 class ChannelStrip;
 class MixerStrips;
 
 /** The outputs menu of an instrument channel: its extra outputs (3..32) made into Aux channels, stereo
     or mono, one or all at once, the Aux made from one found again, and all of them offered for deletion.
-    The Aux channels themselves are made, found and deleted by the mixer's window (`Frame`).
-    Thread: message. */
+    The Aux channels themselves are made, found and deleted by the channels controller (`Frame`), which
+    names them by their keys in the mixer model. Thread: message. */
 class InstrumentOutputs
 {
 public:
+    /** A channel's type and number, as the mixer model keys it. */
+    using ChannelKey = std::pair<int, int>;
+
     /** What the window that holds the strips does for the menu. */
     class Frame
     {
     public:
         virtual ~Frame() = default;
-        /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
-        virtual ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const = 0;
+        /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); nothing
+            when none is. */
+        virtual std::optional<ChannelKey> findAuxForInstrumentOutput(int instrument, int n,
+                                                                     bool stereo) const = 0;
         /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
         virtual bool hasAuxForInstrumentOutput(int instrument, int n) const = 0;
-        /** The Aux for that output; null when none can be made. */
-        virtual ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo) = 0;
+        /** The Aux for that output of the instrument channel with that number; nothing when none can be
+            made. */
+        virtual std::optional<ChannelKey> createAuxForInstrumentOutput(int instrument, int n,
+                                                                       bool stereo) = 0;
         /** Asks to delete the selected channels. */
         virtual void deleteSelectedChannel() = 0;
-        /** Selects the strip alone and brings it into view. */
-        virtual void selectStripAndReveal(ChannelStrip& strip) = 0;
+        /** Selects the channel alone and brings its strip into view. */
+        virtual void selectChannelAndReveal(ChannelKey channel) = 0;
     };
 
     InstrumentOutputs(MixerStrips& mixer, Frame& frame);

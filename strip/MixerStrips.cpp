@@ -279,6 +279,16 @@ bool MixerStrips::showAddedChannel(MixerModel::ChannelKey key)
     return true;
 }
 
+ChannelStrip* MixerStrips::showHeldChannel(MixerModel::ChannelKey key)
+{
+    if (mixer.channelIndex(key) < 0)
+        return nullptr;
+    if (auto* shown = findStrip(key.first, key.second); shown != nullptr && !isLeaving(shown))
+        return shown;
+    showAddedChannel(key);
+    return findStrip(key.first, key.second);
+}
+
 void MixerStrips::letChannelsGo(const std::vector<MixerModel::ChannelKey>& keys)
 {
     std::vector<ChannelStrip*> candidates;

@@ -109,6 +109,9 @@ public:
     /** Makes a strip of the channel for this screen: owned here and standing in the strip area; it joins
         the list last until the model gives its channel a place. */
     ChannelStrip& makeStrip(int type, int number);
+    /** Gives a channel the model holds without a strip its strip, as the model's own adds get theirs
+        (`followChannels`); the strip it has when it has one; null when the model has no such channel. */
+    ChannelStrip* showHeldChannel(MixerModel::ChannelKey key);
     /** The first owned strip of the channel, live or on its way out, or null. */
     ChannelStrip* ownedStripOf(MixerModel::ChannelKey key) const noexcept;
     /** The strips follow the channel list a state gives the model (which holds the state's channels

@@ -96,12 +96,16 @@ struct ListFrame : ChannelMaking, MixerUndoSteps, HardwareController::FiguresVie
 
     // The organisation and the wizard make their channels through the channels controller, as in the
     // main window.
-    ChannelStrip* addChannel(ChannelType type) override { return channels->addChannel(type); }
-    ChannelStrip* placeNewChannel(ChannelType type) override { return channels->placeNewChannel(type); }
-    ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override
+    std::optional<ChannelKey> addChannel(ChannelType type) override { return channels->addChannel(type); }
+    std::optional<ChannelKey> placeNewChannel(ChannelType type) override
     {
-        return channels->insertStrip(index, type, number);
+        return channels->placeNewChannel(type);
     }
+    std::optional<ChannelKey> insertChannel(size_t index, ChannelType type, int number) override
+    {
+        return channels->insertChannel(index, type, number);
+    }
+    std::optional<ChannelKey> showChannel(ChannelKey key) override { return channels->showChannel(key); }
     void layOutChannels() override { channels->layOutChannels(); }
     void adoptStrip(ChannelStrip& strip) override { channels->adoptStrip(strip); }
     void recordMixerState(const juce::var&, const juce::String&) override {}
@@ -206,6 +210,11 @@ protected:
         return keys;
     }
     ChannelStrip* strip(ChannelType type, int number) const { return mixer.findStrip((int) type, number); }
+    /** The strip of a channel the controller made; null when it made none. */
+    ChannelStrip* stripFor(const std::optional<ChannelMaking::ChannelKey>& key) const
+    {
+        return key.has_value() ? mixer.findStrip(key->first, key->second) : nullptr;
+    }
     /** The strip view a strip and a half wide, so that it scrolls to show a strip. */
     void narrowView() { frame.viewport.setSize(150, frame.viewport.getHeight()); }
     /** Whether the whole width of the strip stands where the view is or glides to. */
@@ -237,7 +246,7 @@ protected:
     /** An Aux channel fed by extra output n of the instrument. */
     ChannelStrip* auxOfInstrument(int instrument, int n)
     {
-        return channels.createAuxForInstrumentOutput(strip(ChannelType::instrument, instrument), n, false);
+        return stripFor(channels.createAuxForInstrumentOutput(instrument, n, false));
     }
     juce::Point<int> screenCentreOf(const ChannelStrip* s) const
     {
@@ -310,12 +319,13 @@ TEST_F(ChannelsControllerTest, ANewMasterTakesAFreeOutputAndANumberedName)
     route(strip(ChannelType::master, 1), IoRouting::outputPairId(3));
     for (int pair : {4, 1, 2})
     {
-        auto* master = channels.addChannel(ChannelType::master);
+        auto* master = stripFor(channels.addChannel(ChannelType::master));
         EXPECT_EQ(settingsOf(master).outputId, IoRouting::outputPairId(pair)) << master->getName();
         EXPECT_EQ(master->getName(), "Master " + juce::String(master->getNumber()));
     }
     // Every pair taken: the first free mono output.
-    EXPECT_EQ(settingsOf(channels.addChannel(ChannelType::master)).outputId, IoRouting::outputMonoId(1));
+    EXPECT_EQ(settingsOf(stripFor(channels.addChannel(ChannelType::master))).outputId,
+              IoRouting::outputMonoId(1));
     EXPECT_EQ(strip(ChannelType::master, 1)->getName(), "Master");
     EXPECT_EQ(order().back(), "4:5");
 }
@@ -324,7 +334,7 @@ TEST_F(ChannelsControllerTest, ANewChannelGoesAfterTheLastSelectedOrBeforeAClosi
 {
     narrowView();
     // Nothing selected: in front of the closing master, with the next number of its type.
-    auto* fourth = channels.addChannel(ChannelType::audio);
+    auto* fourth = stripFor(channels.addChannel(ChannelType::audio));
     EXPECT_EQ(fourth->getName(), "Audio 4");
     EXPECT_EQ(order(), (Keys{"0:1", "0:2", "0:3", "1:1", "3:1", "0:4", "4:1"}));
     EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{fourth});
@@ -345,7 +355,7 @@ TEST_F(ChannelsControllerTest, ANewChannelGoesAfterTheLastSelectedOrBeforeAClosi
     // Numbers that deleted channels left are not given again.
     channels.deleteChannels({audio(2), audio(3)});
     mixer.model().deselectAll();
-    EXPECT_EQ(channels.addChannel(ChannelType::audio)->getNumber(), 5);
+    EXPECT_EQ(stripFor(channels.addChannel(ChannelType::audio))->getNumber(), 5);
 }
 
 // Guards against Add Channel taking the number of a channel the mixer holds without a strip: the new
@@ -357,7 +367,7 @@ TEST_F(ChannelsControllerTest, ANewChannelIsNumberedAboveTheChannelsHeldWithoutA
     ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord((int) ChannelType::audio, 4, "Held", held)));
     ASSERT_EQ(strip(ChannelType::audio, 4), nullptr);
 
-    auto* added = channels.addChannel(ChannelType::audio);
+    auto* added = stripFor(channels.addChannel(ChannelType::audio));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->getNumber(), 5);
     EXPECT_EQ(strip(ChannelType::audio, 4), nullptr) << "the held channel stays without a strip";
@@ -740,8 +750,8 @@ TEST_F(ChannelsControllerTest, StripKeyCommandsReachTheSelectedChannelsOrEveryMa
     EXPECT_FALSE(channels.runStripCommand("channel.noSuchAction"));
 
     // A second master, and a third on its way out, which is no longer the mixer's.
-    auto* second = channels.addChannel(ChannelType::master);
-    auto* leaving = channels.addChannel(ChannelType::master);
+    auto* second = stripFor(channels.addChannel(ChannelType::master));
+    auto* leaving = stripFor(channels.addChannel(ChannelType::master));
     mixer.model().deselectAll();
     mixer.leavingStrips().push_back(leaving);
     EXPECT_TRUE(channels.runStripCommand("master.mute"));
@@ -753,10 +763,10 @@ TEST_F(ChannelsControllerTest, AStripPlacedOrAdoptedForAnotherMakerStandsInTheAr
 {
     auto standsWired = [this](const ChannelStrip* s)
     { return s != nullptr && s->getParentComponent() == &frame.area && s->isVisible() && requestsWired(*s); };
-    auto* inserted = channels.insertStrip(2, ChannelType::aux, 7);
+    auto* inserted = stripFor(channels.insertChannel(2, ChannelType::aux, 7));
     EXPECT_EQ(order(), (Keys{"0:1", "0:2", "2:7", "0:3", "1:1", "3:1", "4:1"})) << "at its place, its number";
     EXPECT_TRUE(standsWired(inserted));
-    auto* past = channels.insertStrip(100, ChannelType::group, 4);
+    auto* past = stripFor(channels.insertChannel(100, ChannelType::group, 4));
     EXPECT_EQ(past, frame.strips.back().get()) << "past the end";
     EXPECT_TRUE(standsWired(past));
 
@@ -1109,7 +1119,7 @@ TEST_F(ChannelsControllerTest, TheEditMenuAndTheKeysReachASelectedChannelWithout
             if (strip(ChannelType::audio, 2) == nullptr)
             {
                 mixer.model().removeChannel(audioType, 2);
-                channels.insertStrip(1, ChannelType::audio, 2);
+                channels.insertChannel(1, ChannelType::audio, 2);
             }
             mixer.model().removeChannel(audioType, held);
         }

@@ -47,21 +47,29 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
         for (size_t i = 0; i < strips.size(); ++i)
             if (strips[i]->getType() == ChannelType::master)
                 place = juce::jmin(place, i);
-        return insertStrip(place, type, number);
+        const int at =
+            place < strips.size()
+                ? mixer.model().channelIndex({(int) strips[place]->getType(), strips[place]->getNumber()})
+                : -1;
+        insertChannel(at >= 0 ? (size_t) at : mixer.model().channelKeys().size(), type, number);
+        return mixer.findStrip((int) type, number);
     }
 
-    ChannelStrip* addChannel(ChannelType type) override { return placeNewChannel(type); }
-    ChannelStrip* placeNewChannel(ChannelType type) override
+    std::optional<ChannelKey> addChannel(ChannelType type) override { return placeNewChannel(type); }
+    std::optional<ChannelKey> placeNewChannel(ChannelType type) override
     {
         int number = 1;
         for (auto& s : strips)
             if (s->getType() == type)
                 number = juce::jmax(number, s->getNumber() + 1);
-        return add(type, number);
+        add(type, number);
+        return ChannelKey{(int) type, number};
     }
-    ChannelStrip* insertStrip(size_t index, ChannelType type, int number) override
+    std::optional<ChannelKey> insertChannel(size_t index, ChannelType type, int number) override
     {
-        const ChannelStrip* before = index < strips.size() ? strips[index].get() : nullptr;
+        const auto keys = mixer.model().channelKeys();
+        const ChannelStrip* before =
+            index < keys.size() ? mixer.findStrip(keys[index].first, keys[index].second) : nullptr;
         auto* strip = strips.emplace_back(std::make_unique<ChannelStrip>(mixer, type, number)).get();
         mixer.moveStrips(strips, {strip}, before);
         ChannelStrip::Settings settings;
@@ -70,7 +78,21 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
         strip->applySettings(settings);
         strip->setName(ChannelStrip::defaultName(type, number));
         content.addAndMakeVisible(*strip);
-        return strip;
+        return ChannelKey{(int) type, number};
+    }
+    /** A held head's strip joins the list where the model holds the head. */
+    std::optional<ChannelKey> showChannel(ChannelKey key) override
+    {
+        if (mixer.model().channelIndex(key) < 0)
+            return std::nullopt;
+        if (mixer.findStrip(key.first, key.second) == nullptr)
+        {
+            auto& strip = *strips.emplace_back(
+                std::make_unique<ChannelStrip>(mixer, (ChannelType) key.first, key.second));
+            content.addAndMakeVisible(strip);
+            mixer.followModelOrder(strips);
+        }
+        return key;
     }
     void layOutChannels() override
     {

@@ -157,6 +157,30 @@ TEST(MixerModelChannelList, ChannelsAddedCopiedAndRemovedWithNoWindowTakeTheirNu
          filled,
          {},
          {}},
+        {"an Aux its maker numbers, before Group 1",
+         [](MixerModel& m) { return std::vector<Key>{*m.insertChannel(aux, 7, 3)}; },
+         {"2:7"},
+         {"4:1", "0:1", "0:2", "2:7", "3:1", "2:1", "2:2", "0:4"},
+         [](MixerModel& m)
+         {
+             EXPECT_EQ(m.nextChannelNumber(aux), 8) << "the number is taken from then on";
+             ASSERT_TRUE(m.channelSettings(aux, 7).has_value());
+             EXPECT_EQ(m.channelSettings(aux, 7)->outputId, IoRouting::masterOneId);
+         },
+         {}},
+        {"a maker's number that is taken, below 1 or of a type that is none",
+         [name](MixerModel& m)
+         {
+             EXPECT_FALSE(m.insertChannel(aux, 2, 0).has_value());
+             EXPECT_FALSE(m.insertChannel(group, 0, 0).has_value());
+             EXPECT_FALSE(m.insertChannel(5, 1, 0).has_value());
+             EXPECT_EQ(name(m, aux, 2), "Drums") << "the channel that has the number keeps it";
+             return std::vector<Key>{};
+         },
+         {},
+         filled,
+         {},
+         {}},
         {"a copy of Vox and of Keys, asked for out of order",
          [](MixerModel& m) {
              return m.duplicateChannels({{audio, 2}, {audio, 1}, {audio, 9}});
@@ -259,5 +283,106 @@ TEST(MixerModelChannelList, ChannelsAddedCopiedAndRemovedWithNoWindowTakeTheirNu
             }
         expectEnginePlaysTheModelsChannels(rig.engine, model);
         model.useEngine(nullptr);
+    }
+}
+
+TEST(MixerModelChannelList, TheSamplePadAndMediaChannelsAreFoundAndMarkedWithNoWindow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(MixerModel&)> change;
+        /** The Sample Pad channel and the Media channel found afterwards; "" for none. */
+        std::string pads, media;
+    };
+    const auto listen = [](MixerModel& m, Key key, const std::function<void(ChannelSettings&)>& edit)
+    {
+        auto settings = m.channelSettings(key.first, key.second);
+        ASSERT_TRUE(settings.has_value());
+        edit(*settings);
+        m.setChannelSettings(key.first, key.second, *settings);
+    };
+    const std::vector<Case> cases = {
+        {"nothing hears the pads or the player", [](MixerModel&) {}, "", ""},
+        {"Keys takes the pads as an extra input, Vox the player as a captured source",
+         [listen](MixerModel& m)
+         {
+             listen(m, {audio, 2}, [](ChannelSettings& s) { s.extraInputIds[1] = IoRouting::samplePadsId; });
+             listen(m, {audio, 1},
+                    [](ChannelSettings& s) { s.extraAppHashes[2] = IoRouting::extraCodeMediaPlayer; });
+         },
+         "0:2", "0:1"},
+        {"Kick listens to the player as its input",
+         [listen](MixerModel& m) {
+             listen(m, {audio, 4}, [](ChannelSettings& s) { s.inputId = IoRouting::mediaPlayerId; });
+         },
+         "", "0:4"},
+        {"a new channel marked the pads' and Kick marked the player's: the marks hold past their inputs",
+         [listen](MixerModel& m)
+         {
+             const auto made = m.addChannel(audio, 1);
+             ASSERT_TRUE(made.has_value());
+             EXPECT_TRUE(m.markSourceChannel(*made, true, "Sample Pad"));
+             EXPECT_TRUE(m.markSourceChannel({audio, 4}, false, "Media"));
+             EXPECT_FALSE(m.markSourceChannel({audio, 9}, true, "Sample Pad")) << "no such channel";
+             const auto links = m.channelLinks(made->first, made->second);
+             ASSERT_TRUE(links.has_value());
+             EXPECT_TRUE(links->padsChannel);
+             EXPECT_FALSE(links->mediaChannel);
+             EXPECT_TRUE((bool) m.channelRecord(made->first, made->second)["padsChannel"]);
+             EXPECT_EQ(m.channelSettings(made->first, made->second)->inputId, IoRouting::samplePadsId);
+             EXPECT_EQ(m.channelName(made->first, made->second).value_or(""), "Sample Pad");
+             EXPECT_EQ(m.channelName(audio, 4).value_or(""), "Media");
+             for (const auto& key : {*made, Key{audio, 4}})
+                 listen(m, key, [](ChannelSettings& s) { s.inputId = IoRouting::inputPairId(1); });
+         },
+         "0:5", "0:4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MixerModel model;
+        fill(model);
+        c.change(model);
+        const auto pads = model.sourceChannel(true), media = model.sourceChannel(false);
+        EXPECT_EQ(pads.has_value() ? text(*pads) : "", c.pads);
+        EXPECT_EQ(media.has_value() ? text(*media) : "", c.media);
+    }
+}
+
+TEST(MixerModelChannelList, AnInstrumentOutputsAuxIsTheFirstThatTakesExactlyThatOutput)
+{
+    MixerModel model;
+    fill(model);
+    constexpr int instrument = 3;
+    for (const auto& [number, input] :
+         {std::pair{5, IoRouting::instrumentOutputId(instrument, 3, true)},
+          std::pair{6, IoRouting::instrumentOutputId(instrument, 3, true)},
+          std::pair{7, IoRouting::instrumentOutputId(instrument, 5, false)},
+          std::pair{8, IoRouting::instrumentOutputId(instrument + 1, 6, false)}})
+    {
+        ChannelSettings settings;
+        settings.inputId = input;
+        ASSERT_TRUE(model.setChannelRecord(channelRecord(aux, number, "Out", settings)));
+    }
+    // An Audio channel on the same output is no Aux of it.
+    ChannelSettings onOutput;
+    onOutput.inputId = IoRouting::instrumentOutputId(instrument, 6, false);
+    ASSERT_TRUE(model.setChannelRecord(channelRecord(audio, 8, "Audio", onOutput)));
+    model.moveChannel({aux, 6}, 0);
+
+    struct Case
+    {
+        int instrument, n;
+        bool stereo;
+        std::string aux;
+    };
+    for (const auto& c : {Case{instrument, 3, true, "2:6"}, Case{instrument, 3, false, ""},
+                          Case{instrument, 5, false, "2:7"}, Case{instrument, 4, true, ""},
+                          Case{instrument, 6, false, ""}, Case{instrument + 1, 6, false, "2:8"}})
+    {
+        const auto found = model.auxOfInstrumentOutput(c.instrument, c.n, c.stereo);
+        EXPECT_EQ(found.has_value() ? text(*found) : "", c.aux)
+            << "instrument " << c.instrument << " output " << c.n << (c.stereo ? " stereo" : " mono");
     }
 }

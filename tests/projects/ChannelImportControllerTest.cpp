@@ -61,9 +61,10 @@ struct ImportFrame : ChannelMaking, MixerUndoSteps, ProjectChanges, SceneList
     void noteEditWithoutMouse() override {}
     void resetMixerHistory() override {}
     bool runEditCommand(const juce::String&) override { return false; }
-    ChannelStrip* placeNewChannel(ChannelType type) override { return addChannel(type); }
-    ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
-    ChannelStrip* addChannel(ChannelType type) override
+    std::optional<ChannelKey> placeNewChannel(ChannelType type) override { return addChannel(type); }
+    std::optional<ChannelKey> insertChannel(size_t, ChannelType, int) override { return std::nullopt; }
+    std::optional<ChannelKey> showChannel(ChannelKey) override { return std::nullopt; }
+    std::optional<ChannelKey> addChannel(ChannelType type) override
     {
         int number = 1;
         for (auto& s : strips)
@@ -77,7 +78,7 @@ struct ImportFrame : ChannelMaking, MixerUndoSteps, ProjectChanges, SceneList
         mixer.moveStrips(strips, {strip}, before);
         mixer.model().deselectAll();
         strip->setSelected(true);
-        return strip;
+        return ChannelKey{(int) type, number};
     }
     void layOutChannels() override { calls.add("layout"); }
     void adoptStrip(ChannelStrip&) override {}

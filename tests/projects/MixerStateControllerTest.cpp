@@ -42,9 +42,10 @@ struct StateFrame : MixerStateController::Frame,
     ~StateFrame() override { mixer.onLayOut = nullptr; }
 
     // A state places the strips it makes itself; only the adoption is the channels controller's.
-    ChannelStrip* addChannel(ChannelType) override { return nullptr; }
-    ChannelStrip* placeNewChannel(ChannelType) override { return nullptr; }
-    ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
+    std::optional<ChannelKey> addChannel(ChannelType) override { return std::nullopt; }
+    std::optional<ChannelKey> placeNewChannel(ChannelType) override { return std::nullopt; }
+    std::optional<ChannelKey> insertChannel(size_t, ChannelType, int) override { return std::nullopt; }
+    std::optional<ChannelKey> showChannel(ChannelKey) override { return std::nullopt; }
     void layOutChannels() override {}
     void adoptStrip(ChannelStrip& strip) override
     {

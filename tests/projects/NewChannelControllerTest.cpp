@@ -30,13 +30,13 @@ struct NewChannelFrame : ChannelMaking, HardwareController::FiguresView
         strips.clear();
     }
 
-    ChannelStrip* addChannel(ChannelType type) override
+    std::optional<ChannelKey> addChannel(ChannelType type) override
     {
-        auto* strip = placeNewChannel(type);
+        const auto key = placeNewChannel(type);
         layOutChannels();
-        return strip;
+        return key;
     }
-    ChannelStrip* placeNewChannel(ChannelType type) override
+    std::optional<ChannelKey> placeNewChannel(ChannelType type) override
     {
         int number = 1;
         for (auto& s : strips)
@@ -49,9 +49,10 @@ struct NewChannelFrame : ChannelMaking, HardwareController::FiguresView
         auto& strip = **strips.insert(place, std::make_unique<ChannelStrip>(mixer, type, number));
         mixer.model().deselectAll();
         strip.setSelected(true);
-        return &strip;
+        return ChannelKey{(int) type, number};
     }
-    ChannelStrip* insertStrip(size_t, ChannelType, int) override { return nullptr; }
+    std::optional<ChannelKey> insertChannel(size_t, ChannelType, int) override { return std::nullopt; }
+    std::optional<ChannelKey> showChannel(ChannelKey) override { return std::nullopt; }
     void layOutChannels() override
     {
         int x = 0;
