@@ -108,24 +108,25 @@ void OrganisationController::makeAuxForBus(int bus)
     if (bus < 1 || bus > IoRouting::numUserBuses)
         return;
     const int source = IoRouting::busSourceId(bus);
+    auto& model = mixer.model();
+    // Over every channel the mixer has, held ones too: a held channel that hears the bus already is its
+    // Aux, and a held Aux's number is taken.
+    const auto keys = model.channelKeys();
+    for (const auto& [type, number] : keys)
+        if (const auto settings = model.channelSettings(type, number);
+            settings && settings->inputId == source)
+            return;
     size_t place = strips.size();
     for (size_t i = 0; i < strips.size(); ++i)
-    {
-        auto& s = strips[i];
-        if (s->inputId() == source)
-            return;
-        if (s->getType() == ChannelType::master)
+        if (strips[i]->getType() == ChannelType::master)
             place = i;
-    }
-    int number = 1;
-    for (const auto& s : strips)
-        if (s->getType() == ChannelType::aux)
-            number = juce::jmax(number, s->getNumber() + 1);
+    const int number = model.nextChannelNumber((int) ChannelType::aux);
     // Named after its bus, unless another channel already bears that name: then after its own number,
     // so that no two panels read alike.
     const auto custom = mixer.ioNames().customName(IoNames::bus, bus);
     auto name = custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus);
-    if (std::any_of(strips.begin(), strips.end(), [&](const auto& s) { return s->getName() == name; }))
+    if (std::any_of(keys.begin(), keys.end(),
+                    [&](const auto& key) { return model.channelName(key.first, key.second) == name; }))
         name = Lang::tr("Aux ") + juce::String(number);
     const auto made =
         parts.channels.insertChannel(modelPlaceOf(mixer.model(), strips, place), ChannelType::aux, number);

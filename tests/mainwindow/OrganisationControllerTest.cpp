@@ -258,6 +258,51 @@ TEST(OrganisationController, ANewStackTakesNoSumBusThatAChannelWithoutAStripUses
     }
 }
 
+// Guards against a bus's Aux made over the strips alone: numbered past the shown Aux channels only, it
+// took the number of an Aux held without a strip (which the model refuses, so no Aux came), and a held
+// channel that already heard the bus or bore the name was not seen.
+TEST(OrganisationController, ABussesAuxSeesTheChannelsHeldWithoutAStrip)
+{
+    constexpr int aux = (int) ChannelType::aux, bus = 5;
+    struct Case
+    {
+        const char* what;
+        int heldInput;
+        const char* heldName;
+        /** The Aux made, "" for none; and its name. */
+        std::string made;
+        juce::String name;
+    };
+    const std::vector<Case> cases{
+        {"a held Aux's number is taken", IoRouting::inputPairId(2), "Held", "2:3", "Aux 5"},
+        {"a held channel hears the bus already", IoRouting::busSourceId(bus), "Held", "", ""},
+        {"a held channel bears the bus's name", IoRouting::inputPairId(2), "Aux 5", "2:3", "Aux 3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OrganisedWindow window;
+        ChannelSettings held;
+        held.inputId = c.heldInput;
+        ASSERT_TRUE(window.mixer.model().setChannelRecord(channelRecord(aux, 2, c.heldName, held)));
+        const auto before = window.mixer.model().channelKeys();
+        const auto heldBefore = window.mixer.model().channelSettings(aux, 2);
+        ASSERT_TRUE(heldBefore.has_value());
+        window.organisation.makeAuxForBus(bus);
+        // The held Aux is left as it was.
+        EXPECT_EQ(window.mixer.model().channelName(aux, 2), juce::String(c.heldName));
+        EXPECT_EQ(window.mixer.model().channelSettings(aux, 2)->inputId, heldBefore->inputId);
+        if (c.made.empty())
+        {
+            EXPECT_EQ(window.mixer.model().channelKeys(), before);
+            continue;
+        }
+        ASSERT_TRUE(window.has(c.made));
+        EXPECT_EQ(window.s(c.made)->inputId(), IoRouting::busSourceId(bus));
+        EXPECT_EQ(window.s(c.made)->getName(), c.name);
+    }
+}
+
 // Guards against a stack or VCA made over the strips alone: a selected channel held without a strip was
 // left out, and the new head took the number of an Aux held without a strip, and with it that channel.
 TEST(OrganisationController, ANewHeadTakesSelectedChannelsHeldWithoutAStripAndTakesOverNoneOfThem)
