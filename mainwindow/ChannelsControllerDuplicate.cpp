@@ -17,10 +17,8 @@ using IoRouting::instrumentOutputId;
 
 void ChannelsController::duplicateSelectedChannels()
 {
-    std::vector<MixerModel::ChannelKey> sources;
-    for (auto& s : mixer.ownedStrips())
-        if (s->isSelected())
-            sources.emplace_back((int) s->getType(), s->getNumber());
+    // The model's selection: channels held without a strip are copied too.
+    const auto sources = mixer.model().selectedChannels();
     if (sources.empty())
         return;
     // An edit the history has not taken yet stays a step of its own, and one undo takes every copy.

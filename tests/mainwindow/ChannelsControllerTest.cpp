@@ -630,6 +630,38 @@ TEST_F(ChannelsControllerTest, ACopyStandsRightAfterItsChannelWithItsRecordButNo
     EXPECT_TRUE(inViewSoon(copy));
 }
 
+// Guards against a duplicate that copied only the selected strips: a selected channel held without a strip
+// was left out, and only the channels with strips were copied.
+TEST_F(ChannelsControllerTest, DuplicateCopiesASelectedChannelHeldWithoutAStripToo)
+{
+    constexpr int audioType = (int) ChannelType::audio;
+    ChannelSettings held;
+    held.fader = -9.0;
+    ASSERT_TRUE(mixer.model().setChannelRecord(channelRecord(audioType, 8, "Held", held)));
+    ASSERT_EQ(strip(ChannelType::audio, 8), nullptr);
+    mixer.model().deselectAll();
+    mixer.setSelected(*audio(2), true);
+    mixer.model().setSelected(audioType, 8, true);
+
+    channels.duplicateSelectedChannels();
+    auto keysOf = [this]
+    {
+        Keys keys;
+        for (const auto& [type, number] : mixer.model().channelKeys())
+            keys.push_back(std::to_string(type) + ":" + std::to_string(number));
+        return keys;
+    };
+    EXPECT_EQ(keysOf(), (Keys{"0:1", "0:2", "0:9", "0:3", "1:1", "3:1", "4:1", "0:8", "0:10"}));
+    EXPECT_EQ(mixer.model().channelName(audioType, 9).value_or(""), "Audio 2 copy");
+    EXPECT_EQ(mixer.model().channelName(audioType, 10).value_or(""), "Held copy");
+    const auto copied = mixer.model().channelSettings(audioType, 10);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_DOUBLE_EQ(copied->fader, -9.0);
+    EXPECT_EQ(strip(ChannelType::audio, 8), nullptr) << "the held channel stays without a strip";
+    EXPECT_EQ(mixer.model().selectedChannels(),
+              (std::vector<MixerModel::ChannelKey>{{audioType, 9}, {audioType, 10}}));
+}
+
 // The glide to a strip brought into view is the focus walk's, which owns the strip view's movement.
 TEST_F(ChannelsControllerTest, AStripSelectedAndRevealedIsTheOnlySelectedOneAndTheFocusWalkGlidesToIt)
 {
