@@ -393,6 +393,10 @@ public:
         workers expected at its period and napped past. Thread: any. */
     int blocksStartedLate() const noexcept { return lateBlocks.load(std::memory_order_relaxed); }
     static constexpr int lateUs = 60;
+    /** Blocks so far that started more than lateUs before the previous block's start and one period,
+        as one on time after a late one: idle workers that timed their wake from the late start are
+        still asleep when it comes. Thread: any. */
+    int blocksStartedEarly() const noexcept { return earlyBlocks.load(std::memory_order_relaxed); }
 
     /** Runs the block there at its next period and returns its time in microseconds. Thread: the
         benchmark's. */
@@ -408,6 +412,7 @@ public:
     {
         const auto period = std::chrono::microseconds((int) (blockSize * 1.0e6 / sampleRate));
         auto due = std::chrono::steady_clock::now();
+        auto lastStart = due - 2 * period;
         while (!threadShouldExit())
         {
             if (!pending.load(std::memory_order_acquire))
@@ -423,6 +428,9 @@ public:
             const auto start = std::chrono::steady_clock::now();
             if (start - due > std::chrono::microseconds(lateUs))
                 lateBlocks.fetch_add(1, std::memory_order_relaxed);
+            if (start - lastStart < period - std::chrono::microseconds(lateUs))
+                earlyBlocks.fetch_add(1, std::memory_order_relaxed);
+            lastStart = start;
             block();
             const auto end = std::chrono::steady_clock::now();
             blockUs = std::chrono::duration<double, std::micro>(end - start).count();
@@ -436,6 +444,7 @@ private:
     std::atomic<bool> pending{false};
     std::atomic<bool> keepAwake{false};
     std::atomic<int> lateBlocks{0};
+    std::atomic<int> earlyBlocks{0};
     double blockUs = 0.0;
 };
 
@@ -798,7 +807,10 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     beside that of "engineManyUs" over "ceilingManyUs" tells the jobs' own cost from the time lanes
     spend waiting for a hand-out, for each other or for the in-order part; "engineWakesPerBlock" (wakes
     the blocks on 7 workers gave sleeping workers) and "engineLateBlockShare" (the share of those blocks
-    that started more than 60 us after their period) tell how often a lane starts late; "load_average" is the
+    that started more than 60 us after their period, "engineEarlyBlockShare" the share that came more
+    than 60 us sooner than a period after the block before) tell how often a lane starts late, and
+    "engineWokenBlockShare" (the share of blocks that woke a worker) with "engineWokenBlockExtraUs" (how
+    much longer those took than the others) what it costs; "load_average" is the
     machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
     against the load each met. The time is the engine's block on 7 workers.
     The engine forks a level only when its channels' measured cost reaches the fork threshold (12 % of
@@ -826,7 +838,8 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     // Rounds in which the engine handed its level out in every timed block: see the case's comment.
     std::vector<bool> pooled;
     int unforkedBlocks = 0;
-    std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies, wakesPerBlock, lateShares;
+    std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies, wakesPerBlock, lateShares,
+        earlyShares, wokenShares, wokenExtras;
     double finishOneUs = 0.0;
     for (auto _ : state)
     {
@@ -845,18 +858,42 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         juce::int64 finishTicks = 0;
         const auto engineBusyBefore = laneBusyTicks(rig.engine->workerPool());
         const int lateBefore = device.blocksStartedLate();
+        const int earlyBefore = device.blocksStartedEarly();
         int blocksRun = 0, unforked = 0;
+        // The timed blocks that had to wake a worker still asleep at their start or hand-out, and the
+        // others.
+        struct Blocks
+        {
+            int blocks = 0;
+            double totalUs = 0.0;
+            void add(double us)
+            {
+                ++blocks;
+                totalUs += us;
+            }
+            double meanUs() const { return totalUs / (double) juce::jmax(1, blocks); }
+        } woken, quiet;
         const double engineMany = meanBlockUs(
             device,
             [&]
             {
                 const auto forkedBefore = rig.engine->forkedLevelCount();
+                const int wakesBefore = rig.engine->workerPool().wakesGiven();
+                const auto start = std::chrono::steady_clock::now();
                 io.run(*rig.engine);
+                const double us =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                        .count();
                 finishTicks += rig.engine->lastFinishTicks();
+                if (blocksRun >= settleBlocks)
+                    (rig.engine->workerPool().wakesGiven() != wakesBefore ? woken : quiet).add(us);
                 if (blocksRun++ >= settleBlocks && rig.engine->forkedLevelCount() == forkedBefore)
                     ++unforked;
             },
             blocksPerRun);
+        wokenShares.push_back((double) woken.blocks / (double) blocksPerRun);
+        if (woken.blocks > 0 && quiet.blocks > 0)
+            wokenExtras.push_back(woken.meanUs() - quiet.meanUs());
         unforkedBlocks += unforked;
         pooled.push_back(unforked == 0);
         engineBusies.push_back(juce::Time::highResolutionTicksToSeconds(
@@ -864,6 +901,8 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
                                1.0e6 / (double) (blocksPerRun + settleBlocks));
         lateShares.push_back((double) (device.blocksStartedLate() - lateBefore) /
                              (double) (blocksPerRun + settleBlocks));
+        earlyShares.push_back((double) (device.blocksStartedEarly() - earlyBefore) /
+                              (double) (blocksPerRun + settleBlocks));
         // A fresh pool for each round: its count is this round's.
         wakesPerBlock.push_back((double) rig.engine->workerPool().wakesGiven() /
                                 (double) (blocksPerRun + settleBlocks));
@@ -954,6 +993,11 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     // napped past.
     state.counters["engineWakesPerBlock"] = pooledMean(wakesPerBlock);
     state.counters["engineLateBlockShare"] = pooledMean(lateShares);
+    state.counters["engineEarlyBlockShare"] = pooledMean(earlyShares);
+    // The share of the timed blocks on 7 workers that woke a worker, and how much longer such a block
+    // took than the others (us): their product is what workers asleep at a block's start cost the mean.
+    state.counters["engineWokenBlockShare"] = pooledMean(wokenShares);
+    state.counters["engineWokenBlockExtraUs"] = wokenExtras.empty() ? 0.0 : median(wokenExtras);
     state.counters["load_average"] = median(loads);
 }
 
