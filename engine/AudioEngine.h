@@ -603,8 +603,10 @@ private:
     /** The run length for a level this wide: 1, or as long as keeps the level within maxRuns runs. */
     int runLengthFor(int levelWidth) const noexcept;
     /** Runs a level on this thread, run by run: renders the run's channels, adds them up and finishes
-        them in order. */
-    void runLevelHere(const Level& level, LaneScratch& lane) noexcept;
+        them in order. warm says that this thread alone runs every job, so what they read of their
+        records, inserts and pairs is still in its caches from the last block and is not asked for
+        ahead. */
+    void runLevelHere(const Level& level, LaneScratch& lane, bool warm = false) noexcept;
     /** Finishes the added-up run that starts at order entry `first` and keeps its weights there. */
     void finishRunAt(int first, int count, const RunSum& run) noexcept;
     /** maxRuns sums of maxBlock samples, sized with the block buffers. */

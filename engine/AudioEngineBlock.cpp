@@ -25,13 +25,14 @@ constexpr int inputsAhead = 3;
 /** Asks for this block's samples of the channel's main input ahead of its job: what every job reads
     first, and a silent one nothing else. A desk's worth of device inputs read one after the other would
     wait on the memory for each of them. Writes what it looked up into `into`, for the job to take: in
-    place, as a copy of a returned one would read it back before its stores reached the cache. */
+    place, as a copy of a returned one would read it back before its stores reached the cache. With
+    warm, only the look-up is made. */
 void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel, int numSamples,
-                   ChannelProcessing::InputAhead& into) noexcept
+                   ChannelProcessing::InputAhead& into, bool warm) noexcept
 {
-    const auto ask = [numSamples](const float* samples)
+    const auto ask = [numSamples, warm](const float* samples)
     {
-        if (samples == nullptr)
+        if (samples == nullptr || warm)
             return;
         const auto* at = reinterpret_cast<const char*>(samples);
         const auto* end = reinterpret_cast<const char*>(samples + numSamples);
@@ -343,13 +344,13 @@ int AudioEngine::runLengthFor(int levelWidth) const noexcept
     return (levelWidth + maxRuns - 1) / maxRuns;
 }
 
-void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
+void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane, bool warm) noexcept
 {
     const auto& orderList = order->orderList();
     const int length = runLengthFor(level.end - level.begin);
     // The first ones' whole records at once: no step of the walk below comes between for the rest of
     // theirs.
-    for (int i = level.begin; i < juce::jmin(level.end, level.begin + recordsAhead); ++i)
+    for (int i = level.begin; !warm && i < juce::jmin(level.end, level.begin + recordsAhead); ++i)
         if (i < level.begin + insertsAhead)
             ChannelProcessing::prefetchRecord(*orderList[(size_t) i]);
         else
@@ -360,7 +361,7 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
     const auto aheadOf = [&ahead, &level](int i) -> ChannelProcessing::InputAhead&
     { return ahead[(i - level.begin) % (inputsAhead + 1)]; };
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + inputsAhead); ++i)
-        prefetchInput(routing, *orderList[(size_t) i], blockSamples, aheadOf(i));
+        prefetchInput(routing, *orderList[(size_t) i], blockSamples, aheadOf(i), warm);
     for (int first = level.begin; first < level.end; first += length)
     {
         const int last = juce::jmin(level.end, first + length);
@@ -369,11 +370,11 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             // Records a few channels ahead (a channel left out as silent takes far less than a read from
             // memory), so each is in cache when its job starts: first the lines that tell whether it is
             // at rest, which is all such a channel reads.
-            if (i + recordsAhead < level.end)
+            if (!warm && i + recordsAhead < level.end)
                 ChannelProcessing::prefetchRecordStart(*orderList[(size_t) (i + recordsAhead)]);
             // Half way there, those lines have come in: the rest of a channel not at rest, its inserts
             // and the pairs it writes are asked for next.
-            if (i + insertsAhead < level.end)
+            if (!warm && i + insertsAhead < level.end)
             {
                 const auto& soon = *orderList[(size_t) (i + insertsAhead)];
                 ChannelProcessing::prefetchRecordRest(soon);
@@ -383,9 +384,9 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             // The input as soon as the line with its id has come in.
             if (i + inputsAhead < level.end)
                 prefetchInput(routing, *orderList[(size_t) (i + inputsAhead)], blockSamples,
-                              aheadOf(i + inputsAhead));
+                              aheadOf(i + inputsAhead), warm);
             // And the parameters of the next one's inserts, whose first lines have come in meanwhile.
-            if (i + 1 < level.end)
+            if (!warm && i + 1 < level.end)
                 ChannelProcessing::prefetchInsertParams(*orderList[(size_t) (i + 1)]);
             processing->renderChannelJob(*orderList[(size_t) i], lane, length > 1, &aheadOf(i));
         }
@@ -436,13 +437,17 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
         return;
     }
 
-    // Without a running worker pool every level runs here, one channel after the other.
+    // Without a running worker pool every level runs here, one channel after the other. This thread
+    // ran the very same jobs a block ago, and nothing else ran them since: their records, inserts and
+    // pairs are still in its caches, and asking for them again costs more than it saves; a job reads
+    // its device input in order from the start, as the core's own prefetcher follows. The realistic
+    // mix, measured with and without the asks side by side, is the quicker without.
     if (contiguous)
     {
         for (const auto& level : order->levels())
         {
             routing.flushDoubleBuses();
-            runLevelHere(level, lane);
+            runLevelHere(level, lane, true);
         }
         return;
     }
