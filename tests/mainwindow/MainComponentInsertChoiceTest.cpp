@@ -38,6 +38,21 @@ float settledPeak(const BlockDriver& driver)
     return Signals::peak(out, (int) out.size() - 2400, 2400);
 }
 
+/** Whether the channel, silenced while an undo replaced its inserts, is heard again within the time: the
+    delayed release ran and the audio thread's ramp reached full level. Until then the output holds the
+    fade's silence, however long a fixed wait would have been. */
+bool releasedAfterChainChange(MainComponent& main, const AudioEngine::Channel& channel)
+{
+    const auto& releases = main.mixerStateControl().stripReleases();
+    return pumpMessagesUntil(
+        [&]
+        {
+            return releases.pendingCount() == 0 && channel.fadeTarget.load() == 1.0f &&
+                   channel.fadeAcknowledged.load() == channel.fadeRequested.load();
+        },
+        5000);
+}
+
 /** A Utility at -12 dB with its stored values, the way a scene or the remote hands a slot's choice over. */
 MixerModel::InsertChoice utilityAtMinus12()
 {
@@ -109,6 +124,7 @@ TEST_F(MainComponentInsertChoice, AModelsChoiceShowsInTheStripSoundsInTheEngineA
     EXPECT_EQ(strip->insertBox(0).getSelectedId(), InsertChooser::emptyId);
     EXPECT_EQ(strip->insertEffect(1), nullptr);
     EXPECT_EQ(strip->engineChannel().inserts[0].load(), nullptr);
+    ASSERT_TRUE(releasedAfterChainChange(main, strip->engineChannel())) << "the channel is heard again";
     const float undone = settledPeak(driver);
     EXPECT_NEAR(undone / open, 1.0f, 0.01f) << "the tone is back at its level";
 
@@ -164,6 +180,7 @@ TEST_F(MainComponentInsertChoice, AnInsertCopiedToAnotherStripByTheKeyCommandIsH
     EXPECT_EQ(target->insertBox(0).getSelectedId(), InsertChooser::emptyId);
     EXPECT_EQ(target->engineChannel().inserts[0].load(), nullptr);
     EXPECT_EQ(source->insertEffect(0)->typeId(), EffectTypeId::utility) << "the source keeps its own";
+    ASSERT_TRUE(releasedAfterChainChange(main, target->engineChannel())) << "the channel is heard again";
     const float undone = settledPeak(driver);
     EXPECT_NEAR(undone / open, 1.0f, 0.01f) << "the tone is back at its level";
 
