@@ -3,6 +3,8 @@
 
 #include "support/JackTestServer.h"
 
+#include <thread>
+
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -69,4 +71,36 @@ TEST(JackTestServer, TheSetUpScriptLeavesJacksSharedMemoryAloneWhileATestServerS
 
     memory.deleteFile();
     ::close(lock);
+}
+
+TEST(JackTestServer, ARecordingEndsWhereItWasEndedBeforeItsLength)
+{
+    // Guards the tests that act on a recording under way: one ended early ends at the sample named,
+    // with all the samples before it, not at its own length, and a shortening comes to nothing once
+    // the recording is over.
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+    JackToneProbe probe(500.0, 0.25f);
+    ASSERT_TRUE(probe.isOpen());
+    ASSERT_TRUE(probe.waitUntilPublished());
+    ASSERT_EQ(jack_connect(probe.handle(), probe.toneName().toRawUTF8(), probe.probeName().toRawUTF8()), 0);
+
+    constexpr int length = JackTestServer::rate * 4, tenth = JackTestServer::rate / 10;
+    std::vector<float> take;
+    std::thread recorder([&] { take = probe.record(length); });
+    const auto end = juce::Time::getMillisecondCounter() + 20000u;
+    while (probe.recordedSoFar() < tenth && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::yield();
+    const int seen = probe.recordedSoFar();
+    const int endsAt = probe.endRecordingAfter(tenth);
+    recorder.join();
+    ASSERT_GE(seen, tenth) << "the recording did not begin";
+    ASSERT_GE(endsAt, seen + tenth);
+    ASSERT_LT(endsAt, length);
+    EXPECT_EQ((int) take.size(), endsAt);
+    // The tone looped back into the probe: the take is sound through to its end, not a tail of zeros.
+    EXPECT_GT(ToneMeasure::rmsDb(std::vector<float>(take.end() - tenth, take.end()), JackTestServer::rate),
+              -20.0);
+
+    EXPECT_EQ(probe.endRecordingAfter(tenth), 0);
 }

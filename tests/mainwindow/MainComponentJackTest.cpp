@@ -274,18 +274,22 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
     const double playing = probe.settledLevelDb(frequency);
     ASSERT_GT(playing, -30.0) << "the tone does not reach the output";
 
-    // Record half a second, deleting Audio 1 (the only channel with the tone) once it has begun.
-    constexpr int samples = JackTestServer::rate / 2;
+    // Record, deleting Audio 1 (the only channel with the tone) once a tenth of a second is in, and end
+    // the recording 0.4 s after the delete. It ends only then: a loaded machine holds this thread up
+    // for longer than a short recording of a fixed length lasts, which was then over unseen.
     std::vector<float> take;
-    std::thread recorder([&] { take = probe.record(samples); });
+    std::thread recorder([&] { take = probe.record(JackTestServer::rate * 4); });
     // A loaded machine can hold the server up for seconds; the recorder is joined before any verdict.
     const bool begun =
         pumpMessagesUntil([&] { return probe.recordedSoFar() >= JackTestServer::rate / 10; }, 20000);
     if (begun)
         main->deleteChannels({main->findStrip(ChannelType::audio, 1)});
+    const int endsAt = probe.endRecordingAfter(JackTestServer::rate * 2 / 5);
     recorder.join();
-    ASSERT_TRUE(begun) << "the recording did not begin";
-    ASSERT_EQ((int) take.size(), samples);
+    ASSERT_TRUE(begun) << "the recording did not begin (" << take.size() << " samples taken)";
+    ASSERT_GT(endsAt, 0) << "the recording was over before the channel was deleted";
+    ASSERT_GE((int) take.size(), endsAt);
+    const int samples = (int) take.size();
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->findStrip(ChannelType::audio, 1) == nullptr; }, 5000));
 
     // The envelope: the peak of each 240-sample stretch (more than one cycle of the tone).

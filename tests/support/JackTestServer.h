@@ -265,7 +265,8 @@ public:
 
     /** Starts a new recording of the given length (at most 4 s) and waits until it is full, calling
         waitStep while it waits: a test on the message thread passes one that delivers messages, which
-        the framework's JACK device needs to hear that its ports were connected. Thread: one at a time. */
+        the framework's JACK device needs to hear that its ports were connected. The length may be
+        shortened while it records (endRecordingAfter). Thread: one at a time. */
     template <typename WaitStep = void (*)()>
     std::vector<float> record(int samples, int timeoutMs = 20000, WaitStep waitStep = &juce::Thread::yield)
     {
@@ -276,19 +277,45 @@ public:
         generation.store(mine);
         order.store(pack(mine, wanted));
         underWay.store(true);
+        const auto asked = [this, mine]
+        {
+            const auto o = order.load();
+            return generationOf(o) == mine ? samplesOf(o) : 0u;
+        };
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         auto done = progress.load();
-        while ((generationOf(done) != mine || samplesOf(done) < wanted) &&
+        while ((generationOf(done) != mine || samplesOf(done) < asked()) &&
                juce::Time::getMillisecondCounter() < end)
         {
             waitStep();
             done = progress.load();
         }
         const int taken = generationOf(done) == mine ? (int) samplesOf(done) : 0;
-        if (taken < (int) wanted)
+        if (taken < (int) asked())
             stopWriting(end + 1000u);
         underWay.store(false);
         return {recording.begin(), recording.begin() + taken};
+    }
+
+    /** Ends the recording under way once it holds `more` samples beyond those written so far (never
+        beyond its own length); the sample it then ends at, or 0 with none under way. A test that acts
+        once the recording has come so far, and wants the recording to go on after it acted, starts a
+        long one and ends it so: a recording of its own fixed length may be over before a thread that a
+        loaded machine holds up sees that it has begun. Thread: any but the recording's. */
+    int endRecordingAfter(int more) noexcept
+    {
+        auto asked = order.load();
+        while (underWay.load() && generationOf(asked) == generation.load())
+        {
+            const auto done = progress.load();
+            const auto from = generationOf(done) == generationOf(asked) ? samplesOf(done) : 0u;
+            const auto endAt =
+                std::min<juce::uint32>(from + (juce::uint32) std::max(more, 0), samplesOf(asked));
+            // The recording's own thread may have ended the order meanwhile: that one stands.
+            if (order.compare_exchange_weak(asked, pack(generationOf(asked), endAt)))
+                return (int) endAt;
+        }
+        return 0;
     }
 
 private:
@@ -339,7 +366,9 @@ private:
             cyclesTaken.store(0);
             progress.store(pack(takenGeneration, 0));
         }
-        const auto count = std::min<juce::uint32>((juce::uint32) frames, samplesOf(asked) - at);
+        // An order shortened while this cycle's recording ran may end before what is written already.
+        const auto count =
+            std::min<juce::uint32>((juce::uint32) frames, samplesOf(asked) > at ? samplesOf(asked) - at : 0u);
         if (count == 0)
             return;
         const auto* in = static_cast<const float*>(jack_port_get_buffer(probe, (jack_nframes_t) frames));
