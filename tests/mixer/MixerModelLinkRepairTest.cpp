@@ -8,9 +8,7 @@
 
 #include "engine/IoRouting.h"
 #include "mixer/MixerModel.h"
-#include "support/ChannelRecord.h"
-#include "support/EngineRig.h"
-#include "support/RunningChannelView.h"
+#include "support/LinkedMixer.h"
 
 namespace
 {
@@ -22,19 +20,14 @@ constexpr int audio = (int) ChannelType::audio, instrument = (int) ChannelType::
 constexpr int outer = IoRouting::firstSumBus, inner = outer + 1;
 const int masterOut = IoRouting::masterId(1);
 
-/** One channel of a case: where it listens and plays, its links, and whether a view shows it. */
-struct Channel
-{
-    Key key;
-    int input = 0, output = masterOut;
-    ChannelLinks links{};
-    bool shown = false;
-};
+using Channel = LinkedChannel;
+using Mixer = LinkedMixer;
 
 /** A head of the Sum bus, listening to it and playing into `output`; inside the stack of `parent`. */
 Channel head(Key key, int bus, int output = masterOut, int parent = 0, bool shown = false)
 {
-    Channel c{key, busSourceId(bus), output};
+    Channel c{key, output};
+    c.input = busSourceId(bus);
     c.links.stackHead = true;
     c.links.stackOf = bus;
     c.links.stackParent = parent;
@@ -46,7 +39,7 @@ Channel head(Key key, int bus, int output = masterOut, int parent = 0, bool show
     with an extra output to Master 2. */
 Channel member(Key key, int link, int output, bool shown = false)
 {
-    Channel c{key, IoRouting::inputMonoId(1), output};
+    Channel c{key, output};
     c.links.stackOf = link;
     c.links.stackPrevOut = IoRouting::masterOneId;
     c.links.stackPrevExtra[0] = IoRouting::masterId(2);
@@ -63,39 +56,6 @@ std::string describe(const ChannelLinks& l)
            (l.vstiCollapsed ? " outputs folded" : "") + " vcaOf " + std::to_string(l.vcaOf) +
            (l.vcaHead ? " vcaHead " + std::to_string(l.vcaNum) : "");
 }
-
-/** A mixer of the case's channels in their order, the shown ones played by views as strips play them. */
-struct Mixer
-{
-    explicit Mixer(const std::vector<Channel>& channels)
-    {
-        model.useEngine(&rig.engine);
-        for (const auto& c : channels)
-        {
-            ChannelSettings settings;
-            settings.inputId = c.input > 0 ? c.input : IoRouting::inputMonoId(1);
-            settings.outputId = c.output;
-            const auto record = channelRecord(c.key.first, c.key.second, "Ch", settings);
-            if (c.shown)
-            {
-                views.push_back(std::make_unique<RunningChannelView>(model, c.key, &rig.engine));
-                model.setViewRecord(*views.back(), record);
-                model.editShownValues(*views.back()).links = c.links;
-                model.viewRecordEdited(*views.back());
-            }
-            else
-            {
-                EXPECT_TRUE(model.setChannelRecord(record));
-                EXPECT_TRUE(model.setChannelLinks(c.key.first, c.key.second, c.links));
-            }
-        }
-    }
-    ~Mixer() { model.useEngine(nullptr); }
-
-    EngineRig rig;
-    MixerModel model;
-    std::vector<std::unique_ptr<RunningChannelView>> views;
-};
 
 /** A channel's links as a case expects them after the repair. */
 struct Expected
@@ -167,8 +127,10 @@ std::vector<Case> stackCases()
     folded.links.vstiCollapsed = true;
     auto unfolded = folded.links;
     unfolded.vstiCollapsed = false;
-    Channel output{x1, IoRouting::instrumentOutputId(1, 1, true)};
-    Channel otherOutput{x1, IoRouting::instrumentOutputId(2, 1, true)};
+    Channel output{x1};
+    output.input = IoRouting::instrumentOutputId(1, 1, true);
+    Channel otherOutput{x1};
+    otherOutput.input = IoRouting::instrumentOutputId(2, 1, true);
     // Two heads of one bus: the first in the mixer's order sums it, the second heads nothing.
     const auto second = head(x2, outer);
     auto secondDemoted = second.links;

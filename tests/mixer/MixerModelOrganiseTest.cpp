@@ -12,9 +12,7 @@
 #include "mixer/ChannelDefaults.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
-#include "support/ChannelRecord.h"
-#include "support/EngineRig.h"
-#include "support/RunningChannelView.h"
+#include "support/LinkedMixer.h"
 #include "support/Signals.h"
 
 namespace
@@ -27,16 +25,8 @@ constexpr int audio = (int) ChannelType::audio, instrument = (int) ChannelType::
               aux = (int) ChannelType::aux, group = (int) ChannelType::group,
               master = (int) ChannelType::master;
 
-/** One channel of a case: how it plays and where it sits, and whether a view shows it. */
-struct Channel
-{
-    Key key;
-    int output = IoRouting::masterId(1);
-    int extraOutput = 0;
-    ChannelLinks links{};
-    bool shown = false;
-    int input = 0;
-};
+using Channel = LinkedChannel;
+using Mixer = LinkedMixer;
 
 bool listed(const Keys& keys, Key key)
 {
@@ -61,52 +51,6 @@ ChannelLinks stackLinks(int of, bool head = false, int parent = 0)
     links.stackParent = parent;
     return links;
 }
-
-/** A mixer of the case's channels in their order, some shown by views that play them, the others held. */
-struct Mixer
-{
-    explicit Mixer(const std::vector<Channel>& channels)
-    {
-        model.useEngine(&rig.engine);
-        for (const auto& c : channels)
-        {
-            ChannelSettings settings;
-            settings.inputId = c.input > 0 ? c.input : IoRouting::inputMonoId(1);
-            settings.outputId = c.key.first == master ? IoRouting::outputPairId(1) : c.output;
-            settings.outputExtra[0] = c.extraOutput;
-            const auto record = channelRecord(c.key.first, c.key.second, "Ch", settings);
-            if (c.shown)
-            {
-                views.push_back(std::make_unique<RunningChannelView>(model, c.key, &rig.engine));
-                model.setViewRecord(*views.back(), record);
-                model.editShownValues(*views.back()).links = c.links;
-                model.viewRecordEdited(*views.back());
-            }
-            else
-            {
-                EXPECT_TRUE(model.setChannelRecord(record));
-                EXPECT_TRUE(model.setChannelLinks(c.key.first, c.key.second, c.links));
-            }
-        }
-    }
-    ~Mixer() { model.useEngine(nullptr); }
-
-    ChannelLinks links(Key key) { return model.channelLinks(key.first, key.second).value_or(ChannelLinks()); }
-    ChannelSettings settings(Key key)
-    {
-        return model.channelSettings(key.first, key.second).value_or(ChannelSettings());
-    }
-    AudioEngine::Channel& engineOf(Key key)
-    {
-        auto* running = model.findChannel(key.first, key.second);
-        EXPECT_NE(running, nullptr);
-        return running->engineChannel();
-    }
-
-    EngineRig rig;
-    MixerModel model;
-    std::vector<std::unique_ptr<RunningChannelView>> views;
-};
 
 const Key a1{audio, 1}, a2{audio, 2}, a3{audio, 3}, i1{instrument, 1}, x1{aux, 1}, x2{aux, 2}, x3{aux, 3},
     g1{group, 1}, m1{master, 1};
