@@ -130,11 +130,11 @@ void OrganisationController::makeAuxForBus(int bus)
         name = Lang::tr("Aux ") + juce::String(number);
     const auto made =
         parts.channels.insertChannel(modelPlaceOf(mixer.model(), strips, place), ChannelType::aux, number);
-    auto* strip = made.has_value() ? mixer.findStrip(made->first, made->second) : nullptr;
-    if (strip == nullptr)
+    if (!made.has_value())
         return;
-    strip->setName(name);
-    ChannelSettingsEdit::change(mixer.model(), (int) ChannelType::aux, strip->getNumber(),
+    // The model names and routes it; its strip, when there is one, shows what the model holds.
+    model.setChannelName(made->first, made->second, name);
+    ChannelSettingsEdit::change(model, made->first, made->second,
                                 [source](ChannelSettings& s) { s.inputId = source; });
     relayout();
 }
