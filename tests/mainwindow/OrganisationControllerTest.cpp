@@ -128,6 +128,21 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
         for (auto& key : keys)
             s(key)->setSelected(true);
     }
+    /** Moves the strip with that key right after the other, as a drop does, and lets the organisation
+        settle the folders after the move; the strip moved. */
+    ChannelStrip* dropAfter(const std::string& movedKey, const juce::String& afterKey)
+    {
+        auto* moved = s(movedKey);
+        auto from =
+            std::find_if(strips.begin(), strips.end(), [&](auto& strip) { return strip.get() == moved; });
+        auto owned = std::move(*from);
+        strips.erase(from);
+        auto to = std::find_if(strips.begin(), strips.end(),
+                               [&](auto& strip) { return strip->idKey() == afterKey; });
+        strips.insert(to + 1, std::move(owned));
+        organisation.updateFoldersAfterMove({moved});
+        return moved;
+    }
     Keys order() const
     {
         Keys keys;
@@ -599,14 +614,7 @@ TEST(OrganisationController, ADropRightAfterAnOpenFolderPutsTheChannelIntoIt)
         ASSERT_EQ(window.order(), (Keys{"2:2", "0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
         window.s("2:2")->vcaCollapsed = c.collapsed;
 
-        auto& strips = window.strips;
-        auto* moved = window.s(c.moved);
-        auto from = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s.get() == moved; });
-        auto owned = std::move(*from);
-        strips.erase(from);
-        auto to = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s->idKey() == c.after; });
-        strips.insert(to + 1, std::move(owned));
-        window.organisation.updateFoldersAfterMove({moved});
+        auto* moved = window.dropAfter(c.moved, c.after);
         EXPECT_EQ(moved->vcaOf, c.vcaOf);
     }
 }
@@ -638,14 +646,7 @@ TEST(OrganisationController, ADropRightAfterAnOuterFolderHeadTakesTheChannelOutO
         ASSERT_EQ(window.order(), (Keys{"2:3", "0:1", "2:2", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
         ASSERT_EQ(window.s("2:2")->vcaOf, 2);
 
-        auto& strips = window.strips;
-        auto* moved = window.s(c.moved);
-        auto from = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s.get() == moved; });
-        auto owned = std::move(*from);
-        strips.erase(from);
-        auto to = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s->idKey() == c.after; });
-        strips.insert(to + 1, std::move(owned));
-        window.organisation.updateFoldersAfterMove({moved});
+        auto* moved = window.dropAfter(c.moved, c.after);
         EXPECT_EQ(moved->vcaOf, c.vcaOf);
         EXPECT_EQ(window.s("2:2")->vcaOf, 2) << "the inner folder stays in the outer one";
     }
@@ -718,14 +719,7 @@ TEST(OrganisationController, ADropJoinsOrLeavesAFolderWhoseHeadHasNoStrip)
         window.s("0:2")->vcaOf = 5;
         window.layOutChannels();
 
-        auto& strips = window.strips;
-        auto* moved = window.s(c.moved);
-        auto from = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s.get() == moved; });
-        auto owned = std::move(*from);
-        strips.erase(from);
-        auto to = std::find_if(strips.begin(), strips.end(), [&](auto& s) { return s->idKey() == c.after; });
-        strips.insert(to + 1, std::move(owned));
-        window.organisation.updateFoldersAfterMove({moved});
+        auto* moved = window.dropAfter(c.moved, c.after);
         EXPECT_EQ(moved->vcaOf, c.vcaOf);
     }
 }
