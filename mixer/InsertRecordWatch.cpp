@@ -6,6 +6,7 @@
 #include "mixer/PluginMaker.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace
@@ -37,8 +38,14 @@ void InsertRecordWatch::placed(const MixerChannel& channel, int slot)
     auto* effect = channel.insertEffects()[(size_t) slot].get();
     auto* maker = model.pluginMaker();
     std::vector<const MixerModel::ChannelView*> shown;
+    const auto playing = runningChannels();
+    const auto plays = [&playing, &channel](const MixerModel::ChannelKey& key)
+    {
+        const auto found = playing.find(key);
+        return found != playing.end() && found->second == &channel;
+    };
     for (const auto& entry : model.running)
-        if (model.findChannel(entry->key.first, entry->key.second) == &channel)
+        if (plays(entry->key))
         {
             entry->watched[(size_t) slot] = {
                 effect, effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u,
@@ -64,6 +71,22 @@ void InsertRecordWatch::placed(const MixerChannel& channel, int slot)
         model.editShownValues(*view).settings = settings;
         model.viewInsertsEdited(*view);
     }
+}
+
+std::map<MixerModel::ChannelKey, const MixerChannel*> InsertRecordWatch::runningChannels() const
+{
+    std::map<MixerModel::ChannelKey, const MixerChannel*> found;
+    // The first view of a channel that is not on its way out speaks for it when it plays a running
+    // channel; a later view of it never does, and without one the first entry with a running channel does.
+    std::set<MixerModel::ChannelKey> viewed;
+    for (const auto* view : model.views)
+        if (!model.leaving(view) && viewed.insert(view->viewedChannel()).second)
+            if (const auto* own = model.channelOf(*view))
+                found.emplace(view->viewedChannel(), own);
+    for (const auto& entry : model.running)
+        if (entry->channel != nullptr)
+            found.emplace(entry->key, entry->channel.get());
+    return found;
 }
 
 void InsertRecordWatch::readInto(const InsertEffect& effect, ChannelSettings& settings, int slot)
@@ -121,13 +144,15 @@ void InsertRecordWatch::edited(const InsertEffect* effect, bool restored, bool d
     };
     // Gathered first: what is taken tells views and listeners, who may look at the channels.
     std::vector<Take> takes;
+    const auto channels = runningChannels();
     for (const auto& entry : model.running)
     {
         if (!entry->values)
             continue;
         // A second view of a channel shows the slots of the model's running channel of it, as the
         // first does; a view that plays none said what it runs.
-        const auto* playing = model.findChannel(entry->key.first, entry->key.second);
+        const auto found = channels.find(entry->key);
+        const auto* playing = found != channels.end() ? found->second : nullptr;
         for (int slot = 0; slot < numSlots; ++slot)
         {
             auto& seen = entry->watched[(size_t) slot];
