@@ -33,7 +33,8 @@ template <typename Target, typename Value> bool put(Target& target, Value value)
     return target.exchange(value) != value;
 }
 
-/** Tells the block of a change to the record, once a function's writes are all made. */
+/** Tells the block of a change to values written past the record's setters, which tell it of their own,
+    once a function's writes are all made: each change is counted once. */
 void noteIf(bool moved, AudioEngine::Channel& channel) noexcept
 {
     if (moved)
@@ -58,54 +59,46 @@ float faderGain(double faderDb, const VcaOffset& vca) noexcept
 
 void applyIo(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
-    bool moved = false;
-    moved |= channel.setInputId(settings.inputId);
-    moved |= channel.setOutputId(settings.outputId);
+    channel.setInputId(settings.inputId);
+    channel.setOutputId(settings.outputId);
     for (size_t i = 0; i < settings.extraAppHashes.size(); ++i)
         channel.setExtraAppCode((int) i, settings.extraAppHashes[i]);
     for (size_t i = 0; i < settings.extraInputIds.size(); ++i)
         channel.setExtraInputId((int) i, settings.extraInputIds[i]);
-    moved |= channel.setAppMono(settings.appMono);
+    channel.setAppMono(settings.appMono);
     for (size_t i = 0; i < settings.outputExtra.size(); ++i)
-        moved |= channel.setExtraOutputId(i, settings.outputExtra[i]);
-    moved |= channel.setPolarity(settings.phase);
-    noteIf(moved, channel);
+        channel.setExtraOutputId(i, settings.outputExtra[i]);
+    channel.setPolarity(settings.phase);
 }
 
 void applyLevels(const ChannelSettings& settings, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
-    bool moved = false;
-    moved |= channel.setInputGainTarget(gainOf(settings.inputGain));
-    moved |= channel.setHighPassHz((float) settings.hpf);
-    moved |= channel.setLowPassHz((float) settings.lpf);
+    channel.setInputGainTarget(gainOf(settings.inputGain));
+    channel.setHighPassHz((float) settings.hpf);
+    channel.setLowPassHz((float) settings.lpf);
     for (size_t slot = 0; slot < settings.sendId.size(); ++slot)
     {
         const double level = settings.sendLevel[slot];
-        moved |= channel.setSendTarget(slot, settings.sendId[slot]);
-        moved |= channel.setSendGain(slot, level <= sendFloorDb + 0.01 ? 0.0f : gainOf(level));
-        moved |= channel.setSendPre(slot, settings.sendPre[slot]);
-        moved |= channel.setSendMuted(slot, settings.sendMuted[slot]);
+        channel.setSendTarget(slot, settings.sendId[slot]);
+        channel.setSendGain(slot, level <= sendFloorDb + 0.01 ? 0.0f : gainOf(level));
+        channel.setSendPre(slot, settings.sendPre[slot]);
+        channel.setSendMuted(slot, settings.sendMuted[slot]);
     }
     applyFader(settings.fader, channel, vca);
-    noteIf(moved, channel);
 }
 
 void applySwitches(bool mute, bool solo, bool safe, bool monoMonitor, AudioEngine::Channel& channel,
                    const VcaOffset& vca)
 {
-    bool moved = false;
-    moved |= channel.setMute(mute || vca.muted);
-    moved |= put(channel.solo, solo || vca.soloed);
-    moved |= channel.setSoloSafe(safe);
-    moved |= channel.setMonoMaster(channel.getType() == ChannelType::master && monoMonitor);
-    noteIf(moved, channel);
+    channel.setMute(mute || vca.muted);
+    noteIf(put(channel.solo, solo || vca.soloed), channel);
+    channel.setSoloSafe(safe);
+    channel.setMonoMaster(channel.getType() == ChannelType::master && monoMonitor);
 }
 
 void applyFader(double faderDb, AudioEngine::Channel& channel, const VcaOffset& vca)
 {
-    bool moved = false;
-    moved |= channel.setFaderGain(faderGain(faderDb, vca));
-    noteIf(moved, channel);
+    channel.setFaderGain(faderGain(faderDb, vca));
 }
 
 void stereoEdges(double panValue, double widthPercent, float& left, float& right) noexcept
@@ -147,7 +140,6 @@ bool hasStereoSource(const ChannelSettings& settings, ChannelType type) noexcept
 
 void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Channel& channel)
 {
-    bool moved = false;
     const double law = std::clamp((double) panLawDb, (double) EffectSwitches::panLawMinDb,
                                   (double) EffectSwitches::panLawMaxDb);
     const double p = std::clamp(settings.panValue, -100.0, 100.0);
@@ -199,10 +191,9 @@ void applyPan(const ChannelSettings& settings, float panLawDb, AudioEngine::Chan
     // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
     // gains otherwise.
     for (size_t k = 0; k < 4; ++k)
-        moved |= channel.setPanMatrixB(k, m[k]);
+        channel.setPanMatrixB(k, m[k]);
     for (size_t k = 0; k < 4; ++k)
-        moved |= channel.setPanMatrixA(k, a[k]);
-    noteIf(moved, channel);
+        channel.setPanMatrixA(k, a[k]);
 }
 
 void applyFilterSidechains(const ChannelSettings& settings, AudioEngine::Channel& channel)
@@ -225,63 +216,47 @@ void applyFilterSidechains(const ChannelSettings& settings, AudioEngine::Channel
 
 void applyMeterSource(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
-    bool moved = false;
-    moved |= channel.setMeterSource(std::clamp(settings.meterSrc, 0, 2));
-    noteIf(moved, channel);
+    channel.setMeterSource(std::clamp(settings.meterSrc, 0, 2));
 }
 
 void applyInsertBypass(const ChannelSettings& settings, AudioEngine::Channel& channel)
 {
-    bool moved = false;
     for (size_t slot = 0; slot < settings.insertBypassed.size(); ++slot)
-        moved |= channel.setInsertBypassed(slot, settings.insertBypassed[slot]);
-    noteIf(moved, channel);
+        channel.setInsertBypassed(slot, settings.insertBypassed[slot]);
 }
 
 void applyInsertBypass(int slot, bool bypassed, AudioEngine::Channel& channel)
 {
-    bool moved = false;
     if (slot >= 0 && slot < ChannelSettings::numInsertSlots)
-        moved |= channel.setInsertBypassed(slot, bypassed);
-    noteIf(moved, channel);
+        channel.setInsertBypassed(slot, bypassed);
 }
 
 void applyInsertEffect(int slot, InsertEffect* effect, AudioEngine::Channel& channel)
 {
-    bool moved = false;
     if (slot >= 0 && slot < AudioEngine::Channel::numInserts)
-        moved |= channel.setInsert(slot, effect);
-    noteIf(moved, channel);
+        channel.setInsert(slot, effect);
 }
 
 void releaseInserts(AudioEngine::Channel& channel)
 {
-    bool moved = false;
     for (int slot = 0; slot < AudioEngine::Channel::numInserts; ++slot)
-        moved |= channel.setInsert(slot, nullptr);
-    noteIf(moved, channel);
+        channel.setInsert(slot, nullptr);
 }
 
 void applyIdentity(ChannelType type, int number, AudioEngine::Channel& channel)
 {
-    bool moved = false;
-    moved |= channel.setType(type);
-    moved |= channel.setNumber(number);
-    noteIf(moved, channel);
+    channel.setType(type);
+    channel.setNumber(number);
 }
 
 void applyAppMono(bool mono, AudioEngine::Channel& channel)
 {
-    bool moved = false;
-    moved |= channel.setAppMono(mono);
-    noteIf(moved, channel);
+    channel.setAppMono(mono);
 }
 
 void applyMakesSound(bool makesSound, AudioEngine::Channel& channel)
 {
-    bool moved = false;
-    moved |= channel.setGeneratesSound(makesSound);
-    noteIf(moved, channel);
+    channel.setGeneratesSound(makesSound);
 }
 
 void markPublished(AudioEngine::Channel& channel)
