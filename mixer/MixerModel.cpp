@@ -203,36 +203,41 @@ void MixerModel::setTrackGroups(std::vector<TrackGroup> list)
 
 bool MixerModel::renameTrackGroup(int id, const juce::String& name)
 {
-    ++changeCounter;
-    bool found = false;
+    bool found = false, renamed = false;
     for (auto& g : groups)
         if (g.id == id)
         {
+            renamed = renamed || g.name != name;
             g.name = name;
             found = true;
         }
-    if (found)
+    if (renamed)
         notify([](Listener& l) { l.mixerGroupsChanged(); });
     return found;
 }
 
 bool MixerModel::toggleTrackGroups(const std::vector<int>& ids)
 {
-    ++changeCounter;
     const auto listed = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    bool disable = false;
+    bool disable = false, any = false;
     for (const auto& group : groups)
+    {
+        any = any || listed(group.id);
         disable = disable || (listed(group.id) && !group.disabled);
+    }
+    if (!any)
+        return false;
     for (auto& group : groups)
         if (listed(group.id))
             group.disabled = disable;
-    notify([](Listener& l) { l.mixerGroupsChanged(); });
+    // Heard with the change count left as it was: no record or scene stores whether a group is on, so
+    // there is nothing to save and no step to take back, and what watches the mixer need not read it.
+    tellListeners([](Listener& l) { l.mixerGroupsChanged(); });
     return disable;
 }
 
 void MixerModel::pruneTrackGroups(const std::vector<int>& usedIds)
 {
-    ++changeCounter;
     const auto before = groups.size();
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [&usedIds](const TrackGroup& g)

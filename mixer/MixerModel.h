@@ -102,8 +102,9 @@ public:
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
     /** Moves on every change that the listeners hear and on every change of a channel record or of the
-        groups, heard or quiet (a strip's record edits count as they are noted, before they are heard);
-        it may also move without a change. What watches the mixer compares it instead of the mixer. */
+        groups, heard or quiet (a strip's record edits count as they are noted, before they are heard),
+        but a group switched off or on, which nothing stores; it may also move without a change. What
+        watches the mixer compares it instead of the mixer. */
     juce::uint64 changeCount() const noexcept { return changeCounter; }
 
     // Gestures -----------------------------------------------------------------------------------------
@@ -1290,7 +1291,7 @@ public:
     /** Every group with that id takes the name; false when none has it. */
     bool renameTrackGroup(int id, const juce::String& name);
     /** Switches the listed groups off when any of them is on, else all of them on; returns whether
-        they are now off. */
+        they are now off. Nothing, and false, when none of them is a group the list has. */
     bool toggleTrackGroups(const std::vector<int>& ids);
     /** Drops the groups whose id is not among the used ones; the others keep their order. */
     void pruneTrackGroups(const std::vector<int>& usedIds);

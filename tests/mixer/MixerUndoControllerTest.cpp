@@ -39,6 +39,7 @@ struct UndoRig : MixerSnapshots, MixerUndoController::Listener
 
     juce::var takeMixerSnapshot() override
     {
+        ++snapshotsTaken;
         auto state = mixer.captureState();
         state.getDynamicObject()->setProperty("tempo", tempo);
         state.getDynamicObject()->setProperty("padGain", pads.getMasterGainDb());
@@ -79,7 +80,7 @@ struct UndoRig : MixerSnapshots, MixerUndoController::Listener
     bool mouseIdle = false;
     double tempo = 120.0;
     SamplePads pads;
-    int changesRecorded = 0, stepsApplied = 0;
+    int changesRecorded = 0, stepsApplied = 0, snapshotsTaken = 0;
     bool undoShown = true, redoShown = true;
     int availabilityChanges = 0;
     MixerModel mixer;
@@ -160,6 +161,83 @@ TEST(MixerUndoController, AnEditThatChangesNothingMakesNoStep)
         EXPECT_EQ(r.changesRecorded, 0) << "no-op " << i;
         EXPECT_FALSE(r.undoShown) << "no-op " << i;
         EXPECT_FALSE(r.controller.canUndoMixer()) << "no-op " << i;
+    }
+}
+
+// Guards the channel groups' edits: a group switched off or on is stored nowhere, and an edit that changes
+// nothing changes nothing stored, so neither has the project changed nor makes a step, and the history
+// does not read the mixer again for it; an edit that changes what is stored is one step.
+TEST(MixerUndoController, AGroupEditIsAStepOnlyWhenItChangesWhatIsStored)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void(UndoRig&)> make;
+        bool stored;
+    };
+    const Edit edits[] = {
+        {"a group switched off",
+         [](UndoRig& r)
+         {
+             EXPECT_EQ(r.mixer.toggleGroupsOf({{audio, 1}}), true);
+             EXPECT_TRUE(r.mixer.findTrackGroup(1)->disabled);
+         },
+         false},
+        {"both groups switched off and on again",
+         [](UndoRig& r)
+         {
+             r.mixer.toggleGroupsOf({{audio, 1}, {audio, 3}});
+             EXPECT_EQ(r.mixer.toggleGroupsOf({{audio, 3}, {audio, 1}}), false);
+         },
+         false},
+        {"a switch of groups the list lacks",
+         [](UndoRig& r) { EXPECT_FALSE(r.mixer.toggleTrackGroups({9})); }, false},
+        {"a channel in no group switched",
+         [](UndoRig& r) {
+             r.mixer.toggleGroupsOf({{audio, 2}});
+         },
+         false},
+        {"a group given the name it has",
+         [](UndoRig& r) { EXPECT_TRUE(r.mixer.renameTrackGroup(1, "Drums")); }, false},
+        {"a group the list lacks renamed",
+         [](UndoRig& r) { EXPECT_FALSE(r.mixer.renameTrackGroup(9, "Keys")); }, false},
+        {"a pruning that keeps every group",
+         [](UndoRig& r) {
+             r.mixer.pruneTrackGroups({1, 2});
+         },
+         false},
+        {"a group renamed", [](UndoRig& r) { EXPECT_TRUE(r.mixer.renameTrackGroup(1, "Toms")); }, true},
+        {"a channel joining a group",
+         [](UndoRig& r) {
+             r.mixer.setChannelsGroup({{audio, 2}}, 2);
+         },
+         true},
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        UndoRig r;
+        r.mixer.setChannelsGroup({{audio, 1}}, 1);
+        r.mixer.setChannelsGroup({{audio, 3}}, 2);
+        r.mixer.addTrackGroup(1, "Drums");
+        r.mixer.addTrackGroup(2, "Keys");
+        r.controller.resetMixerHistory();
+        r.run(1000);
+        ASSERT_EQ(r.controller.getHistory().size(), 1);
+        const auto before = r.live();
+        const auto counted = r.mixer.changeCount();
+
+        edit.make(r);
+        r.snapshotsTaken = 0;
+        r.run(1000);
+        const int reads = r.snapshotsTaken;
+        EXPECT_EQ(r.live() != before, edit.stored) << "the edit changes the snapshot";
+        EXPECT_EQ(r.controller.getHistory().size(), edit.stored ? 2 : 1);
+        EXPECT_EQ(r.changesRecorded, edit.stored ? 1 : 0) << "the project has a change to save";
+        EXPECT_EQ(r.undoShown, edit.stored);
+        EXPECT_EQ(r.mixer.changeCount() != counted, edit.stored);
+        if (!edit.stored)
+            EXPECT_EQ(reads, 0) << "the mixer is read again for nothing";
     }
 }
 
