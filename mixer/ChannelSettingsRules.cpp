@@ -90,13 +90,14 @@ ChannelSettingsRules::keptExtraOutputs(ChannelType type, int output,
         }
         return type != ChannelType::master;
     };
-    // Each keeps its place: a stored list reads back as it was written.
+    // The kept ones move up from the first slot, as the output list shows them: one dropped leaves no
+    // gap, and a stored list with gaps reads back closed up.
     std::array<int, ChannelSettings::numExtraOutputs> kept{};
-    for (size_t i = 0; i < extra.size(); ++i)
-        if (const int id = extra[i];
-            id > 0 && id != output && allowed(id) &&
-            std::find(extra.begin(), extra.begin() + (long) i, id) == extra.begin() + (long) i)
-            kept[i] = id;
+    size_t count = 0;
+    for (const int id : extra)
+        if (id > 0 && id != output && allowed(id) &&
+            std::find(kept.begin(), kept.begin() + (long) count, id) == kept.begin() + (long) count)
+            kept[count++] = id;
     return kept;
 }
 

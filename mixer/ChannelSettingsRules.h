@@ -21,8 +21,8 @@ struct Mixer
 /** The settings as the rules leave them for a channel of that type. */
 ChannelSettings complete(ChannelType type, ChannelSettings settings, const Mixer& mixer);
 
-/** The extra outputs a channel of that type keeps beside its main output, each in its place: each one
-    it may use, once, never the main output; the others empty. */
+/** The extra outputs a channel of that type keeps beside its main output, in their order from the
+    first slot: each one it may use, once, never the main output; the slots after them empty. */
 std::array<int, ChannelSettings::numExtraOutputs>
 keptExtraOutputs(ChannelType type, int output,
                  const std::array<int, ChannelSettings::numExtraOutputs>& extra);

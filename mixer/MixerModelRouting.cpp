@@ -8,6 +8,7 @@
 #include "engine/ChannelType.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelSettingsRules.h"
 #include "mixer/MixerChannel.h"
 
 namespace
@@ -150,10 +151,10 @@ std::vector<int> MixerModel::spreadRouting(int type, int number, Part part, int 
                     s.inputId = inputFor(targetType, id);
                 else if (part == Part::output)
                 {
+                    // An extra output that the choice makes the main one goes, and those after it move up.
                     s.outputId = id;
-                    for (auto& extra : s.outputExtra)
-                        if (extra == id)
-                            extra = 0;
+                    s.outputExtra =
+                        ChannelSettingsRules::keptExtraOutputs((ChannelType) targetType, id, s.outputExtra);
                 }
                 else
                     s.sendId[(size_t) slot] = id;

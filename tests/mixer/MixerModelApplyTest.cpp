@@ -2,6 +2,7 @@
 // channel or the model holds it alone: the same values and the same engine record, under the same rules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -158,10 +159,50 @@ const std::vector<Field>& fields()
          },
          [](const ChannelSettings& s)
          {
+             // The gap between them closes up: the kept ones stand from the first slot.
              EXPECT_EQ(s.outputExtra[0], IoRouting::outputPairId(2));
-             EXPECT_EQ(s.outputExtra[2], IoRouting::outputMonoId(3));
+             EXPECT_EQ(s.outputExtra[1], IoRouting::outputMonoId(3));
+             EXPECT_EQ(s.outputExtra[2], 0);
              EXPECT_EQ(s.extraInputIds[0], IoRouting::inputPairId(2));
              EXPECT_TRUE(s.appMono);
+         }},
+        {"extra outputs it may not keep among them, the kept ones moving up from the first",
+         {audio, 1},
+         [](ChannelSettings& s)
+         {
+             s.outputExtra = {IoRouting::busDestinationId(IoRouting::firstSumBus + 3),
+                              IoRouting::outputPairId(2),
+                              s.outputId,
+                              IoRouting::outputPairId(2),
+                              0,
+                              IoRouting::outputMonoId(3),
+                              IoRouting::groupId(1)};
+         },
+         [](const ChannelSettings& s)
+         {
+             const std::array<int, ChannelSettings::numExtraOutputs> kept = {
+                 IoRouting::outputPairId(2), IoRouting::outputMonoId(3), IoRouting::groupId(1), 0, 0, 0, 0};
+             EXPECT_EQ(s.outputExtra, kept) << "a Sum bus, the main output and a second pair 2 dropped";
+         }},
+        {"an extra output to a Master the mixer lacks, before one it keeps",
+         {audio, 1},
+         [](ChannelSettings& s) {
+             s.outputExtra = {IoRouting::masterId(3), IoRouting::outputPairId(2)};
+         },
+         [](const ChannelSettings& s)
+         {
+             const std::array<int, ChannelSettings::numExtraOutputs> kept = {IoRouting::outputPairId(2)};
+             EXPECT_EQ(s.outputExtra, kept);
+         }},
+        {"a Master's extra outputs to a group and a Master, which it never plays, before a pair",
+         {master, 1},
+         [](ChannelSettings& s) {
+             s.outputExtra = {IoRouting::groupId(1), IoRouting::masterId(2), IoRouting::outputPairId(3)};
+         },
+         [](const ChannelSettings& s)
+         {
+             const std::array<int, ChannelSettings::numExtraOutputs> kept = {IoRouting::outputPairId(3)};
+             EXPECT_EQ(s.outputExtra, kept);
          }},
         {"an instrument's inputs, which it has none of",
          {instrument, 1},
@@ -274,4 +315,46 @@ TEST(MixerModelApply, ARecordOrSettingsGiveAShownAndAHeldChannelTheSameValuesAnd
             const auto played = held.engineState(key);
             EXPECT_EQ(played, shown.engineState(key));
         }
+}
+
+// Guards a project stored while extra outputs kept their slots when one went: it opens with the kept ones
+// moved up from the first slot, plays them so, and is saved so, shown or held alike.
+TEST(MixerModelApply, AStoredListOfExtraOutputsWithGapsOpensClosedUpAndIsSavedSo)
+{
+    using namespace IoRouting;
+    const Key key{audio, 1};
+    ChannelSettings stored;
+    stored.outputId = masterOneId;
+    stored.outputExtra = {0, outputPairId(2), 0, 0, outputMonoId(3), 0, groupId(2)};
+    MixerModel::ShownValues values;
+    values.basics.name = "Vocal";
+    juce::Array<juce::var> strips{MixerModel::shownRecordOf(key, values, stored)};
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", strips);
+    const juce::var project(state);
+    const std::array<int, ChannelSettings::numExtraOutputs> kept = {outputPairId(2), outputMonoId(3),
+                                                                    groupId(2)};
+
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "held");
+        Mixer m(shown);
+        m.model.applyState(project);
+        m.model.deliverChannelChanges();
+        const auto settings = m.model.channelSettings(key.first, key.second);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->outputExtra, kept);
+
+        m.engineState(key);
+        const auto* running = m.model.findChannel(key.first, key.second);
+        ASSERT_NE(running, nullptr);
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(running->engineChannel().extraOutputIds[i].load(), kept[i]) << "slot " << i;
+
+        const auto saved = m.model.captureState()["strips"][0]["settings"]["outputExtra"];
+        ASSERT_TRUE(saved.isArray());
+        ASSERT_EQ(saved.size(), (int) kept.size());
+        for (int i = 0; i < saved.size(); ++i)
+            EXPECT_EQ((int) saved[i], kept[(size_t) i]) << "saved slot " << i;
+    }
 }

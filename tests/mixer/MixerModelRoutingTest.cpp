@@ -3,6 +3,7 @@
 // or without one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -328,5 +329,43 @@ TEST(MixerModelRouting, AMidiInputSpreadsToTheInstrumentsInTheMixersOrderStepByS
                                         ? std::vector<std::string>{"midi " + c.second.first.toStdString() +
                                                                    " " + std::to_string(c.second.second)}
                                         : std::vector<std::string>{});
+    }
+}
+
+// Guards an output chosen for many channels that one of them had among its extra outputs: that one goes
+// from the extra outputs, and those after it move up from the first slot, shown or held alike.
+TEST(MixerModelRouting, AnOutputSpreadToAChannelThatHadItAsAnExtraOneMovesTheOthersUp)
+{
+    using namespace IoRouting;
+    const Key a1{audio, 1}, a2{audio, 2}, held{audio, 3};
+    RoutingDesk desk({a1, a2}, {held});
+    // The held channel plays too, so that what its engine record takes is seen beside the shown one's.
+    struct Playing
+    {
+        MixerModel& model;
+        ~Playing() { model.useEngine(nullptr); }
+    } playing{desk.model};
+    desk.model.useEngine(&desk.rig.engine);
+    const std::array<int, ChannelSettings::numExtraOutputs> before = {outputPairId(2), outputPairId(3),
+                                                                      groupId(1)};
+    for (const Key key : {a2, held})
+        desk.set(key, [&before](ChannelSettings& s) { s.outputExtra = before; });
+
+    desk.set(a1, [](ChannelSettings& s) { s.outputId = outputPairId(2); });
+    desk.model.spreadRouting(audio, 1, Part::output, 0, false);
+
+    const std::array<int, ChannelSettings::numExtraOutputs> after = {outputPairId(3), groupId(1)};
+    for (const Key key : {a2, held})
+    {
+        SCOPED_TRACE(key == held ? "held" : "shown");
+        EXPECT_EQ(desk.settingsOf(key).outputId, outputPairId(2));
+        EXPECT_EQ(desk.settingsOf(key).outputExtra, after);
+        const auto* running = desk.model.findChannel(key.first, key.second);
+        ASSERT_NE(running, nullptr);
+        desk.model.publishChannels();
+        for (const auto& view : desk.views)
+            desk.model.publishChannel(*view.second);
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(running->engineChannel().extraOutputIds[i].load(), after[i]) << "slot " << i;
     }
 }

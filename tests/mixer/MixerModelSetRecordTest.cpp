@@ -205,8 +205,9 @@ const std::vector<Case>& cases()
              s.outputExtra[0] = IoRouting::busDestinationId(IoRouting::firstSumBus + 3);
              s.outputExtra[1] = IoRouting::outputPairId(2);
              EXPECT_TRUE(m.model.setChannelSettings(audio, 1, s));
-             EXPECT_EQ(m.settings().outputExtra[0], 0) << "dropped";
-             EXPECT_EQ(m.settings().outputExtra[1], IoRouting::outputPairId(2)) << "kept in its place";
+             EXPECT_EQ(m.settings().outputExtra[0], IoRouting::outputPairId(2))
+                 << "dropped, and the one after it moves up";
+             EXPECT_EQ(m.settings().outputExtra[1], 0);
          },
          "settings"},
         {"settings storing a compressor's values short and beyond its ranges", [](Mixer&) {},

@@ -142,8 +142,14 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
          }},
         {"outputId", [](ChannelSettings& s) { s.outputId = 4; },
          [](const Engine& c) { return c.outputId == 4; }},
-        {"outputExtra", [](ChannelSettings& s) { s.outputExtra[1] = 6; },
-         [](const Engine& c) { return c.extraOutputIds[1] == 6; }},
+        // The kept extra outputs stand from the first slot, so the second is filled after the first.
+        {"outputExtra",
+         [](ChannelSettings& s)
+         {
+             s.outputExtra[0] = 5;
+             s.outputExtra[1] = 6;
+         },
+         [](const Engine& c) { return c.extraOutputIds[0] == 5 && c.extraOutputIds[1] == 6; }},
         {"panValue", [](ChannelSettings& s) { s.panValue = -30.0; },
          [](const Engine& c) { return c.panMatrixB[3] < 0.95f * c.panMatrixB[0]; }},
         {"panWidth", [](ChannelSettings& s) { s.panWidth = 50.0; }},
