@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void) ChannelImport::recordForCopy(item);
 
         MixerModel mixer;
-        mixer.applyState(scene.state);
+        mixer.openState(scene.state);
         const auto opened = juce::JSON::toString(mixer.captureState(), true);
-        mixer.applyState(juce::JSON::parse(opened));
+        mixer.openState(juce::JSON::parse(opened));
         if (juce::JSON::toString(mixer.captureState(), true) != opened)
             __builtin_trap();
     }

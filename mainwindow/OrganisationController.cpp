@@ -76,7 +76,10 @@ void OrganisationController::emptyHooks()
 void OrganisationController::rebuildVcaLinks()
 {
     auto& model = mixer.model();
-    // A link that names no head is dropped, for channels held without a strip too.
+    // The model repairs what its own operations break (a removal, a rerouting, an open). Two paths
+    // remain that none covers, so the upkeep still asks: records laid over whole through the record
+    // setters (a preset, a paste, an import), which take a record as told, and a head whose strip goes
+    // at once (`removeStack`, `removeVca`), which the strip's removal takes out of the model.
     model.repairVcaLinks();
     for (auto& s : strips)
     {
@@ -120,8 +123,8 @@ void OrganisationController::rebuildVcaLinks()
 void OrganisationController::rebuildStacks()
 {
     auto& model = mixer.model();
-    // Links that stored data or a hand-made routing change broke are the model's to repair, for channels
-    // held without a strip too; the strips only show the result.
+    // The repair is the model's, for channels held without a strip too; asked here only for the paths
+    // no model operation covers (see `rebuildVcaLinks`). The strips show the result.
     model.repairStackLinks();
 
     for (auto& s : strips)

@@ -250,8 +250,8 @@ public:
     /** The heads the channel follows that are not folders: the VCAs whose faders reach it. */
     std::set<ChannelKey> controllingVcas(ChannelKey channel) const;
     /** A channel that follows a VCA number no head has follows none from now on, shown or held alone;
-        only a channel whose links change is written. */
-    void repairVcaLinks();
+        only a channel whose links change is written. Whether any link changed. */
+    bool repairVcaLinks();
     /** The head the channel follows when that head is a folder; nothing otherwise. */
     std::optional<ChannelKey> folderOf(ChannelKey channel) const;
     /** The channels that follow the head directly (their walk's nearest head is it), in the mixer's
@@ -646,7 +646,9 @@ public:
     /** Removes those of the channels that the mixer has, but the first master: what they head opens
         (`openWhatChannelsHead`), the channels that sent to a group going keep their other outputs, else
         go to master 1; held ones go at once, the views of shown ones are let go of by the presenter
-        (`letChannelsGo`; without one they stay). The channels removed, in the order given. */
+        (`letChannelsGo`; without one they stay). The links the removal broke in the channels left are
+        then repaired (`repairLinks`): a head left without members, a VCA's members. The channels
+        removed, in the order given. */
     std::vector<ChannelKey> removeChannels(const std::vector<ChannelKey>& keys);
     /** Before the channels go, shown or held alone, opens what they head, over the channels' links: the
         members of each stack one heads play where they played before they joined it (past stacks
@@ -673,8 +675,14 @@ public:
         before are forgotten); a head whose outer stacks lead back to it leaves the outer one; a head
         with no member left becomes a plain member of the stack around it; an instrument none of whose
         outputs an Aux channel takes is unfolded. A stack walk ends after as many heads as there are
-        buses. Only a channel whose links change is written. */
-    void repairStackLinks();
+        buses. Only a channel whose links change is written. Whether any link changed. */
+    bool repairStackLinks();
+    /** The stack and VCA links made sound again (`repairStackLinks`, `repairVcaLinks`), as often as a
+        repair leaves another one to make: what an operation that removes channels, reroutes them or
+        opens a stored state ends with, with a window or without one. The record setters stay as they
+        are told (a stored state reopens exactly), so links written whole are repaired at the next such
+        operation or by the window's upkeep. */
+    void repairLinks();
 
     /** A record of a list that differs from its channel's as the channel is now, with the view that
         shows that channel (null for a channel the model holds alone or does not have yet). */
@@ -984,7 +992,7 @@ private:
 public:
     // Applying states ----------------------------------------------------------------------------------
     // Open, scene recall, undo and redo, templates and New Scene each turn the mixer into a stored state
-    // through `applyState`, with a window or without one: the model decides which channels the mixer has
+    // through `openState`, with a window or without one: the model decides which channels the mixer has
     // and what each record says; what shows the channels (`StateViews`, the window's strips) makes and
     // drops its views as the state's channel list asks.
 
@@ -1018,8 +1026,13 @@ public:
         views, the views show the state's channels and the others go. Only records that differ from
         their channels' are applied, each in full, the values as the model's own: the settings reach the
         engine from the model whether or not anything shows them. A state without readable records
-        changes nothing. */
-    void applyState(const juce::var& state, StateViews* views = nullptr);
+        changes nothing (false). */
+    bool applyState(const juce::var& state, StateViews* views = nullptr);
+    /** The program's one way of turning the mixer into a stored state (open, scene recall, undo and
+        redo, templates, New Scene), with a window or without one: `applyState`, then the links that the
+        state carried broken are repaired (`repairLinks`). A sound state opens exactly as stored; a state
+        without readable records changes nothing. */
+    void openState(const juce::var& state, StateViews* views = nullptr);
     /** True when the record is an object naming a channel: "type" 0..4 and "index" 1 or more; the
         key is written then. */
     static bool readChannelKey(const juce::var& record, int& type, int& index);
@@ -1214,7 +1227,8 @@ public:
         make feed itself; an aux never takes its own channel as its input, and takes a bus or nothing
         only. With `ascending` only the targets after the channel take a choice, each the next one
         (`ChannelRouting::steppedId`), and a target is passed over where the list runs out. The buses
-        that the reached sends now go to, each once. */
+        that the reached sends now go to, each once. A stack link that the new routing breaks is
+        repaired (`repairLinks`), as after the two below. */
     std::vector<int> spreadRouting(int type, int number, ChannelRouting::Part part, int slot, bool ascending);
     /** A click on the destination in the channel's output list reaches each spread target that takes
         it (`ChannelRouting::takesOutputClick`): the target's outputs toggle it as its own would. */

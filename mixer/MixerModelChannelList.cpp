@@ -206,6 +206,9 @@ std::vector<MixerModel::ChannelKey> MixerModel::removeChannels(const std::vector
             shown.push_back({type, number});
     if (!shown.empty() && screen != nullptr)
         screen->letChannelsGo(shown);
+    // What the going channels were to the others (the last member of a stack, the head a VCA's members
+    // follow) is mended once they no longer count as the mixer's.
+    repairLinks();
     return going;
 }
 

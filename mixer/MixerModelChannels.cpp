@@ -1200,7 +1200,7 @@ juce::var MixerModel::captureState()
     return juce::var(state);
 }
 
-void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
+bool MixerModel::applyState(const juce::var& state, StateViews* shownBy)
 {
     ++changeCounter;
     // Numbers used twice or out of range would name one channel twice or one of another type.
@@ -1208,7 +1208,7 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
     const auto mended = ChannelNumbers::mend(state, renumbered);
     const auto* list = mended["strips"].getArray();
     if (list == nullptr)
-        return;
+        return false;
     juce::Array<juce::var> records;
     std::vector<Key> keys;
     for (const auto& record : *list)
@@ -1218,7 +1218,7 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
             keys.push_back(key);
         }
     if (records.isEmpty())
-        return;
+        return false;
     trackGroupsFromVar(state["trackGroups"]);
     deselectAll();
     const auto heldCount = [this]
@@ -1262,6 +1262,13 @@ void MixerModel::applyState(const juce::var& state, StateViews* shownBy)
     leadChannelOrder(keys);
     if (heldCount() != before)
         notify([](Listener& l) { l.mixerStripsChanged(); });
+    return true;
+}
+
+void MixerModel::openState(const juce::var& state, StateViews* shownBy)
+{
+    if (applyState(state, shownBy))
+        repairLinks();
 }
 
 // The channel clipboard

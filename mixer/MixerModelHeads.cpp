@@ -249,18 +249,21 @@ bool MixerModel::channelFolded(ChannelKey channel) const
     return false;
 }
 
-void MixerModel::repairStackLinks()
+bool MixerModel::repairStackLinks()
 {
+    bool changed = false;
     std::vector<Key> keys;
     for (const auto& key : channelKeys())
         if (!listed(keys, key))
             keys.push_back(key);
     const auto linksOf = [this](Key key)
     { return channelLinks(key.first, key.second).value_or(ChannelLinks()); };
-    const auto keep = [this](Key key, const ChannelLinks& before, const ChannelLinks& after)
+    const auto keep = [this, &changed](Key key, const ChannelLinks& before, const ChannelLinks& after)
     {
-        if (after != before)
-            setChannelLinks(key.first, key.second, after);
+        if (after == before)
+            return;
+        setChannelLinks(key.first, key.second, after);
+        changed = true;
     };
 
     // A link names a stack the channel no longer plays into: its head went, it is the channel itself, or
@@ -343,5 +346,19 @@ void MixerModel::repairStackLinks()
         auto after = before;
         after.vstiCollapsed = false;
         keep(key, before, after);
+    }
+    return changed;
+}
+
+void MixerModel::repairLinks()
+{
+    // A repair can leave another to make (a head demoted into a stack that then has no head left),
+    // so the rounds go on until one changes nothing; each round clears links, so they end.
+    for (int round = 0; round < maxLinks; ++round)
+    {
+        const bool stacks = repairStackLinks();
+        const bool vcas = repairVcaLinks();
+        if (!stacks && !vcas)
+            break;
     }
 }

@@ -164,6 +164,10 @@ std::vector<int> MixerModel::spreadRouting(int type, int number, Part part, int 
             buses.push_back(bus);
         ++count;
     }
+    // A member routed away from its Sum bus leaves its stack, a head that no longer listens to its bus
+    // heads nothing: for a channel held without a strip as for one with.
+    if (part != Part::send)
+        repairLinks();
     return buses;
 }
 
@@ -187,6 +191,7 @@ void MixerModel::spreadOutputClick(int type, int number, int id)
             },
             [](ChannelView& view, const ChannelSettings& s) { showPart(Part::output, view, s); });
     }
+    repairLinks();
 }
 
 void MixerModel::spreadRouterUse(int type, int number, int routerId, bool use)
@@ -215,6 +220,7 @@ void MixerModel::spreadRouterUse(int type, int number, int routerId, bool use)
             },
             [](ChannelView& view, const ChannelSettings& s) { showPart(Part::output, view, s); });
     }
+    repairLinks();
 }
 
 void MixerModel::spreadFilterSc(int type, int number, int filter, const ChannelSettings::FilterSc& settings)

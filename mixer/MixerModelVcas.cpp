@@ -114,15 +114,18 @@ std::set<MixerModel::ChannelKey> MixerModel::controllingVcas(ChannelKey channel)
     return heads;
 }
 
-void MixerModel::repairVcaLinks()
+bool MixerModel::repairVcaLinks()
 {
+    bool changed = false;
     for (const auto& key : channelKeys())
         if (auto links = channelLinks(key.first, key.second);
             links.has_value() && links->vcaOf > 0 && vcaChainOf(key).empty())
         {
             links->vcaOf = 0;
             setChannelLinks(key.first, key.second, *links);
+            changed = true;
         }
+    return changed;
 }
 
 std::optional<MixerModel::ChannelKey> MixerModel::folderOf(ChannelKey channel) const

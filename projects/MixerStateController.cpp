@@ -277,7 +277,7 @@ void MixerStateController::applyMixerState(const juce::var& state)
         return;
     // The model decides the channels and their records; the strips follow through `showStateChannels`.
     const LoadTimingScope timed(applyTiming, timing);
-    mixer.model().applyState(state, this);
+    mixer.model().openState(state, this);
     timing.mark(Lang::tr("5 apply strip settings"));
     mixer.layOut();
 

@@ -2,6 +2,8 @@
 // with no window, over its channels shown or held alone: the window's upkeep asks it for the same repairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,4 +229,163 @@ TEST(MixerModelLinkRepair, AVcaLinkNamingNoHeadIsDroppedShownOrHeldAlone)
                      m.model.repairVcaLinks();
                      return m.model;
                  });
+}
+
+namespace
+{
+/** A model operation on a mixer whose links are sound, and what it leaves of them. */
+struct OperationCase
+{
+    const char* what;
+    std::vector<Channel> channels;
+    std::function<void(MixerModel&)> operation;
+    /** The channels that are no longer the mixer's after it. */
+    std::vector<Key> gone;
+    /** The channels whose links differ after it, and how; every other channel that stays keeps its own. */
+    std::vector<Expected> after;
+};
+
+Channel vcaHead(Key key, int number, int follows = 0, bool folder = false)
+{
+    Channel c{key};
+    c.links.vcaHead = true;
+    c.links.vcaNum = number;
+    c.links.vcaOf = follows;
+    c.links.vcaFolder = folder;
+    return c;
+}
+
+Channel following(Key key, int number, bool shown = false)
+{
+    Channel c{key};
+    c.links.vcaOf = number;
+    c.shown = shown;
+    return c;
+}
+
+ChannelLinks withVca(ChannelLinks links, int follows)
+{
+    links.vcaOf = follows;
+    return links;
+}
+
+/** A head with no member left: a plain channel of the stack around it. */
+ChannelLinks demoted(ChannelLinks links)
+{
+    links.stackHead = links.stackCollapsed = false;
+    links.stackOf = links.stackParent;
+    links.stackParent = 0;
+    return links;
+}
+
+const Key a3{audio, 3}, x3{aux, 3}, x4{aux, 4};
+
+std::function<void(MixerModel&)> removing(std::vector<Key> keys)
+{
+    return [keys](MixerModel& model) { model.removeChannels(keys); };
+}
+
+std::vector<OperationCase> operationCases()
+{
+    const auto outerHead = head(x1, outer);
+    const auto innerHead = head(x2, inner, busDestinationId(outer), outer);
+    const auto innerMember = member(a1, inner, busDestinationId(inner));
+    const auto lastMember = member(a1, outer, busDestinationId(outer));
+    auto foldedInstrument = Channel{i1};
+    foldedInstrument.links.vstiCollapsed = true;
+    auto instrumentOutput = member(x2, outer, busDestinationId(outer));
+    instrumentOutput.input = IoRouting::instrumentOutputId(1, 3, true);
+    auto unfolded = foldedInstrument.links;
+    unfolded.vstiCollapsed = false;
+    // Folder 2 holds VCA 1, which a channel shown by a view and VCA 3 follow; a channel follows VCA 3.
+    const auto folder = vcaHead(x1, 2, 0, true);
+    const auto vca = vcaHead(x2, 1, 2);
+    const auto innerVca = vcaHead(x3, 3, 1);
+    const auto shownMember = following(a1, 1, true);
+    const auto deepMember = following(a2, 3);
+    const auto routedAway = member(a1, outer, busDestinationId(outer));
+    auto selectingTwo = [](MixerModel& model)
+    {
+        model.setSelected(audio, 3, true);
+        model.setSelected(audio, 1, true);
+        // Audio 3 plays to Master 1, and so does the selected member from now on.
+        model.spreadRouting(audio, 3, ChannelRouting::Part::output, 0, false);
+    };
+    const auto opening = [](MixerModel& model) { model.openState(model.captureState()); };
+    auto stored = head(x1, outer);
+    stored.links.stackCollapsed = true;
+
+    return {
+        {"a head removed from the only stack it was in leaves that stack without members",
+         {outerHead, innerHead, innerMember},
+         removing({x2}),
+         {x2},
+         {{a1, cleared(innerMember.links)}, {x1, demoted(outerHead.links)}}},
+        {"the last member of a stack removed",
+         {outerHead, lastMember},
+         removing({a1}),
+         {a1},
+         {{x1, demoted(outerHead.links)}}},
+        {"an instrument removed with its output Aux, the only member of a stack",
+         {outerHead, foldedInstrument, instrumentOutput},
+         removing({i1, x2}),
+         {i1, x2},
+         {{x1, demoted(outerHead.links)}}},
+        {"the last output Aux of a folded instrument removed",
+         {foldedInstrument,
+          []
+          {
+              Channel c{x2};
+              c.input = IoRouting::instrumentOutputId(1, 3, true);
+              return c;
+          }()},
+         removing({x2}),
+         {x2},
+         {{i1, unfolded}}},
+        {"a VCA removed under a member shown by a view and a VCA with its own member",
+         {folder, vca, shownMember, innerVca, deepMember},
+         removing({x2}),
+         {x2},
+         {{a1, withVca(shownMember.links, 0)}, {x3, withVca(innerVca.links, 0)}}},
+        {"a held member routed away from its Sum bus by a spread",
+         {outerHead, routedAway, member(a2, outer, busDestinationId(outer)), Channel{a3}},
+         selectingTwo,
+         {},
+         {{a1, cleared(routedAway.links)}}},
+        {"a stored state whose stack has no member opened",
+         {stored, Channel{a1}, following(a2, 6)},
+         opening,
+         {},
+         {{x1, demoted(stored.links)}, {a2, ChannelLinks{}}}},
+        {"a sound stored state opened",
+         {folder, vca, shownMember, innerVca, deepMember, head(x4, outer),
+          member(a3, outer, busDestinationId(outer))},
+         opening,
+         {},
+         {}},
+    };
+}
+} // namespace
+
+TEST(MixerModelLinkRepair, AModelOperationThatBreaksALinkLeavesItRepairedWithoutAWindow)
+{
+    for (const auto& c : operationCases())
+    {
+        SCOPED_TRACE(c.what);
+        Mixer mixer(c.channels);
+        c.operation(mixer.model);
+        for (const auto& channel : c.channels)
+        {
+            const auto got = mixer.model.channelLinks(channel.key.first, channel.key.second);
+            const bool gone = std::find(c.gone.begin(), c.gone.end(), channel.key) != c.gone.end();
+            ASSERT_EQ(got.has_value(), !gone) << channel.key.first << ":" << channel.key.second;
+            if (gone)
+                continue;
+            auto want = channel.links;
+            for (const auto& e : c.after)
+                if (e.key == channel.key)
+                    want = e.links;
+            EXPECT_EQ(describe(*got), describe(want)) << channel.key.first << ":" << channel.key.second;
+        }
+    }
 }
