@@ -96,16 +96,15 @@ ChannelStrip* OrganisationController::showMadeHead(std::pair<int, int> head)
     if (auto* shown = mixer.findStrip(head.first, head.second))
         return shown;
     auto& model = mixer.model();
-    const auto record = model.channelRecord(head.first, head.second);
     const int at = model.channelIndex(head);
     if (at < 0)
         return nullptr;
-    // The head keeps the place the model gave it among the channels held without a strip.
+    // The strip shows the head's record as the model made it; the head keeps the place the model gave
+    // it among the channels held without a strip.
     const auto shown = parts.channels.showChannel(head);
     auto* strip = shown.has_value() ? mixer.findStrip(shown->first, shown->second) : nullptr;
     if (strip == nullptr)
         return nullptr;
-    strip->applyChannelVar(record);
     model.moveChannel(head, at);
     mixer.followModelOrder(strips);
     return strip;

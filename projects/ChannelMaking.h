@@ -31,8 +31,8 @@ public:
         themselves. Nothing when the mixer has that channel already. */
     virtual std::optional<ChannelKey> insertChannel(size_t index, ChannelType type, int number) = 0;
     /** A strip for a channel the model holds without one (a stack or VCA head it made), shown and wired
-        like every other; the channel's strip stays when it has one. Nothing when the mixer has no such
-        channel. */
+        like every other and showing the record the model held; the channel's strip stays when it has
+        one. Nothing when the mixer has no such channel. */
     virtual std::optional<ChannelKey> showChannel(ChannelKey key) = 0;
     /** The strips laid out again after the list changed, stacks and folders rebuilt. */
     virtual void layOutChannels() = 0;

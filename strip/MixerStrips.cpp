@@ -285,8 +285,15 @@ ChannelStrip* MixerStrips::showHeldChannel(MixerModel::ChannelKey key)
         return nullptr;
     if (auto* shown = findStrip(key.first, key.second); shown != nullptr && !isLeaving(shown))
         return shown;
+    // A view that comes for a held channel starts from the type's defaults, and the model lets go of
+    // what it held: the record it held becomes the new strip's values through the model, as a scene's
+    // record reaches a strip made for it.
+    const auto held = mixer.channelRecord(key.first, key.second);
     showAddedChannel(key);
-    return findStrip(key.first, key.second);
+    auto* strip = findStrip(key.first, key.second);
+    if (strip != nullptr && held.isObject())
+        mixer.setViewRecord(*strip, held);
+    return strip;
 }
 
 void MixerStrips::letChannelsGo(const std::vector<MixerModel::ChannelKey>& keys)

@@ -110,7 +110,8 @@ public:
         the list last until the model gives its channel a place. */
     ChannelStrip& makeStrip(int type, int number);
     /** Gives a channel the model holds without a strip its strip, as the model's own adds get theirs
-        (`followChannels`); the strip it has when it has one; null when the model has no such channel. */
+        (`followChannels`), showing the record the model held for it; the strip it has when it has one;
+        null when the model has no such channel. */
     ChannelStrip* showHeldChannel(MixerModel::ChannelKey key);
     /** The first owned strip of the channel, live or on its way out, or null. */
     ChannelStrip* ownedStripOf(MixerModel::ChannelKey key) const noexcept;

@@ -5,6 +5,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
+#include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
@@ -896,4 +897,77 @@ TEST(MainComponentFolders, TheStripMenuOffersEachOperationWhereItCanActAndCarrie
     EXPECT_EQ(o.s("0:1")->vcaOf, 0);
     EXPECT_EQ(o.s("0:2")->vcaOf, 0);
     EXPECT_EQ(o.order(), (Keys{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
+}
+
+TEST(MainComponentFolders, AMadeStackVcaOrFolderHeadShowsTheRecordTheModelMadeForIt)
+{
+    using Key = MixerModel::ChannelKey;
+    using Made = std::function<MixerModel::MadeHead(MixerModel&)>;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Organisation&)> make;
+        /** The same making on a mixer without a window. */
+        Made alone;
+    };
+    const std::vector<Case> cases{
+        {"a stack",
+         [](Organisation& o) {
+             o.sum({"0:1", "0:2"});
+         },
+         [](MixerModel& m) { return m.makeStack(m.selectedChannels(), "Sum "); }},
+        {"a VCA",
+         [](Organisation& o) {
+             o.make({"0:1", "0:2"}, false);
+         },
+         [](MixerModel& m) { return m.makeVcaHead(m.selectedChannels(), false, "VCA "); }},
+        {"a folder",
+         [](Organisation& o) {
+             o.make({"0:1", "0:2"}, true);
+         },
+         [](MixerModel& m) { return m.makeVcaHead(m.selectedChannels(), true, "Folder "); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Organisation o;
+        auto& model = o.main->mixerModel();
+        // The first member plays somewhere a stack head takes over, and has a colour and fader of its own.
+        auto settings = *model.channelSettings(0, 1);
+        settings.outputId = IoRouting::outputPairId(3);
+        settings.fader = -9.0;
+        ASSERT_TRUE(model.setChannelSettings(0, 1, settings));
+        model.setChannelsColour({{0, 1}}, 0xff40a060u);
+        MixerModel alone;
+        alone.applyState(model.captureState());
+        ASSERT_TRUE(alone.setSelected(0, 1, true));
+        ASSERT_TRUE(alone.setSelected(0, 2, true));
+        const auto expected = c.alone(alone);
+        ASSERT_EQ(expected.outcome, MixerModel::MadeHead::Outcome::made);
+        const Key head = expected.head;
+
+        c.make(o);
+        ASSERT_EQ(model.selectedChannels(), std::vector<Key>{head});
+        EXPECT_EQ(juce::JSON::toString(model.channelRecord(head.first, head.second)),
+                  juce::JSON::toString(alone.channelRecord(head.first, head.second)))
+            << "the head's record as the model made it";
+        auto* strip = o.main->findStrip((ChannelType) head.first, head.second);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(model.findView(head.first, head.second), strip);
+        const auto made = *alone.channelState(head.first, head.second);
+        const auto links = *alone.channelLinks(head.first, head.second);
+        const auto madeSettings = *alone.channelSettings(head.first, head.second);
+        EXPECT_EQ(strip->getName(), made.name);
+        EXPECT_EQ(strip->getColour().getARGB(), made.colour);
+        EXPECT_DOUBLE_EQ(strip->faderSlider().getValue(), madeSettings.fader);
+        EXPECT_EQ(strip->inputId(), madeSettings.inputId);
+        EXPECT_EQ(strip->outputId(), madeSettings.outputId);
+        EXPECT_EQ(strip->stackHead, links.stackHead);
+        EXPECT_EQ(strip->stackOf, links.stackOf);
+        EXPECT_EQ(strip->vcaHead, links.vcaHead);
+        EXPECT_EQ(strip->vcaNum, links.vcaNum);
+        EXPECT_EQ(strip->vcaFolder, links.vcaFolder);
+        EXPECT_TRUE(links.stackHead || links.vcaHead) << "a head";
+        o.expectOrganisationHolds();
+    }
 }

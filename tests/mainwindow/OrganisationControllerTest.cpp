@@ -80,16 +80,19 @@ struct OrganisedWindow : ChannelMaking, MixerUndoSteps
         content.addAndMakeVisible(*strip);
         return ChannelKey{(int) type, number};
     }
-    /** A held head's strip joins the list where the model holds the head. */
+    /** A held head's strip joins the list where the model holds the head, showing the record the model
+        held, as the channels controller's does. */
     std::optional<ChannelKey> showChannel(ChannelKey key) override
     {
         if (mixer.model().channelIndex(key) < 0)
             return std::nullopt;
         if (mixer.findStrip(key.first, key.second) == nullptr)
         {
+            const auto held = mixer.model().channelRecord(key.first, key.second);
             auto& strip = *strips.emplace_back(
                 std::make_unique<ChannelStrip>(mixer, (ChannelType) key.first, key.second));
             content.addAndMakeVisible(strip);
+            mixer.model().setViewRecord(strip, held);
             mixer.followModelOrder(strips);
         }
         return key;

@@ -6,6 +6,7 @@
 #include "strip/MixerStrips.h"
 #include "mixer/MixerHistory.h"
 #include "strip/ChannelStrip.h"
+#include "strip/StripControls.h"
 #include "support/MixerEvents.h"
 
 namespace
@@ -253,4 +254,44 @@ TEST(MixerStripsChannels, TheSettingsRecordOfAChannelIsReadAndSetWithOrWithoutIt
     EXPECT_DOUBLE_EQ(strip.captureSettings().panValue, 25.0);
     EXPECT_EQ(mixer.model().channelKeys(), (std::vector<std::pair<int, int>>{{aux, 1}, {audio, 3}}))
         << "a strip made after a held channel stands after it";
+}
+
+TEST(MixerStripsChannels, AHeldChannelGivenItsStripKeepsEveryFieldOfItsRecordInTheModelAndTheStrip)
+{
+    // Guards against the strip that comes for a held channel starting from the type's defaults while the
+    // model lets go of the record it held, which left a stack or VCA head the model made nameless and
+    // unlinked once it was shown.
+    MixerStrips mixer;
+    auto& model = mixer.model();
+    ChannelStrip::Settings settings;
+    settings.inputId = IoRouting::busSourceId(IoRouting::firstSumBus);
+    settings.outputId = IoRouting::outputPairId(3);
+    settings.fader = -7.5;
+    auto record = ChannelStrip::freshChannelVar(ChannelType::aux, 4, IoRouting::outputPairId(1));
+    record.getDynamicObject()->setProperty("name", "Drums Sum");
+    record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(settings));
+    ASSERT_TRUE(model.setChannelRecord(record));
+    auto links = *model.channelLinks(aux, 4);
+    links.stackHead = links.stackCollapsed = true;
+    links.stackOf = IoRouting::firstSumBus;
+    links.vcaOf = 2;
+    ASSERT_TRUE(model.setChannelLinks(aux, 4, links));
+    model.setChannelsColour({{aux, 4}}, 0xff2080c0u);
+    const auto held = juce::JSON::toString(model.channelRecord(aux, 4));
+
+    auto* strip = mixer.showHeldChannel({aux, 4});
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(model.findView(aux, 4), strip);
+    EXPECT_EQ(juce::JSON::toString(model.channelRecord(aux, 4)), held) << "the model's record as it held it";
+    EXPECT_EQ(strip->getName(), "Drums Sum");
+    EXPECT_EQ(strip->getColour(), juce::Colour(0xff2080c0u));
+    EXPECT_DOUBLE_EQ(strip->faderSlider().getValue(), -7.5);
+    EXPECT_EQ(strip->inputId(), settings.inputId);
+    EXPECT_EQ(strip->outputId(), settings.outputId);
+    EXPECT_TRUE(strip->stackHead);
+    EXPECT_TRUE(strip->stackCollapsed);
+    EXPECT_EQ(strip->stackOf, IoRouting::firstSumBus);
+    EXPECT_EQ(strip->vcaOf, 2);
+    EXPECT_EQ(mixer.showHeldChannel({aux, 4}), strip) << "a shown channel keeps its strip";
+    EXPECT_EQ(mixer.showHeldChannel({aux, 9}), nullptr) << "no such channel";
 }
