@@ -190,6 +190,9 @@ public:
     /** The view showing the channel, or null. Views on their way out count too, as they still show their
         channel until they go. */
     ChannelView* findView(int type, int number) const noexcept;
+    /** The view that shows the channel now, the one the model shows it through: views on their way out
+        do not count. */
+    ChannelView* viewOf(int type, int number) const noexcept;
 
     // Running channels ---------------------------------------------------------------------------------
     // Every channel of the mixer has its running channel here (`MixerChannel`: the engine's record of it
@@ -1445,8 +1448,6 @@ private:
     /** The values the model holds of the channel, shown (the defaults while its view wrote none) or held
         alone; null when the mixer has no such channel. */
     const ShownValues* channelValues(int type, int number) const noexcept;
-    /** The view that shows the channel now: views on their way out do not count. */
-    ChannelView* viewOf(int type, int number) const noexcept;
     bool leaving(const ChannelView* view) const noexcept
     {
         return view != nullptr && screen != nullptr && screen->isLeavingView(*view);

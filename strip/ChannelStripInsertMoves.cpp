@@ -106,8 +106,10 @@ void ChannelStrip::putInsertRow(InsertRow& row)
 
 bool ChannelStrip::showsModelChannel() const
 {
+    // A strip fading out has handed its channel on: a strip that came for the channel meanwhile is the
+    // model's, though the leaving one stands before it among the views.
     const auto [type, number] = viewedChannel();
-    return mixer.model().findView(type, number) == this;
+    return mixer.model().viewOf(type, number) == this;
 }
 
 void ChannelStrip::removeInsertAndShift(int slot)

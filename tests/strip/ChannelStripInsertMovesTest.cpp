@@ -321,3 +321,24 @@ TEST(InsertMoves, ACopiedBypassedEffectIsBypassedInTheEngineFromItsFirstBlock)
     EXPECT_LT(Signals::amplitudeAt(out[0], 1000.0, mix.rig.sampleRate, 0, n), 1e-4)
         << "neither strip's test tone is heard";
 }
+
+TEST(InsertMoves, AnEmptySlotsBypassIsTheModelsOnTheStripThatCameWhileAnotherFadesOut)
+{
+    // Guards against the strip on its way out counting as the one the model shows the channel through,
+    // so that its successor's switch of an empty slot reached no record.
+    MixerStrips mixer;
+    ChannelStrip going(mixer, ChannelType::audio, 1);
+    ChannelStrip fresh(mixer, ChannelType::audio, 1);
+    // The old strip starts its fade once its successor stands among the views, behind it.
+    mixer.leavingStrips().push_back(&going);
+    ASSERT_EQ(mixer.model().findView((int) ChannelType::audio, 1), &going);
+    const auto bypassed = [&mixer](int slot)
+    { return mixer.model().channelSettings((int) ChannelType::audio, 1)->insertBypassed[(size_t) slot]; };
+
+    fresh.setInsertBypass(2, true);
+    EXPECT_TRUE(bypassed(2)) << "the successor's switch is the record's";
+    EXPECT_TRUE(fresh.bypassButton(2).getToggleState());
+    going.setInsertBypass(1, true);
+    EXPECT_FALSE(bypassed(1)) << "the leaving strip's switch is its own";
+    EXPECT_FALSE(fresh.bypassButton(1).getToggleState());
+}
