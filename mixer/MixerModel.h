@@ -1640,6 +1640,14 @@ private:
         each number followed, the last head of it in the mixer's order. A loop or the depth limit ends
         the walk. Allocates nothing. */
     int vcaHeadsAbove(const RunningEntry& member, VcaHeads& heads) const noexcept;
+    /** The last two entries, in the list's order, that head VCA or folder number `number` as the walk
+        sees them (`linkedValues`): a member's nearest head is the last one, or for the last one itself
+        the one before it. Nulls where there are fewer. */
+    std::pair<const RunningEntry*, const RunningEntry*> lastVcaHeads(int number) const noexcept;
+    /** Whether the head is the nearest head of the entry, which follows that head's number: as the first
+        step of `vcaHeadsAbove` finds it, given `lastVcaHeads` of the number. */
+    static bool nearestHeadIs(const RunningEntry& entry, const RunningEntry& head,
+                              std::pair<const RunningEntry*, const RunningEntry*> heads) noexcept;
     /** What the heads above the entry's channel add to it. Allocates nothing. */
     ChannelEngine::VcaOffset vcaOffsetOver(const RunningEntry& member) const noexcept;
     /** A running channel of the key, playing in the mixer's engine. */

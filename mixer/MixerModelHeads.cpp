@@ -6,6 +6,8 @@
 #include "mixer/ChannelSettingsEdit.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -266,6 +268,20 @@ bool MixerModel::repairStackLinks()
         changed = true;
     };
 
+    // The head of every Sum bus, found in one pass: the first two steps change no head's bus or input.
+    std::map<int, Key> sumHeads;
+    for (const auto& key : keys)
+        if (key.first == (int) ChannelType::aux)
+            if (const auto* values = channelValues(key.first, key.second);
+                values != nullptr && values->links.stackHead && values->links.stackOf > 0 &&
+                values->settings.inputId == IoRouting::busSourceId(values->links.stackOf))
+                sumHeads.emplace(values->links.stackOf, key);
+    const auto headOf = [&sumHeads](int bus) -> std::optional<Key>
+    {
+        const auto found = sumHeads.find(bus);
+        return found != sumHeads.end() ? std::optional<Key>(found->second) : std::nullopt;
+    };
+
     // A link names a stack the channel no longer plays into: its head went, it is the channel itself, or
     // the channel's output was routed elsewhere by hand.
     for (const auto& key : keys)
@@ -274,7 +290,7 @@ bool MixerModel::repairStackLinks()
         const int link = stackLink(before);
         if (link <= 0)
             continue;
-        const auto head = stackHeadOf(link);
+        const auto head = headOf(link);
         const auto* values = channelValues(key.first, key.second);
         const int output = values != nullptr ? values->settings.outputId : 0;
         if (head.has_value() && *head != key && output == IoRouting::busDestinationId(link))
@@ -291,9 +307,9 @@ bool MixerModel::repairStackLinks()
         const auto before = linksOf(key);
         if (!before.stackHead || before.stackParent <= 0)
             continue;
-        auto outer = stackHeadOf(before.stackParent);
+        auto outer = headOf(before.stackParent);
         for (int hops = 0; outer.has_value() && hops < maxLinks;
-             ++hops, outer = stackHeadOf(linksOf(*outer).stackParent))
+             ++hops, outer = headOf(linksOf(*outer).stackParent))
             if (*outer == key)
             {
                 auto after = before;
@@ -303,17 +319,20 @@ bool MixerModel::repairStackLinks()
                 break;
             }
     }
-    // A head without members becomes a plain member of the stack around it.
+    // A head without members becomes a plain member of the stack around it. The channels playing into
+    // each bus are counted once: a head that becomes a member keeps its link, so the counts hold.
+    std::map<int, int> linked;
+    for (const auto& key : keys)
+        ++linked[stackLink(linksOf(key))];
     for (const auto& key : keys)
     {
         const auto before = linksOf(key);
         if (!before.stackHead)
             continue;
-        const bool hasMember =
-            stackHeadOf(before.stackOf) == key &&
-            std::any_of(keys.begin(), keys.end(),
-                        [&](Key other)
-                        { return other != key && stackLink(linksOf(other)) == before.stackOf; });
+        const auto count = linked.find(before.stackOf);
+        const int others =
+            (count != linked.end() ? count->second : 0) - (stackLink(before) == before.stackOf);
+        const bool hasMember = stackHeadOf(before.stackOf) == key && others > 0;
         if (hasMember)
             continue;
         auto after = before;
@@ -324,24 +343,17 @@ bool MixerModel::repairStackLinks()
         keep(key, before, after);
     }
     // An instrument whose outputs no Aux channel takes has nothing to fold.
+    std::set<int> withOutputs;
+    for (const auto& key : keys)
+        if (key.first == (int) ChannelType::aux)
+            if (const auto* values = channelValues(key.first, key.second); values != nullptr)
+                withOutputs.insert(IoRouting::instrumentOfOutput(values->settings.inputId));
     for (const auto& key : keys)
     {
         if (key.first != (int) ChannelType::instrument)
             continue;
         const auto before = linksOf(key);
-        if (!before.vstiCollapsed)
-            continue;
-        const bool hasOutputs =
-            std::any_of(keys.begin(), keys.end(),
-                        [&](Key other)
-                        {
-                            if (other.first != (int) ChannelType::aux)
-                                return false;
-                            const auto* values = channelValues(other.first, other.second);
-                            return values != nullptr &&
-                                   IoRouting::instrumentOfOutput(values->settings.inputId) == key.second;
-                        });
-        if (hasOutputs)
+        if (!before.vstiCollapsed || withOutputs.count(key.second) > 0)
             continue;
         auto after = before;
         after.vstiCollapsed = false;

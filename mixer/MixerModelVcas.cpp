@@ -49,6 +49,34 @@ int MixerModel::vcaHeadsAbove(const RunningEntry& member, VcaHeads& heads) const
     return depth;
 }
 
+std::pair<const MixerModel::RunningEntry*, const MixerModel::RunningEntry*>
+MixerModel::lastVcaHeads(int number) const noexcept
+{
+    const RunningEntry* last = nullptr;
+    const RunningEntry* before = nullptr;
+    if (number <= 0)
+        return {last, before};
+    for (const auto& other : running)
+        if (const auto* values = linkedValues(*other);
+            values != nullptr && values->links.vcaHead && values->links.vcaNum == number)
+        {
+            before = last;
+            last = other.get();
+        }
+    return {last, before};
+}
+
+bool MixerModel::nearestHeadIs(const RunningEntry& entry, const RunningEntry& head,
+                               std::pair<const RunningEntry*, const RunningEntry*> heads) noexcept
+{
+    // The walk's first step: the last head of the number other than the entry itself, unless that one
+    // is another entry of the entry's own channel.
+    if (&entry == &head || !entry.values || entry.values->links.vcaOf <= 0)
+        return false;
+    const auto* nearest = heads.first == &entry ? heads.second : heads.first;
+    return nearest == &head && head.key != entry.key;
+}
+
 ChannelEngine::VcaOffset MixerModel::vcaOffsetOver(const RunningEntry& member) const noexcept
 {
     ChannelEngine::VcaOffset vca;
@@ -146,14 +174,13 @@ std::vector<MixerModel::ChannelKey> MixerModel::vcaMembersOf(ChannelKey head) co
     const auto* values = own != nullptr ? linkedValues(*own) : nullptr;
     if (values == nullptr || !values->links.vcaHead)
         return members;
+    // One pass: the heads of the number are found once, not again for every channel.
+    const int number = values->links.vcaNum;
+    const auto heads = lastVcaHeads(number);
     for (const auto& entry : running)
-    {
-        if (entry.get() == own || linkedValues(*entry) == nullptr)
-            continue;
-        VcaHeads heads{};
-        if (vcaHeadsAbove(*entry, heads) > 0 && heads[0] == own)
+        if (entry.get() != own && linkedValues(*entry) != nullptr && entry->values->links.vcaOf == number &&
+            nearestHeadIs(*entry, *own, heads))
             members.push_back(entry->key);
-    }
     return members;
 }
 
@@ -164,12 +191,12 @@ std::array<float, 2> MixerModel::vcaMembersMeter(ChannelKey head) const noexcept
     const auto* values = own != nullptr ? linkedValues(*own) : nullptr;
     if (values == nullptr || !values->links.vcaHead)
         return loudest;
+    const int number = values->links.vcaNum;
+    const auto heads = lastVcaHeads(number);
     for (const auto& entry : running)
     {
-        if (entry.get() == own || entry->channel == nullptr || linkedValues(*entry) == nullptr)
-            continue;
-        VcaHeads heads{};
-        if (vcaHeadsAbove(*entry, heads) == 0 || heads[0] != own)
+        if (entry.get() == own || entry->channel == nullptr || linkedValues(*entry) == nullptr ||
+            entry->values->links.vcaOf != number || !nearestHeadIs(*entry, *own, heads))
             continue;
         const auto& level = entry->channel->meterReading().levelDb;
         for (size_t side = 0; side < 2; ++side)

@@ -236,3 +236,53 @@ TEST(MixerModelVcas, TheVcasControllingAChannelAndItsChainAreTheModelsShownOrHel
         model.useEngine(nullptr);
     }
 }
+
+// Guards the direct members found in one pass against the walk each member's own chain takes: a member of
+// a head is a channel whose nearest head it is, in the mixer's order.
+TEST(MixerModelVcas, AHeadsMembersAreTheChannelsWhoseNearestHeadItIs)
+{
+    const Key voice{audio, 1}, drums{audio, 2}, bass{audio, 3}, folder{aux, 1}, vca{aux, 2}, other{aux, 3};
+    struct Case
+    {
+        const char* what;
+        std::vector<Linked> channels;
+        /** Shown by views; the others are held alone. */
+        std::vector<Key> shown;
+    };
+    const std::vector<Case> cases = {
+        {"nested heads", {{voice, 1}, {drums, 2}, {folder, 2, 1, true}, {vca, 0, 2}, {bass, 1}}, {}},
+        {"two heads of a number", {{voice, 2}, {vca, 0, 2}, {other, 0, 2}, {drums, 2}}, {}},
+        {"the last head of a number follows its own number",
+         {{voice, 2}, {vca, 0, 2}, {other, 2, 2}, {drums, 2}},
+         {}},
+        {"the last head follows its number, shown by a view",
+         {{voice, 2}, {vca, 0, 2}, {other, 2, 2}, {drums, 2}},
+         {other, voice}},
+        {"two heads naming each other", {{voice, 1}, {folder, 2, 1, true}, {vca, 1, 2}, {drums, 2}}, {drums}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EngineRig rig;
+        MixerModel model;
+        model.useEngine(&rig.engine);
+        std::vector<std::unique_ptr<RunningChannelView>> views;
+        for (const auto& linked : c.channels)
+            if (std::find(c.shown.begin(), c.shown.end(), linked.key) != c.shown.end())
+                views.push_back(show(model, rig.engine, linked));
+            else
+                hold(model, linked);
+        for (const auto& head : c.channels)
+        {
+            if (head.heads == 0)
+                continue;
+            Keys nearest;
+            for (const auto& key : model.channelKeys())
+                if (const auto chain = model.vcaChainOf(key); !chain.empty() && chain.front() == head.key)
+                    nearest.push_back(key);
+            EXPECT_EQ(model.vcaMembersOf(head.key), nearest) << head.key.second;
+        }
+        views.clear();
+        model.useEngine(nullptr);
+    }
+}
