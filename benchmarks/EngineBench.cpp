@@ -24,6 +24,7 @@
 #include "engine/PeerAudioLink.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/framework/EffectLevels.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "platform/CycleClock.h"
@@ -1035,17 +1036,17 @@ void runRealisticMix(benchmark::State& state, double& singleThreadUs, bool onDev
 }
 
 /** The engine's own work in the realistic mix: its one-core block beside the very same inserts run alone,
-    each channel's input copied into a buffer of its own and its effects run on it in slot order (no
-    engine, no buses, aux channels or master). Each iteration times 200 blocks of each, one after the
-    other on the device thread, so a change of the machine's load meets both. Counters are medians over
-    the iterations: "budgetFraction" (the engine's block over the block's length), "effectsFraction"
-    (the inserts alone over it), "overheadFraction" (the engine's block less the inserts alone, over
-    the block's length: what the engine adds to its effects) and "engineOverhead" (the first over the
-    second), with the two block times ("engineUs", "effectsUs"). Each iteration then times both again
-    with the device thread spinning between blocks instead of sleeping ("awakeBudgetFraction",
-    "awakeEffectsFraction", "awakeEngineUs", "awakeEffectsUs"): the difference is what a core's wake from
-    idle costs each block, which the running program's audio thread meets as it sleeps between
-    callbacks. The time is the engine's block. */
+    each channel's input copied into a buffer of its own and its effects run on it in slot order, each handed
+    its input's peak as the engine hands it (no engine, no buses, aux channels or master). Each iteration
+    times 200 blocks of each, one after the other on the device thread, so a change of the machine's load
+    meets both. Counters are medians over the iterations: "budgetFraction" (the engine's block over the
+    block's length), "effectsFraction" (the inserts alone over it), "overheadFraction" (the engine's block
+    less the inserts alone, over the block's length: what the engine adds to its effects) and "engineOverhead"
+    (the first over the second), with the two block times ("engineUs", "effectsUs"). Each iteration then times
+    both again with the device thread spinning between blocks instead of sleeping ("awakeBudgetFraction",
+    "awakeEffectsFraction", "awakeEngineUs", "awakeEffectsUs"): the difference is what a core's wake from idle
+    costs each block, which the running program's audio thread meets as it sleeps between callbacks. The time
+    is the engine's block. */
 void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
 {
     constexpr int blocksPerRun = 200;
@@ -1061,8 +1062,12 @@ void EngineBlockRealisticMixAgainstEffects(benchmark::State& state)
         {
             auto& data = buffers[(size_t) c];
             std::copy_n(io.inputs[(size_t) c].data(), blockSize, data.data());
+            // Each insert is handed the peak of its input as the engine hands it over (the input's, then
+            // the insert before's output peak), so neither side scans a block the other does not.
+            float peak = blockPeak(data.data(), blockSize);
             for (int k = 0; k < realisticEffectsPerChannel; ++k)
-                rig.effects[(size_t) (realisticEffectsPerChannel * c + k)]->runMono(data.data(), blockSize);
+                peak = rig.effects[(size_t) (realisticEffectsPerChannel * c + k)]->runMono(data.data(),
+                                                                                           blockSize, peak);
         }
     };
     const auto engineBlock = [&] { io.run(*rig.engine); };
