@@ -288,7 +288,9 @@ void Content::timerCallback()
         const auto state = songsTable->getHeader().toString();
         if (state != (library.columns.isEmpty() ? defaultColumns : library.columns))
         {
-            library.columns = state;
+            // Seen as stored: this header already shows it. Put back as a layout from elsewhere, it would
+            // also put back the sort from before a click the header has not reported yet.
+            library.columns = columnsSeen = state;
             saveLibrary();
         }
     }

@@ -133,3 +133,51 @@ TEST_F(RecorderHeaderSort, EveryColumnHeaderSortsOnARealClickAlsoAfterAMaximiseA
         clickHeader(id, true, "after a maximise and restore");
     clickHeader(PlayerLib::numberColumn, false, "the sorted column again, after the restore");
 }
+
+// A click on a header sorts when the header reports it, a message later. The content stores a changed
+// column layout (with the header's sort) once it has rested for a second on its timer: a store that
+// came between a click and its report put the sort from before the click back on the header, and the
+// click was lost.
+TEST(RecorderHeaderSortStore, AClickTheHeaderHasNotReportedYetSurvivesTheStoringOfTheLayout)
+{
+    TempFolder temp;
+    const auto folder = temp.file("Player");
+    ASSERT_TRUE(folder.createDirectory());
+    for (const auto* name : {"Cello", "Alpha", "Bravo"})
+        ASSERT_TRUE(writeWav(folder.getChildFile(juce::String(name) + ".wav"),
+                             sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
+    RetroPlayer player;
+    RecorderUi::Host host;
+    host.player = &player;
+    host.retroFolder = [folder] { return folder; };
+    RecorderUi::Content content(host);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 3u; }, 20000));
+    auto& header = content.songsTable->getHeader();
+    ASSERT_NE(content.sortColumn, PlayerLib::artistColumn);
+
+    // Wider columns: a layout stored once, then another that waits to be stored.
+    const auto widen = [&](int columnId)
+    {
+        header.setColumnWidth(columnId, header.getColumnWidth(columnId) + 40);
+        return pumpPostedMessages();
+    };
+    ASSERT_TRUE(widen(PlayerLib::albumColumn));
+    for (int tick = 0; tick < 40; ++tick)
+        content.timerCallback();
+    ASSERT_TRUE(pumpPostedMessages());
+    ASSERT_TRUE(widen(PlayerLib::genreColumn));
+    const auto storedBefore = content.library.columns;
+    ASSERT_TRUE(storedBefore.isNotEmpty()) << "the first layout was never stored";
+
+    // The header's own answer to a click on "Artist"; its timer comes round before the header reports it.
+    header.setSortColumnId(PlayerLib::artistColumn, true);
+    for (int tick = 0; tick < 40; ++tick)
+        content.timerCallback();
+    ASSERT_NE(content.library.columns, storedBefore) << "the layout was never stored";
+
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(header.getSortColumnId(), PlayerLib::artistColumn);
+    EXPECT_EQ(content.sortColumn, PlayerLib::artistColumn);
+    EXPECT_TRUE(content.sortForwards);
+    ASSERT_EQ(content.rows.size(), 3u);
+}
