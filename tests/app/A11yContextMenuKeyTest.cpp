@@ -14,6 +14,7 @@
 #include "support/MessagePump.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/SpeakingWindow.h"
+#include "support/WindowSettling.h"
 #include "support/X11Support.h"
 
 namespace
@@ -372,6 +373,12 @@ TEST_F(ContextMenuKeyTest, ScreenReaderHearsNoMenuHereOnlyWhenNothingOpened)
     EXPECT_EQ(reader.timesSaid("No menu here"), 0) << "a menu opened";
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages(100);
+    // The menu took the display's keyboard focus from the window. When the window gets it back, the
+    // framework hands it to the control that had it before: heard before the focus moves on, or a late
+    // return takes it from the next control while its check waits.
+    ASSERT_TRUE(X11Support::giveServerFocus(window.getPeer()->getNativeHandle()));
+    ASSERT_TRUE(WindowSettling::pumpUntil(window, [&] { return withMenu.hasKeyboardFocus(false); }))
+        << "the focus never came back to the window after its menu closed";
 
     // The target reacts to right clicks but opens nothing.
     // Heard no sooner than the check's delay after the key; the time is taken when it is heard, since a
