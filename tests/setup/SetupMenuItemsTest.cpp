@@ -236,7 +236,8 @@ struct FakeOpener
 
     juce::File folder = juce::File::createTempFile("opener");
     juce::File script = folder.getChildFile("xdg-open");
-    juce::File given = folder.getSiblingFile(folder.getFileName() + "-given");
+    // Inside the folder, so that it goes with it.
+    juce::File given = folder.getChildFile("given");
     std::unique_ptr<ScopedEnvironment> path = std::make_unique<ScopedEnvironment>(
         "PATH", (folder.getFullPathName() + ":/usr/bin:/bin").toRawUTF8());
 };
@@ -255,6 +256,7 @@ GlitchLogWindow* shownGlitchLog()
 // manager.
 TEST_F(SetupMenuItems, TheGlitchLogShowsInAWindowOfItsOwnWhenTheDesktopCannotOpenIt)
 {
+    juce::Array<juce::File> openersFiles;
     {
         FakeOpener opener(0);
         ASSERT_TRUE(opener.script.existsAsFile()) << opener.script.getFullPathName();
@@ -262,7 +264,10 @@ TEST_F(SetupMenuItems, TheGlitchLogShowsInAWindowOfItsOwnWhenTheDesktopCannotOpe
         ASSERT_TRUE(pumpMessagesUntil([&] { return opener.given.existsAsFile(); }, 20000));
         EXPECT_EQ(opener.given.loadFileAsString(),
                   MainComponent::audioDiagnosticsFile().getParentDirectory().getFullPathName());
+        openersFiles = {opener.folder, opener.given};
     }
+    for (const auto& file : openersFiles)
+        EXPECT_FALSE(file.exists()) << "the opener left " << file.getFullPathName();
     for (const int status : {3, 4})
     {
         FakeOpener opener(status);
