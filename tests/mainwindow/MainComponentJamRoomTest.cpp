@@ -14,7 +14,6 @@
 #include "support/MenuItems.h"
 #include "support/LanguageScope.h"
 #include "support/MainWindowRig.h"
-#include "support/ScopedEnvironment.h"
 #include "app/Lang.h"
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
@@ -122,11 +121,6 @@ juce::Image renderInBrowser(const juce::File& page, const juce::String& name)
     shot.getParentDirectory().createDirectory();
     shot.deleteFile();
     const auto profile = page.getSiblingFile("chromium-profile");
-    // The browser keeps its sockets in a folder it makes in the temporary folder, and leaves it there:
-    // made in the test's home it goes with it. The home itself, not a folder below: a socket's path
-    // has room for little more than a hundred characters.
-    const ScopedEnvironment browserTemporary("TMPDIR",
-                                             page.getParentDirectory().getFullPathName().toRawUTF8());
     juce::ChildProcess chromium;
     if (!chromium.start(juce::StringArray{"chromium", "--headless", "--no-sandbox", "--disable-gpu",
                                           "--user-data-dir=" + profile.getFullPathName(),
