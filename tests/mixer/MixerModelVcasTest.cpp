@@ -60,6 +60,20 @@ std::unique_ptr<RunningChannelView> show(MixerModel& model, AudioEngine& engine,
     model.viewRecordEdited(*view);
     return view;
 }
+
+/** The channels in their order, those named shown by views and the others held alone. */
+std::vector<std::unique_ptr<RunningChannelView>> place(MixerModel& model, AudioEngine& engine,
+                                                       const std::vector<Linked>& channels,
+                                                       const std::vector<Key>& shown)
+{
+    std::vector<std::unique_ptr<RunningChannelView>> views;
+    for (const auto& linked : channels)
+        if (std::find(shown.begin(), shown.end(), linked.key) != shown.end())
+            views.push_back(show(model, engine, linked));
+        else
+            hold(model, linked);
+    return views;
+}
 } // namespace
 
 // Guards against a walk over the views alone: a shown channel under a VCA head held without a view took
@@ -221,14 +235,7 @@ TEST(MixerModelVcas, TheVcasControllingAChannelAndItsChainAreTheModelsShownOrHel
         EngineRig rig;
         MixerModel model;
         model.useEngine(&rig.engine);
-        std::vector<std::unique_ptr<RunningChannelView>> views;
-        for (const auto& linked : c.channels)
-        {
-            if (std::find(c.shown.begin(), c.shown.end(), linked.key) != c.shown.end())
-                views.push_back(show(model, rig.engine, linked));
-            else
-                hold(model, linked);
-        }
+        auto views = place(model, rig.engine, c.channels, c.shown);
         EXPECT_EQ(model.controllingVcas(c.asked), c.controlling);
         for (const auto& [head, above] : c.inChain)
             EXPECT_EQ(model.isInVcaChain(c.asked, head), above) << head.first << ":" << head.second;
@@ -266,12 +273,7 @@ TEST(MixerModelVcas, AHeadsMembersAreTheChannelsWhoseNearestHeadItIs)
         EngineRig rig;
         MixerModel model;
         model.useEngine(&rig.engine);
-        std::vector<std::unique_ptr<RunningChannelView>> views;
-        for (const auto& linked : c.channels)
-            if (std::find(c.shown.begin(), c.shown.end(), linked.key) != c.shown.end())
-                views.push_back(show(model, rig.engine, linked));
-            else
-                hold(model, linked);
+        auto views = place(model, rig.engine, c.channels, c.shown);
         for (const auto& head : c.channels)
         {
             if (head.heads == 0)
