@@ -60,19 +60,28 @@ struct ClientResult
 };
 
 // Runs the screen-reader client; its own waits have limits, so the generous one here only catches a hang.
+// The limit is the system's `timeout`, which ends the client itself: its output is read until the client
+// closes its pipe, so a limit kept here would never be reached while a hung client holds the run (and the
+// JACK server the test holds) for ever.
 ClientResult runClient(const juce::StringArray& arguments)
 {
-    juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py"};
+    constexpr int limitSeconds = 120;
+    juce::StringArray command{"/usr/bin/timeout", "--kill-after=5",
+                              juce::String(limitSeconds * testWaitScale), "/usr/bin/python3",
+                              TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py"};
     command.addArray(arguments);
     juce::ChildProcess process;
     ClientResult result;
     if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
     result.output = process.readAllProcessOutput();
-    if (process.waitForProcessToFinish(120000 * testWaitScale))
+    if (process.waitForProcessToFinish(10000))
         result.exitCode = (int) process.getExitCode();
     else
         process.kill();
+    // 124 is `timeout`'s own answer for a client it had to end.
+    if (result.exitCode == 124 || result.exitCode == 137)
+        result.output += "\n(the client hung and was ended)";
     return result;
 }
 

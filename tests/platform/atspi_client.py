@@ -63,18 +63,33 @@ LIMIT_S = 30 * WAIT_SCALE
 Atspi.set_timeout(int(10000 * WAIT_SCALE), int(30000 * WAIT_SCALE))
 
 
+def ask(condition):
+    """A question the program does not answer in time raises. Raised out of the main loop's check, it
+    would end the check for good and leave the loop waiting with nothing to wake it; it reads as "not
+    yet" instead, and the last one is told when the wait gives up."""
+    try:
+        return condition()
+    except Exception as error:  # noqa: BLE001 - any failed look is a look to take again
+        ask.last_error = error
+        return False
+
+
+ask.last_error = None
+
+
 def wait_for(condition, limit_s=LIMIT_S):
     """Runs the client's main loop until the condition holds or the limit passes. The condition is not
     asked again once it held: a walk of the tree now and then misses a control that is there, and a
     condition may act (press a row that then goes away)."""
-    if condition():
+    ask.last_error = None
+    if ask(condition):
         return True
     loop = GLib.MainLoop()
     end = time.monotonic() + limit_s
     held = []
 
     def check():
-        if condition():
+        if ask(condition):
             held.append(True)
         if held or time.monotonic() > end:
             loop.quit()
@@ -83,6 +98,8 @@ def wait_for(condition, limit_s=LIMIT_S):
 
     GLib.timeout_add(20, check)
     loop.run()
+    if not held and ask.last_error is not None:
+        print("the last look failed:", ask.last_error, file=sys.stderr)
     return bool(held)
 
 
