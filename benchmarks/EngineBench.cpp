@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -552,6 +553,79 @@ void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
     runCostlyChannels(state, singleThreadUs, true);
 }
 
+/** A block's critical path in its phases, summed over blocks: from the block's start to its hand-out
+    (the serial part before), from the hand-out to each lane's first job (the lanes' start), to the mean
+    lane's and to the last lane's end of its last job (the jobs' spread: the tail the last lane leaves),
+    and from that end to the block's end (the serial part after: sums still to finish, masters,
+    outputs). Lanes that ran no job of the block's hand-out count in none of these. */
+struct BlockPhases
+{
+    struct Lane
+    {
+        juce::int64 firstTicks = 0, lastTicks = 0;
+    };
+
+    /** Adds a block that ran from start to end and handed out at handOut, with the lanes' spans; a block
+        whose hand-out lies outside it (it handed nothing out) is left out. */
+    void add(juce::int64 start, juce::int64 handOut, juce::int64 end, const Lane* laneSpans, int laneCount)
+    {
+        if (handOut < start || handOut > end)
+            return;
+        double firstSum = 0.0, lastSum = 0.0;
+        int workersRan = 0, lanesRan = 0;
+        juce::int64 lastEnd = handOut;
+        for (int l = 0; l < laneCount; ++l)
+        {
+            const auto& span = laneSpans[l];
+            if (span.firstTicks < handOut || span.lastTicks > end)
+                continue;
+            ++lanesRan;
+            lastSum += us(span.lastTicks - handOut);
+            lastEnd = juce::jmax(lastEnd, span.lastTicks);
+            if (l > 0)
+            {
+                ++workersRan;
+                firstSum += us(span.firstTicks - handOut);
+            }
+        }
+        ++blocks;
+        beforeUs += us(handOut - start);
+        laneStartUs += workersRan > 0 ? firstSum / workersRan : 0.0;
+        meanLaneEndUs += lanesRan > 0 ? lastSum / lanesRan : 0.0;
+        lastLaneEndUs += us(lastEnd - handOut);
+        afterUs += us(end - lastEnd);
+    }
+
+    /** Sets the phases' means per block as counters named after the given side. */
+    void report(benchmark::State& state, const std::string& side) const
+    {
+        const double n = (double) juce::jmax(1, blocks);
+        state.counters[side + "BeforeUs"] = beforeUs / n;
+        state.counters[side + "LaneStartUs"] = laneStartUs / n;
+        state.counters[side + "MeanLaneEndUs"] = meanLaneEndUs / n;
+        state.counters[side + "LastLaneEndUs"] = lastLaneEndUs / n;
+        state.counters[side + "AfterUs"] = afterUs / n;
+    }
+
+    static double us(juce::int64 ticks) { return juce::Time::highResolutionTicksToSeconds(ticks) * 1.0e6; }
+
+    int blocks = 0;
+    double beforeUs = 0.0, laneStartUs = 0.0, meanLaneEndUs = 0.0, lastLaneEndUs = 0.0, afterUs = 0.0;
+};
+
+/** Adds a block of the pool's to the phases, the lanes' spans as the pool noted them. */
+void addPoolBlock(BlockPhases& phases, const WorkerPool& pool, juce::int64 start, juce::int64 end)
+{
+    std::array<BlockPhases::Lane, WorkerPool::maxLanes> spans{};
+    const int lanes = juce::jmin(WorkerPool::maxLanes, pool.numWorkers() + 1);
+    for (int l = 0; l < lanes; ++l)
+    {
+        const auto span = pool.laneSpan(l);
+        spans[(size_t) l] = {span.firstTicks, span.lastTicks};
+    }
+    phases.add(start, pool.lastHandOutTicks(), end, spans.data(), lanes);
+}
+
 /** What this machine lets any split of the costly channels reach: the same EQs and compressors on
     every channel, run as plain inserts (no engine, no sums, no in-order part), handed out evenly over lanes
     threads of the engine's own worker pool, which sleep between blocks as the engine's workers do. Its
@@ -625,10 +699,19 @@ public:
         if (plainLanes > 1 && plainThreads.empty())
             startPlainThreads();
         plainDone.store(0, std::memory_order_relaxed);
+        plainReleaseTicks = juce::Time::getHighResolutionTicks();
         plainGeneration.fetch_add(1, std::memory_order_release);
         runLane(0);
         while (plainDone.load(std::memory_order_acquire) < plainLanes - 1)
             spinPause();
+    }
+
+    /** Adds the last plain block, which ran from start to end, to the phases: each lane wrote its span
+        before it counted itself done, which the block waited for. Thread: the caller's, after
+        runPlainBlock. */
+    void addPlainBlock(BlockPhases& phases, juce::int64 start, juce::int64 end) const
+    {
+        phases.add(start, plainReleaseTicks, end, plainSpans.data(), plainLanes);
     }
 
     /** Every plain lane's time on its share per block so far, in microseconds summed over the lanes. */
@@ -648,8 +731,11 @@ private:
     void runLane(int lane)
     {
         const auto start = std::chrono::steady_clock::now();
+        auto& span = plainSpans[(size_t) lane];
+        span.firstTicks = juce::Time::getHighResolutionTicks();
         for (int c = plainFirst[(size_t) lane]; c < plainEnd[(size_t) lane]; ++c)
             run(c);
+        span.lastTicks = juce::Time::getHighResolutionTicks();
         plainBusyNs.fetch_add(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                 .count(),
@@ -731,6 +817,8 @@ private:
     std::atomic<int> plainDone{0};
     std::atomic<bool> plainStopping{false};
     std::atomic<juce::int64> plainBusyNs{0};
+    juce::int64 plainReleaseTicks = 0;
+    std::array<BlockPhases::Lane, WorkerPool::maxLanes> plainSpans{};
 };
 
 /** The median of the values, 0 for none. */
@@ -842,6 +930,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies, wakesPerBlock, lateShares,
         earlyShares, wokenShares, wokenExtras;
     double finishOneUs = 0.0;
+    BlockPhases enginePhases, ceilingPhases, plainPhases;
     for (auto _ : state)
     {
         rig.engine->setMultiCore(0);
@@ -881,10 +970,14 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
                 const auto forkedBefore = rig.engine->forkedLevelCount();
                 const int wakesBefore = rig.engine->workerPool().wakesGiven();
                 const auto start = std::chrono::steady_clock::now();
+                const auto startTicks = juce::Time::getHighResolutionTicks();
                 io.run(*rig.engine);
+                const auto endTicks = juce::Time::getHighResolutionTicks();
                 const double us =
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                         .count();
+                if (blocksRun >= settleBlocks)
+                    addPoolBlock(enginePhases, rig.engine->workerPool(), startTicks, endTicks);
                 finishTicks += rig.engine->lastFinishTicks();
                 if (blocksRun >= settleBlocks)
                     (rig.engine->workerPool().wakesGiven() != wakesBefore ? woken : quiet).add(us);
@@ -915,8 +1008,18 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
             device, [&] { ceiling.runBlock(); }, blocksPerRun);
         ceiling.setLanes(workers + 1);
         const auto ceilingBusyBefore = laneBusyTicks(ceiling.workerPool());
+        int ceilingBlocks = 0;
         const double ceilingMany = meanBlockUs(
-            device, [&] { ceiling.runBlock(); }, blocksPerRun);
+            device,
+            [&]
+            {
+                const auto startTicks = juce::Time::getHighResolutionTicks();
+                ceiling.runBlock();
+                if (ceilingBlocks++ >= settleBlocks)
+                    addPoolBlock(ceilingPhases, ceiling.workerPool(), startTicks,
+                                 juce::Time::getHighResolutionTicks());
+            },
+            blocksPerRun);
         ceilingBusies.push_back(juce::Time::highResolutionTicksToSeconds(laneBusyTicks(ceiling.workerPool()) -
                                                                          ceilingBusyBefore) *
                                 1.0e6 / (double) (blocksPerRun + settleBlocks));
@@ -924,8 +1027,17 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 
         ceiling.setPlainThreads(workers + 1);
         const double plainBusyBefore = ceiling.plainBusyUs();
+        int plainBlocks = 0;
         const double plainMany = meanBlockUs(
-            device, [&] { ceiling.runPlainBlock(); }, blocksPerRun);
+            device,
+            [&]
+            {
+                const auto startTicks = juce::Time::getHighResolutionTicks();
+                ceiling.runPlainBlock();
+                if (plainBlocks++ >= settleBlocks)
+                    ceiling.addPlainBlock(plainPhases, startTicks, juce::Time::getHighResolutionTicks());
+            },
+            blocksPerRun);
         plainBusies.push_back((ceiling.plainBusyUs() - plainBusyBefore) /
                               (double) (blocksPerRun + settleBlocks));
         ceiling.setPlainThreads(1);
@@ -999,6 +1111,10 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     // took than the others (us): their product is what workers asleep at a block's start cost the mean.
     state.counters["engineWokenBlockShare"] = pooledMean(wokenShares);
     state.counters["engineWokenBlockExtraUs"] = wokenExtras.empty() ? 0.0 : median(wokenExtras);
+    // Each side's block on 8 lanes in its phases (means over every timed block, us): see BlockPhases.
+    enginePhases.report(state, "engine");
+    ceilingPhases.report(state, "ceiling");
+    plainPhases.report(state, "plainThreads");
     state.counters["load_average"] = median(loads);
 }
 

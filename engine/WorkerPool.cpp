@@ -418,10 +418,24 @@ void WorkerPool::runJobs(int g, int lane) noexcept
     }
     if (ran > 0)
     {
-        if (lane >= 0 && lane < maxLanes)
-            laneStats[(size_t) lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+        noteLaneSpan(lane, g, start, now());
         jobsDone.fetch_add(ran, std::memory_order_acq_rel);
     }
+}
+
+void WorkerPool::noteLaneSpan(int lane, int g, juce::int64 start, juce::int64 end) noexcept
+{
+    if (lane < 0 || lane >= maxLanes)
+        return;
+    auto& stat = laneStats[(size_t) lane];
+    stat.busyTicks.fetch_add(end - start, std::memory_order_relaxed);
+    // Only this lane's thread writes its span, so plain loads and stores do.
+    if (stat.spanGeneration.load(std::memory_order_relaxed) != g)
+    {
+        stat.spanGeneration.store(g, std::memory_order_relaxed);
+        stat.firstTicks.store(start, std::memory_order_relaxed);
+    }
+    stat.lastTicks.store(end, std::memory_order_relaxed);
 }
 
 bool WorkerPool::runOneJob(int g, int lane) noexcept
@@ -434,8 +448,7 @@ bool WorkerPool::runOneJob(int g, int lane) noexcept
         {
             const juce::int64 start = now();
             runClaimed(jobIndex, lane);
-            if (lane >= 0 && lane < maxLanes)
-                laneStats[(size_t) lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+            noteLaneSpan(lane, g, start, now());
             jobsDone.fetch_add(1, std::memory_order_acq_rel);
             return true;
         }

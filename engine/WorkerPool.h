@@ -187,6 +187,26 @@ public:
     /** Wakes given to sleeping workers so far, at block starts and hand-outs. Thread: any. */
     int wakesGiven() const noexcept { return wakes.load(std::memory_order_relaxed); }
     juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t) lane].busyTicks.load(); }
+    /** When the given lane began its first job of a hand-out and ended its last, in high-resolution
+        ticks, and the hand-out's generation (0 before the lane's first job). A lane that took no job
+        of a hand-out still shows an older one's. Thread: any, read once the hand-out's jobs are done. */
+    struct LaneSpan
+    {
+        int generation = 0;
+        juce::int64 firstTicks = 0, lastTicks = 0;
+    };
+    LaneSpan laneSpan(int lane) const noexcept
+    {
+        const auto& stat = laneStats[(size_t) lane];
+        return {stat.spanGeneration.load(std::memory_order_relaxed),
+                stat.firstTicks.load(std::memory_order_relaxed),
+                stat.lastTicks.load(std::memory_order_relaxed)};
+    }
+    /** When the last hand-out went out, in high-resolution ticks. Thread: any. */
+    juce::int64 lastHandOutTicks() const noexcept
+    {
+        return lastDispatchTicks.load(std::memory_order_relaxed);
+    }
     juce::int64 getSpinBudgetTicks() const noexcept { return spinBudgetTicks.load(); }
     float getWakeRatio() const noexcept { return wakeRatio; }
 
@@ -198,7 +218,12 @@ private:
     struct alignas(128) LaneStat
     {
         std::atomic<juce::int64> busyTicks{0};
+        // Written only by the lane's own thread, as it runs its jobs.
+        std::atomic<int> spanGeneration{0};
+        std::atomic<juce::int64> firstTicks{0}, lastTicks{0};
     };
+    /** Adds a stretch of jobs of generation g to the lane's time and span. */
+    void noteLaneSpan(int lane, int g, juce::int64 start, juce::int64 end) noexcept;
 
     /** The generation in the upper half of the word; below it the range's first index still to run
         and the end, 16 bits each. */

@@ -257,6 +257,42 @@ TEST(WorkerPool, ALaneIsServedFromItsFrontByItsOwnerAndFromItsBackByHelpers)
     }
 }
 
+TEST(WorkerPool, ALanesSpanRunsFromItsFirstJobOfAHandOutToTheEndOfItsLast)
+{
+    // What the benchmark's phases of a block are read from: a span kept from an older hand-out, or one
+    // that began before its own hand-out, would make a lane look early or late.
+    for (const bool oneAtATime : {true, false})
+    {
+        SCOPED_TRACE(oneAtATime ? "one job at a time" : "all at once");
+        WorkerPool pool;
+        pool.start(0, 5.0);
+        for (int round = 0; round < 2; ++round)
+        {
+            LevelJobs jobs(6);
+            jobs.spinUs = 40;
+            const int first[] = {0, 3}, end[] = {3, 6};
+            const int g = pool.dispatch(&LevelJobs::run, &jobs, 6, first, end, 2);
+            const auto handOut = pool.lastHandOutTicks();
+            if (oneAtATime)
+                while (pool.runOneJob(g, 0))
+                {
+                }
+            else
+                pool.runJobs(g, 0);
+            pool.waitForJobs();
+            const auto after = juce::Time::getHighResolutionTicks();
+
+            const auto span = pool.laneSpan(0);
+            EXPECT_EQ(span.generation, g) << "round " << round;
+            EXPECT_GE(span.firstTicks, handOut) << "round " << round;
+            EXPECT_LE(span.lastTicks, after) << "round " << round;
+            EXPECT_GE(span.lastTicks - span.firstTicks, WorkerPool::ticksFromUs(6 * 40)) << "round " << round;
+            // Lane 1's jobs were all the caller's: its own lane ran none.
+            EXPECT_EQ(pool.laneSpan(1).generation, 0) << "round " << round;
+        }
+    }
+}
+
 TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
 {
     // The pool's workers, by the name each gives itself: other threads of the process are not its own.
