@@ -681,15 +681,19 @@ public:
         starts the others on its first block, so they take its scheduling (the audio thread's), and they
         spin on a start flag between blocks instead of sleeping. This is what the machine gives the split
         with no pool at all, so the pool's own hand-out and wake-up costs cannot lift the ceiling it is
-        measured against. Thread: the benchmark's (setPlainThreads), the caller's (runPlainBlock). */
+        measured against. The channels are mixed as any mixer must whose sum keeps one order on any
+        number of cores, as the engine's does: each lane adds its channels at their fader into sums of
+        runs of plainRunLength channels in a row, and the caller, once every lane is done, adds the runs
+        in order into the master and writes it at the master's fader to the outputs. A lane's channels
+        are whole runs. Thread: the benchmark's (setPlainThreads), the caller's (runPlainBlock). */
     void setPlainThreads(int count)
     {
         stopPlainThreads();
-        plainLanes = juce::jlimit(1, WorkerPool::maxLanes, count);
+        plainLanes = juce::jlimit(1, plainRuns, count);
         for (int l = 0; l < plainLanes; ++l)
         {
-            plainFirst[(size_t) l] = numCostlyChannels * l / plainLanes;
-            plainEnd[(size_t) l] = numCostlyChannels * (l + 1) / plainLanes;
+            plainFirst[(size_t) l] = plainRunLength * (plainRuns * l / plainLanes);
+            plainEnd[(size_t) l] = plainRunLength * (plainRuns * (l + 1) / plainLanes);
         }
     }
 
@@ -704,6 +708,7 @@ public:
         runLane(0);
         while (plainDone.load(std::memory_order_acquire) < plainLanes - 1)
             spinPause();
+        mixPlainRuns();
     }
 
     /** Adds the last plain block, which ran from start to end, to the phases: each lane wrote its span
@@ -734,7 +739,10 @@ private:
         auto& span = plainSpans[(size_t) lane];
         span.firstTicks = juce::Time::getHighResolutionTicks();
         for (int c = plainFirst[(size_t) lane]; c < plainEnd[(size_t) lane]; ++c)
+        {
             run(c);
+            addToPlainRun(c);
+        }
         span.lastTicks = juce::Time::getHighResolutionTicks();
         plainBusyNs.fetch_add(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
@@ -781,6 +789,43 @@ private:
         plainThreads.clear();
     }
 
+    /** Adds channel c at its fader to its run's sum, which its run's first channel starts. The costly
+        channels are mono and centred, so one sum stands for both sides, as the engine's does. */
+    void addToPlainRun(int c)
+    {
+        const float* in = channels[(size_t) c].data();
+        double* sum = plainRunSums[(size_t) (c / plainRunLength)].data();
+        if (c % plainRunLength == 0)
+            for (int i = 0; i < blockSize; ++i)
+                sum[i] = (double) (channelFader * in[i]);
+        else
+            for (int i = 0; i < blockSize; ++i)
+                sum[i] += (double) (channelFader * in[i]);
+    }
+
+    /** The caller's serial part: the runs into the master in order, then the master to the outputs. */
+    void mixPlainRuns()
+    {
+        float* left = plainMaster[0].data();
+        float* right = plainMaster[1].data();
+        std::fill_n(left, blockSize, 0.0f);
+        std::fill_n(right, blockSize, 0.0f);
+        for (int r = 0; r < plainRuns; ++r)
+        {
+            const double* sum = plainRunSums[(size_t) r].data();
+            for (int i = 0; i < blockSize; ++i)
+            {
+                left[i] = (float) (left[i] + sum[i]);
+                right[i] = (float) (right[i] + sum[i]);
+            }
+        }
+        for (int i = 0; i < blockSize; ++i)
+        {
+            io.outputs[0][(size_t) i] = masterFader * left[i];
+            io.outputs[1][(size_t) i] = masterFader * right[i];
+        }
+    }
+
     void run(int c)
     {
         auto& data = channels[(size_t) c];
@@ -810,6 +855,15 @@ private:
     WorkerPool pool;
     int lanes = 1;
     std::array<int, WorkerPool::maxLanes> first{}, end{};
+    /** The engine's run length for a level of the costly channels' width. */
+    static constexpr int plainRunLength = 8;
+    static constexpr int plainRuns = numCostlyChannels / plainRunLength;
+    static_assert(plainRuns * plainRunLength == numCostlyChannels, "the channels fill whole runs");
+    static constexpr float channelFader = 0.1f, masterFader = 0.7f;
+    std::vector<std::vector<double>> plainRunSums =
+        std::vector<std::vector<double>>((size_t) plainRuns, std::vector<double>(blockSize));
+    std::array<std::vector<float>, 2> plainMaster{std::vector<float>(blockSize),
+                                                  std::vector<float>(blockSize)};
     int plainLanes = 1;
     std::array<int, WorkerPool::maxLanes> plainFirst{}, plainEnd{};
     std::vector<std::thread> plainThreads;
@@ -886,7 +940,9 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     block over the ceiling's one lane), "poolCeilingFraction" (the ceiling's one lane over the
     engine's block on 7 workers, over "ceilingSpeedUp": that is, the pool-run ceiling's block on 8 lanes
     over the engine's block on 7 workers) and "plainThreadsCeilingFraction" (the same work split over 8
-    plain spinning threads that are not the pool, their block over the engine's block on 7 workers,
+    plain spinning threads that are not the pool, the channels' faders and their sum into the master in
+    a fixed order among it (see CeilingWork::setPlainThreads), their block over the engine's block on 7
+    workers,
     with "plainThreadsSpeedUp", "plainThreadsManyUs" and "plainThreadsLaneBusyUs" beside it; the pool
     hands out its own ceiling, so only this one is free of the pool's costs), with the four block times
     they are made
