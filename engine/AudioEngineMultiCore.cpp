@@ -14,7 +14,6 @@ namespace
 constexpr float forkShareOfBlock = 0.12f;
 constexpr float keepSlackUs = 15.0f;
 constexpr float keepImbalance = 1.2f;
-constexpr float stayShare = 0.15f;
 constexpr int pausesBeforeYield = 4000;
 constexpr int prefetchChannels = 3;
 constexpr int runsAhead = 4;
@@ -317,21 +316,16 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                keepSlackUs + keepImbalance * ((totalCost + finishing) / (float) lanes);
     if (!keep)
     {
-        // In level order, each run to the least loaded lane: the runs then get done about in the order
-        // this thread finishes them. Taken by cost, the last runs to get done lay anywhere in the
-        // level, and every run after them waited for the end.
-        std::fill(load, load + lanes, 0.0f);
-        load[0] = finishing;
+        // In level order, runs in a row to each lane by their cost, this thread's (with its finishing)
+        // first: a lane's channels then lie side by side in memory as they do in the order.
+        const float share = (totalCost + finishing) / (float) lanes;
+        float at = finishing;
         for (int r = 0; r < runs; ++r)
         {
             const float cost = costOfRun(r);
-            const int least = (int) (std::min_element(load, load + lanes) - load);
-            int& runLane = laneOfRun(r);
-            const int chosen =
-                runLane >= 0 && runLane < lanes && load[runLane] <= load[least] + stayShare * cost ? runLane
-                                                                                                   : least;
-            load[chosen] += cost;
-            runLane = chosen;
+            const int k = share > 0.0f ? (int) ((at + 0.5f * cost) / share) : 0;
+            laneOfRun(r) = juce::jlimit(0, lanes - 1, k);
+            at += cost;
         }
     }
     if (handedOut)
