@@ -225,6 +225,10 @@ struct AudioEngine::Channel
         by the thread that made it. Thread: any (lock-free). */
     void noteRecordChange() noexcept { recordChanges.fetch_add(1, std::memory_order_release); }
 
+    /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any or in a
+        level cut into runs. Thread: audio, or any between blocks. */
+    int handOutLane() const noexcept { return lane; }
+
 private:
     template <typename Value, typename Given> bool change(ChannelTarget<Value>& target, Given given) noexcept
     {

@@ -836,6 +836,45 @@ TEST(AudioEngineMultiCore, ALevelGrownCheapStopsForkingThoughItsLastHandOutGoesO
         c->setInsert(0, nullptr);
 }
 
+// Guards the lanes' shares of a level: each lane's channels lie in a row of the level's order, the audio
+// thread's first. Handed round the lanes one by one, every lane's channels lay spread over the whole
+// level's memory, and the lanes spent far longer on the same jobs.
+TEST(AudioEngineMultiCore, ALevelsChannelsGoToTheLanesInRowsTheAudioThreadsFirst)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    std::vector<const AudioEngine::Channel*> level;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto& c =
+            rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
+        gains.push_back(std::make_unique<CostlyGain>(0.9f, 40));
+        c.setInsert(0, gains.back().get());
+        level.push_back(&c);
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    const std::vector<EngineRig::Signal> inputs = {
+        Signals::noise(4096, 0.5f, 81u), Signals::noise(4096, 0.5f, 82u),
+        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 83u)};
+    rig.engine.setMultiCore(3);
+    for (int b = 0; b < 20; ++b)
+        rig.runBlock(128, inputs, 128 * (b % 32));
+    ASSERT_GT(rig.engine.forkedLevelCount(), 0);
+
+    std::vector<int> lanes;
+    for (const auto* c : level)
+        lanes.push_back(c->handOutLane());
+    const auto shown = ::testing::PrintToString(lanes);
+    EXPECT_TRUE(std::is_sorted(lanes.begin(), lanes.end())) << shown;
+    EXPECT_EQ(lanes.front(), 0) << shown;
+    EXPECT_GT(lanes.back(), 0) << shown;
+    EXPECT_LE(lanes.back(), 3) << shown;
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->setInsert(0, nullptr);
+}
+
 // Guards the same early hand-out across changes of the pool between blocks: a layout made for other
 // lanes, or for rotated ones, must never go out again, and every channel must still run once a block.
 TEST(AudioEngineMultiCore, ChangingTheWorkersAndTheRotationBetweenBlocksGivesTheSameBits)
