@@ -93,12 +93,13 @@ A11y::Announcer* onlyDesktopAnnouncerFor(const juce::Component& from)
 }
 } // namespace
 
-bool A11y::ScreenReaderCache::get(juce::uint32 now, const std::function<bool()>& query)
+bool A11y::ScreenReaderCache::get(juce::uint32 now, const std::function<ScreenReaderStatus::Answer()>& query)
 {
     if (answeredAt != 0 && now - answeredAt <= refreshIntervalMs)
         return answer;
 
-    answer = query();
+    if (const auto fresh = query(); fresh != ScreenReaderStatus::Answer::unanswered)
+        answer = fresh == ScreenReaderStatus::Answer::on;
     answeredAt = now == 0 ? 1 : now;
     return answer;
 }

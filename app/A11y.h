@@ -22,8 +22,10 @@ public:
     static constexpr juce::uint32 refreshIntervalMs = 2000;
 
     /** The cached answer, or a fresh one from query when none exists or it is older than
-        refreshIntervalMs at the millisecond-counter time now. */
-    bool get(juce::uint32 now, const std::function<bool()>& query);
+        refreshIntervalMs at the millisecond-counter time now. A question left unanswered keeps the answer
+        before it (false when there is none) for another interval: a late answer of a loaded desktop
+        must not silence a running screen reader. */
+    bool get(juce::uint32 now, const std::function<ScreenReaderStatus::Answer()>& query);
 
     /** Makes the next question ask the system again. */
     void invalidate() noexcept { answeredAt = 0; }

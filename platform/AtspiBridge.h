@@ -25,7 +25,8 @@ class String;
     slow safety sweep over a few of the published objects each second.
 
     While no accessibility service runs it does nothing on the message thread: a background thread looks
-    for the service now and then and hands over a connection once it is switched on.
+    for the service now and then, hands over a connection once it is switched on and lets go once it
+    says it is off; a question it leaves unanswered changes nothing.
 
     Thread: message
 */

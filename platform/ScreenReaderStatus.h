@@ -16,10 +16,20 @@ public:
     {
     }
 
-    /** True when the desktop reports a running screen reader or switched-on assistive technology. Any
-        failure to ask (no session bus, no accessibility service, a broken reply, no answer in time)
-        counts as false. */
-    bool query() const;
+    /** What one question found out. */
+    enum class Answer
+    {
+        /** The desktop reports a running screen reader or switched-on assistive technology. */
+        on,
+        /** It reports neither, or it has nothing that could: no session bus, no accessibility service,
+            a reply of another shape. */
+        off,
+        /** The question went unanswered (none in time, or the service left without one) or could not
+            be put: a loaded desktop does this now and then, so it says nothing of the state. */
+        unanswered,
+    };
+
+    Answer query() const;
 
     /** How long one question waits for each answer of the bus. */
     int replyTimeoutMs() const noexcept { return timeoutMs; }

@@ -490,8 +490,12 @@ private:
                     return;
             }
 
-            const bool enabled = status.query();
-            if (enabled && !handedOver)
+            // A late answer says nothing: dropping on it would take the program from a screen reader in
+            // the middle of its session, with every object it held. A bus that goes for good ends the
+            // connection itself, which drops it (dispatch), and a service that goes answers "off" by
+            // the bus's own error.
+            const auto answer = status.query();
+            if (answer == ScreenReaderStatus::Answer::on && !handedOver)
             {
                 auto found = std::make_shared<DBusSession::Connection>(
                     DBusSession::open(accessibilityBusAddress(), replyTimeoutMs));
@@ -506,7 +510,7 @@ private:
                         });
                 }
             }
-            else if (!enabled && handedOver)
+            else if (answer == ScreenReaderStatus::Answer::off && handedOver)
             {
                 juce::MessageManager::callAsync(
                     [weak]

@@ -28,15 +28,25 @@ juce::String DBusSession::sessionBusAddress()
     return address;
 }
 
-DBusSession::Message DBusSession::call(DBusConnection* connection, DBusMessage* request, int timeoutMs)
+DBusSession::Message DBusSession::call(DBusConnection* connection, DBusMessage* request, int timeoutMs,
+                                       bool* unanswered)
 {
     ScopedError error;
-    return Message(dbus_connection_send_with_reply_and_block(connection, request, timeoutMs, &error.error));
+    Message reply(dbus_connection_send_with_reply_and_block(connection, request, timeoutMs, &error.error));
+    if (unanswered != nullptr)
+        // The library reports its own time-out as NoReply, which is also what the bus sends for a
+        // recipient that went without answering.
+        *unanswered = reply == nullptr && (dbus_error_has_name(&error.error, DBUS_ERROR_NO_REPLY) ||
+                                           dbus_error_has_name(&error.error, DBUS_ERROR_TIMEOUT) ||
+                                           dbus_error_has_name(&error.error, DBUS_ERROR_TIMED_OUT));
+    return reply;
 }
 
 // Registers by hand: dbus_bus_register would wait 25 seconds for a bus that does not answer.
-DBusSession::Connection DBusSession::open(const juce::String& address, int timeoutMs)
+DBusSession::Connection DBusSession::open(const juce::String& address, int timeoutMs, bool* unanswered)
 {
+    if (unanswered != nullptr)
+        *unanswered = false;
     if (address.isEmpty())
         return {};
 
@@ -52,7 +62,7 @@ DBusSession::Connection DBusSession::open(const juce::String& address, int timeo
     if (hello == nullptr)
         return {};
 
-    const auto reply = call(connection.get(), hello.get(), timeoutMs);
+    const auto reply = call(connection.get(), hello.get(), timeoutMs, unanswered);
     const char* uniqueName = nullptr;
     if (reply == nullptr ||
         !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID) ||

@@ -39,9 +39,13 @@ struct ScopedError
 juce::String sessionBusAddress();
 
 /** Opens a private connection to the bus at that address and registers on it, waiting at most
-    timeoutMs for the bus's answer. Null on any failure. */
-Connection open(const juce::String& address, int timeoutMs);
+    timeoutMs for the bus's answer. Null on any failure; `unanswered`, when given, tells whether the
+    failure was the bus's silence (see call). */
+Connection open(const juce::String& address, int timeoutMs, bool* unanswered = nullptr);
 
-/** Sends the request and waits at most timeoutMs for its reply; null on error or time-out. */
-Message call(DBusConnection* connection, DBusMessage* request, int timeoutMs);
+/** Sends the request and waits at most timeoutMs for its reply; null on error or time-out.
+    `unanswered`, when given, is set true when no answer came: none in time, or the recipient left the
+    bus without one. Any other failure (an error reply, a bus that is gone) is an answer and sets it
+    false. */
+Message call(DBusConnection* connection, DBusMessage* request, int timeoutMs, bool* unanswered = nullptr);
 } // namespace DBusSession

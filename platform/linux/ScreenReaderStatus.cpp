@@ -63,25 +63,28 @@ bool anyFlagSet(DBusMessage* reply)
 }
 } // namespace
 
-bool ScreenReaderStatus::query() const
+ScreenReaderStatus::Answer ScreenReaderStatus::query() const
 {
-    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), timeoutMs);
+    bool unanswered = false;
+    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), timeoutMs, &unanswered);
     if (connection == nullptr)
-        return false;
+        return unanswered ? Answer::unanswered : Answer::off;
 
     Message request(
         dbus_message_new_method_call(serviceName, objectPath, DBUS_INTERFACE_PROPERTIES, "GetAll"));
     if (request == nullptr)
-        return false;
+        return Answer::unanswered;
 
     const char* interface = statusInterface;
     if (!dbus_message_append_args(request.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID))
-        return false;
+        return Answer::unanswered;
 
     // Starting the accessibility service on demand could take seconds; when it does not run, no screen
     // reader does either.
     dbus_message_set_auto_start(request.get(), FALSE);
 
-    const auto reply = DBusSession::call(connection.get(), request.get(), timeoutMs);
-    return reply != nullptr && anyFlagSet(reply.get());
+    const auto reply = DBusSession::call(connection.get(), request.get(), timeoutMs, &unanswered);
+    if (reply == nullptr)
+        return unanswered ? Answer::unanswered : Answer::off;
+    return anyFlagSet(reply.get()) ? Answer::on : Answer::off;
 }

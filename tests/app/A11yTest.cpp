@@ -28,6 +28,7 @@ juce::int64 millisecondsTaken(const std::function<void()>& f)
 
 TEST(ScreenReaderCache, AsksTheSystemAgainOnlyAfterTwoSeconds)
 {
+    using Answer = ScreenReaderStatus::Answer;
     struct Question
     {
         juce::uint32 at;
@@ -54,9 +55,51 @@ TEST(ScreenReaderCache, AsksTheSystemAgainOnlyAfterTwoSeconds)
         {
             const int before = asked;
             // Alternating answers show which call produced the result.
-            const bool result = cache.get(q.at, [&] { return ++asked % 2 == 1; });
+            const bool result = cache.get(q.at, [&] { return ++asked % 2 == 1 ? Answer::on : Answer::off; });
             EXPECT_EQ(asked > before, q.asksSystem) << c.name << " at " << q.at;
             EXPECT_EQ(result, asked % 2 == 1) << c.name << " at " << q.at;
+        }
+    }
+}
+
+// A loaded desktop answers late now and then; a running screen reader must not go silent for that.
+TEST(ScreenReaderCache, AQuestionLeftUnansweredKeepsTheAnswerBefore)
+{
+    using Answer = ScreenReaderStatus::Answer;
+    struct Case
+    {
+        const char* name;
+        std::vector<Answer> answers;
+        std::vector<bool> expected;
+    };
+    const std::vector<Case> cases{
+        {"on, then unanswered twice",
+         {Answer::on, Answer::unanswered, Answer::unanswered},
+         {true, true, true}},
+        {"off, then unanswered", {Answer::off, Answer::unanswered}, {false, false}},
+        {"unanswered before any answer", {Answer::unanswered, Answer::on}, {false, true}},
+        {"a real off after an unanswered one",
+         {Answer::on, Answer::unanswered, Answer::off},
+         {true, true, false}},
+    };
+
+    for (const auto& c : cases)
+    {
+        A11y::ScreenReaderCache cache;
+        for (size_t i = 0; i < c.answers.size(); ++i)
+        {
+            bool asked = false;
+            // Each question comes after the interval, so each asks the system.
+            const auto at = (juce::uint32)(1000 + i * (A11y::ScreenReaderCache::refreshIntervalMs + 1));
+            EXPECT_EQ(cache.get(at,
+                                [&]
+                                {
+                                    asked = true;
+                                    return c.answers[i];
+                                }),
+                      c.expected[i])
+                << c.name << ", question " << i;
+            EXPECT_TRUE(asked) << c.name << ", question " << i;
         }
     }
 }
@@ -66,12 +109,14 @@ TEST(ScreenReaderStatus, FollowsTheDesktopAccessibilityFlags)
     FakeSessionBus bus;
     ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
 
+    using Answer = ScreenReaderStatus::Answer;
     struct Case
     {
-        bool isEnabled, screenReaderEnabled, expected;
+        bool isEnabled, screenReaderEnabled;
+        Answer expected;
     };
-    for (const auto c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
-                         Case{true, true, true}})
+    for (const auto c : {Case{false, false, Answer::off}, Case{true, false, Answer::on},
+                         Case{false, true, Answer::on}, Case{true, true, Answer::on}})
     {
         FakeA11yStatusService service(bus.getAddress(), c.isEnabled, c.screenReaderEnabled);
         ASSERT_TRUE(service.ownsName());
@@ -82,6 +127,7 @@ TEST(ScreenReaderStatus, FollowsTheDesktopAccessibilityFlags)
 
 TEST(ScreenReaderStatus, MissingBusOrServiceMeansNoScreenReader)
 {
+    constexpr auto off = ScreenReaderStatus::Answer::off;
     juce::TemporaryFile emptyRuntime;
     ASSERT_TRUE(emptyRuntime.getFile().createDirectory());
     const auto runtimePath = emptyRuntime.getFile().getFullPathName();
@@ -89,24 +135,24 @@ TEST(ScreenReaderStatus, MissingBusOrServiceMeansNoScreenReader)
 
     {
         ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-        EXPECT_FALSE(ScreenReaderStatus().query()) << "no session bus at all";
+        EXPECT_EQ(ScreenReaderStatus().query(), off) << "no session bus at all";
     }
     {
         // Guards against libdbus starting a bus daemon of its own from inside the mixer.
         ScopedEnvironment autolaunch("DBUS_SESSION_BUS_ADDRESS", "autolaunch:");
-        EXPECT_FALSE(ScreenReaderStatus().query()) << "an autolaunch address";
+        EXPECT_EQ(ScreenReaderStatus().query(), off) << "an autolaunch address";
         EXPECT_FALSE(juce::File(runtimePath).getChildFile("bus").exists());
     }
     {
         ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS",
                                   ("unix:path=" + runtimePath + "/gone").toRawUTF8());
-        EXPECT_FALSE(ScreenReaderStatus().query()) << "a bus address nobody listens on";
+        EXPECT_EQ(ScreenReaderStatus().query(), off) << "a bus address nobody listens on";
     }
 
     FakeSessionBus bus;
     ASSERT_TRUE(bus.isRunning());
     // The real accessibility service may be installed here; it must not be started on demand.
-    EXPECT_FALSE(ScreenReaderStatus().query()) << "a bus without the accessibility service";
+    EXPECT_EQ(ScreenReaderStatus().query(), off) << "a bus without the accessibility service";
 }
 
 TEST(ScreenReaderStatus, HungAccessibilityServiceCostsAFractionOfASecond)
@@ -117,9 +163,10 @@ TEST(ScreenReaderStatus, HungAccessibilityServiceCostsAFractionOfASecond)
     FakeA11yStatusService hung(bus.getAddress(), true, true, false);
     ASSERT_TRUE(hung.ownsName());
 
-    bool answer = true;
+    auto answer = ScreenReaderStatus::Answer::on;
     EXPECT_LT(millisecondsTaken([&] { answer = ScreenReaderStatus().query(); }), 1000);
-    EXPECT_FALSE(answer);
+    // Silence is no answer: it tells neither that a screen reader runs nor that none does.
+    EXPECT_EQ(answer, ScreenReaderStatus::Answer::unanswered);
 }
 
 TEST(ScreenReaderStatus, EachAskerWaitsForAnAnswerAsLongAsItWasMadeTo)
@@ -133,9 +180,11 @@ TEST(ScreenReaderStatus, EachAskerWaitsForAnAnswerAsLongAsItWasMadeTo)
     const ScreenReaderStatus patient(FakeA11yStatusService::answerTimeoutMs);
     const ScreenReaderStatus hasty;
     EXPECT_EQ(hasty.replyTimeoutMs(), ScreenReaderStatus::defaultReplyTimeoutMs);
-    EXPECT_TRUE(patient.query()) << "it waits for the late answer, though a hastier asker was made after it";
-    EXPECT_FALSE(hasty.query()) << "it gives up before the answer comes";
-    EXPECT_TRUE(patient.query()) << "the hasty asker's limit did not become its own";
+    using Answer = ScreenReaderStatus::Answer;
+    EXPECT_EQ(patient.query(), Answer::on)
+        << "it waits for the late answer, though a hastier asker was made after it";
+    EXPECT_EQ(hasty.query(), Answer::unanswered) << "it gives up before the answer comes";
+    EXPECT_EQ(patient.query(), Answer::on) << "the hasty asker's limit did not become its own";
 }
 
 TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)

@@ -335,6 +335,116 @@ TEST_F(ScreenReaderAccess, AnswersAQuestionThatCameWhileEventsWereSent)
 
 namespace
 {
+// The bridge answers on this thread: its reply is waited for with the message loop running.
+DBusSession::Message askBridge(DBusConnection* asker, DBusMessage* question)
+{
+    dbus_uint32_t serial = 0;
+    if (!dbus_connection_send(asker, question, &serial))
+        return {};
+    dbus_connection_flush(asker);
+    DBusSession::Message reply;
+    pumpMessagesUntil(
+        [&]
+        {
+            dbus_connection_read_write(asker, 0);
+            while (auto* m = dbus_connection_pop_message(asker))
+            {
+                if (dbus_message_get_reply_serial(m) == serial)
+                    reply.reset(m);
+                else
+                    dbus_message_unref(m);
+            }
+            return reply != nullptr;
+        },
+        5000);
+    return reply;
+}
+
+// The accessible name of the object at `path` of the bridge, asked as a screen reader does; empty when
+// the bridge does not answer for it.
+juce::String nameOf(DBusConnection* asker, const juce::String& bridge, const juce::String& path)
+{
+    using DBusSession::Message;
+    Message get(
+        dbus_message_new_method_call(bridge.toRawUTF8(), path.toRawUTF8(), DBUS_INTERFACE_PROPERTIES, "Get"));
+    const char* interface = "org.a11y.atspi.Accessible";
+    const char* property = "Name";
+    dbus_message_append_args(get.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                             DBUS_TYPE_INVALID);
+    const auto reply = askBridge(asker, get.get());
+    DBusMessageIter it, variant;
+    if (reply == nullptr || dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
+        !dbus_message_iter_init(reply.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_VARIANT)
+        return {};
+    dbus_message_iter_recurse(&it, &variant);
+    if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_STRING)
+        return {};
+    const char* name = nullptr;
+    dbus_message_iter_get_basic(&variant, &name);
+    return juce::String::fromUTF8(name);
+}
+
+// The path of the bridge's window called `title`, found among the application's children.
+juce::String windowPath(DBusConnection* asker, const juce::String& bridge, const juce::String& title)
+{
+    using DBusSession::Message;
+    Message children(dbus_message_new_method_call(bridge.toRawUTF8(), "/org/a11y/atspi/accessible/root",
+                                                  "org.a11y.atspi.Accessible", "GetChildren"));
+    const auto reply = askBridge(asker, children.get());
+    DBusMessageIter it, entry;
+    if (reply == nullptr || !dbus_message_iter_init(reply.get(), &it) ||
+        dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY)
+        return {};
+    for (dbus_message_iter_recurse(&it, &entry); dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRUCT;
+         dbus_message_iter_next(&entry))
+    {
+        DBusMessageIter reference;
+        dbus_message_iter_recurse(&entry, &reference);
+        const char* path = nullptr;
+        if (!dbus_message_iter_next(&reference) ||
+            dbus_message_iter_get_arg_type(&reference) != DBUS_TYPE_OBJECT_PATH)
+            continue;
+        dbus_message_iter_get_basic(&reference, &path);
+        if (nameOf(asker, bridge, path) == title)
+            return path;
+    }
+    return {};
+}
+} // namespace
+
+// A loaded desktop leaves the question whether the service is on unanswered now and then: the bridge
+// keeps the bus then, and the objects a screen reader holds, and lets go only when the service says off.
+TEST_F(ScreenReaderAccess, KeepsPublishingWhileTheServiceLeavesItsStateUnanswered)
+{
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    juce::Component window;
+    window.setTitle("Held");
+    window.setSize(200, 100);
+    window.setVisible(true);
+    window.addToDesktop(0);
+    bridge.reportChanges();
+
+    const auto asker = DBusSession::open(bus->address(), 5000);
+    ASSERT_NE(asker, nullptr);
+    const auto bridgeName = bridgeOnBus(asker.get());
+    ASSERT_TRUE(bridgeName.isNotEmpty());
+    const auto held = windowPath(asker.get(), bridgeName, "Held");
+    ASSERT_TRUE(held.isNotEmpty()) << "the window is not among the application's children";
+
+    // Three of the bridge's questions and more go unanswered.
+    ASSERT_TRUE(bus->stopAnswering());
+    const bool dropped = pumpMessagesUntil([&] { return !bridge.isPublishing(); }, 7000);
+    bus->answerAgain();
+    EXPECT_FALSE(dropped) << "the bridge let go of the bus on an unanswered question";
+    EXPECT_EQ(nameOf(asker.get(), bridgeName, held), "Held") << "the held window's object is gone";
+
+    ASSERT_TRUE(bus->setEnabled(false));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !bridge.isPublishing(); }, 20000));
+}
+
+namespace
+{
 struct TakeList : juce::ListBoxModel
 {
     int getNumRows() override { return 3; }

@@ -351,11 +351,13 @@ TEST_F(TessaroLookAndFeelMenus, HighlightedItemIsSpokenOnceWhileAScreenReaderRun
     };
 
     A11y::screenReaderCache().invalidate();
-    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(), [] { return false; });
+    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(),
+                                  [] { return ScreenReaderStatus::Answer::off; });
     draw("Nobody listens", true);
 
     A11y::screenReaderCache().invalidate();
-    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(), [] { return true; });
+    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(),
+                                  [] { return ScreenReaderStatus::Answer::on; });
     draw("Mute", true);
     draw("Mute", true); // a repaint of the same highlight
     draw("Not highlighted", false);
@@ -389,7 +391,8 @@ TEST_F(TessaroLookAndFeelMenus, EachLookKeepsItsOwnRepeatGuard)
     A11y::announceThrough(otherMenuWindow, control);
 
     A11y::screenReaderCache().invalidate();
-    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(), [] { return true; });
+    A11y::screenReaderCache().get(juce::Time::getMillisecondCounter(),
+                                  [] { return ScreenReaderStatus::Answer::on; });
     for (auto* look : {&lf, &otherLook})
     {
         RecordedImage out(200, 30);

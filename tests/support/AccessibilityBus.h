@@ -7,6 +7,7 @@
 
 #include <dbus/dbus.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -24,6 +25,7 @@ public:
 
     ~AccessibilityBus()
     {
+        answerAgain(); // a held launcher could not end
         launcher.stop();
         forgetAddressOnDisplay();
         // The launcher's socket is left behind, and the framework's file calls do not see it.
@@ -82,6 +84,17 @@ public:
             dbus_message_unref(reply);
         close(connection);
         return done;
+    }
+
+    /** Holds the launcher, as a loaded desktop does now and then: questions about the service's state go
+        unanswered, while the accessibility bus it started carries on. */
+    bool stopAnswering() { return launcher.processId() > 0 && ::kill(launcher.processId(), SIGSTOP) == 0; }
+
+    /** Lets a held launcher go on; it then answers what it was asked meanwhile. */
+    void answerAgain()
+    {
+        if (launcher.processId() > 0)
+            ::kill(launcher.processId(), SIGCONT);
     }
 
     /** The accessibility bus's address, or empty while the launcher does not answer. */
