@@ -6,7 +6,6 @@
 #include "mixer/PluginMaker.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace
@@ -38,7 +37,7 @@ void InsertRecordWatch::placed(const MixerChannel& channel, int slot)
     auto* effect = channel.insertEffects()[(size_t) slot].get();
     auto* maker = model.pluginMaker();
     std::vector<const MixerModel::ChannelView*> shown;
-    const auto playing = runningChannels();
+    const auto playing = model.channelsByKey();
     const auto plays = [&playing, &channel](const MixerModel::ChannelKey& key)
     {
         const auto found = playing.find(key);
@@ -71,22 +70,6 @@ void InsertRecordWatch::placed(const MixerChannel& channel, int slot)
         model.editShownValues(*view).settings = settings;
         model.viewInsertsEdited(*view);
     }
-}
-
-std::map<MixerModel::ChannelKey, const MixerChannel*> InsertRecordWatch::runningChannels() const
-{
-    std::map<MixerModel::ChannelKey, const MixerChannel*> found;
-    // The first view of a channel that is not on its way out speaks for it when it plays a running
-    // channel; a later view of it never does, and without one the first entry with a running channel does.
-    std::set<MixerModel::ChannelKey> viewed;
-    for (const auto* view : model.views)
-        if (!model.leaving(view) && viewed.insert(view->viewedChannel()).second)
-            if (const auto* own = model.channelOf(*view))
-                found.emplace(view->viewedChannel(), own);
-    for (const auto& entry : model.running)
-        if (entry->channel != nullptr)
-            found.emplace(entry->key, entry->channel.get());
-    return found;
 }
 
 void InsertRecordWatch::readInto(const InsertEffect& effect, ChannelSettings& settings, int slot)
@@ -144,7 +127,7 @@ void InsertRecordWatch::edited(const InsertEffect* effect, bool restored, bool d
     };
     // Gathered first: what is taken tells views and listeners, who may look at the channels.
     std::vector<Take> takes;
-    const auto channels = runningChannels();
+    const auto channels = model.channelsByKey();
     for (const auto& entry : model.running)
     {
         if (!entry->values)

@@ -4,8 +4,6 @@
 #include "mixer/ChannelSettings.h"
 #include "mixer/MixerModel.h"
 
-#include <map>
-
 class MixerChannel;
 
 /** Keeps what the inserts of every channel of the model hold in the channel's settings record, shown
@@ -53,9 +51,6 @@ private:
         brings a held channel's stored values back (`restored`) is what its record holds already: it is
         only noted. */
     void edited(const InsertEffect* effect, bool restored, bool delivery);
-    /** The model's running channel of every channel the model holds, as `MixerModel::findChannel` finds
-        it, gathered in one walk of the views and one of the entries; a channel that has none is left out. */
-    std::map<MixerModel::ChannelKey, const MixerChannel*> runningChannels() const;
 
     MixerModel& model;
     EffectEdit::Membership membership{*this};

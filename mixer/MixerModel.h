@@ -230,6 +230,9 @@ public:
     /** The running channel of the channel: the one its shown view plays, else the first of that key;
         null when the model has none. */
     MixerChannel* findChannel(int type, int number) const noexcept;
+    /** `findChannel` for every channel the model holds at once, in one walk of the views and one of the
+        entries; a channel that has no running channel is left out. */
+    std::map<ChannelKey, const MixerChannel*> channelsByKey() const;
     /** Every running channel in the list's order: the mixer's order, held channels among the shown
         ones, then those of views that are no longer the model's. */
     std::vector<MixerChannel*> runningChannels() const;

@@ -188,6 +188,22 @@ MixerChannel* MixerModel::findChannel(int type, int number) const noexcept
     return nullptr;
 }
 
+std::map<MixerModel::ChannelKey, const MixerChannel*> MixerModel::channelsByKey() const
+{
+    std::map<Key, const MixerChannel*> found;
+    // As findChannel: the first view of a channel that is not on its way out speaks for it when it plays
+    // a running channel; a later view never does, and without one the first entry with a running channel.
+    std::set<Key> viewed;
+    for (const auto* view : views)
+        if (!leaving(view) && viewed.insert(view->viewedChannel()).second)
+            if (const auto* own = channelOf(*view))
+                found.emplace(view->viewedChannel(), own);
+    for (const auto& entry : running)
+        if (entry->channel != nullptr)
+            found.emplace(entry->key, entry->channel.get());
+    return found;
+}
+
 std::vector<MixerChannel*> MixerModel::runningChannels() const
 {
     std::vector<MixerChannel*> list;
