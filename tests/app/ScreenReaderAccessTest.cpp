@@ -28,7 +28,7 @@
 #include "support/FocusedWindow.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
-#include "support/JackTestServer.h"
+#include "support/JackToneProbe.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"

@@ -1,8 +1,10 @@
 // The tests' own JACK server.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "support/JackTestServer.h"
+#include "support/JackToneProbe.h"
 
+#include <optional>
 #include <thread>
 
 #include <sys/file.h>
@@ -103,4 +105,47 @@ TEST(JackTestServer, ARecordingEndsWhereItWasEndedBeforeItsLength)
               -20.0);
 
     EXPECT_EQ(probe.endRecordingAfter(tenth), 0);
+}
+
+TEST(JackTestServer, AProbeShutOutByItsServerEndsItsWaitsAndFailsTheTestWithTheReason)
+{
+    // Guards the tests that wait on the probe: a server that goes away calls the probe no more, and its
+    // waits went on to their limits, so that the test said only that nothing came, or nothing at all
+    // when its own limit ended it first. The recording keeps what came before.
+    std::optional<JackTestServer> server;
+    server.emplace();
+    ASSERT_TRUE(server->waitUntilReady()) << "jackd did not start";
+    JackToneProbe probe(500.0, 0.25f);
+    ASSERT_TRUE(probe.isOpen());
+    ASSERT_TRUE(probe.waitUntilPublished());
+    ASSERT_EQ(jack_connect(probe.handle(), probe.toneName().toRawUTF8(), probe.probeName().toRawUTF8()), 0);
+    EXPECT_TRUE(probe.shutOutReason().isEmpty());
+
+    constexpr int length = JackTestServer::rate * 4, tenth = JackTestServer::rate / 10;
+    std::vector<float> take;
+    bool begun = false, publishedAfter = true;
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+        std::thread recorder([&] { take = probe.record(length); });
+        const auto end = juce::Time::getMillisecondCounter() + 20000u;
+        while (probe.recordedSoFar() < tenth && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::yield();
+        begun = probe.recordedSoFar() >= tenth;
+        server.reset();
+        recorder.join();
+        publishedAfter = probe.waitUntilPublished();
+    }
+    ASSERT_TRUE(begun) << "the recording did not begin";
+    const auto reason = probe.shutOutReason();
+    EXPECT_FALSE(reason.isEmpty()) << "the probe did not hear that its server ended";
+    EXPECT_FALSE(publishedAfter);
+    EXPECT_GE((int) take.size(), tenth);
+    EXPECT_LT((int) take.size(), length);
+    // One failure for the probe, however many of its waits ended so, which names the probe and the reason.
+    ASSERT_EQ(failures.size(), 1);
+    const juce::String message(failures.GetTestPartResult(0).message());
+    EXPECT_TRUE(message.contains("the JACK server shut the probe tessaro-probe out: ")) << message;
+    EXPECT_TRUE(reason.isNotEmpty() && message.endsWith(reason)) << message;
 }

@@ -6,7 +6,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
-#include "support/JackTestServer.h"
+#include "support/JackToneProbe.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/FakeAudioDevice.h"
-#include "support/JackTestServer.h"
+#include "support/JackToneProbe.h"
 #include "support/MainWindowRig.h"
 #include "support/MixerSettingsFile.h"
 #include "support/SessionMain.h"

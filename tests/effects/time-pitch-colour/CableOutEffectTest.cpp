@@ -7,7 +7,7 @@
 #include "support/EffectBlocks.h"
 #include "support/EngineRig.h"
 #include "support/FakeAudioDeviceType.h"
-#include "support/JackTestServer.h"
+#include "support/JackToneProbe.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/TestJamRoom.h"
