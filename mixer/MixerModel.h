@@ -1485,9 +1485,10 @@ private:
         null when the mixer has no such channel. */
     ShownValues* valuesToEdit(int type, int number, ChannelView*& shownBy);
     /** Changes values of a channel in the one place the model holds them, shown or held alone: `edit`
-        changes them once, the channel is stamped and, when anything changed, a shown channel's record
-        is to be made again; the listeners hear of it (of a held channel at once; of a shown one's new
-        plain state at once and of its record as the change is over, as of its strip's own edits);
+        changes them once and the channel's rules are laid over changed settings, as over a set record.
+        Only when anything changed is the channel stamped (the model's count moves), a shown channel's
+        record to be made again and the listeners told (of a held channel at once; of a shown one's
+        new plain state at once and of its record as the change is over, as of its strip's own edits);
         last, a view that shows the channel is shown the result (`show`), quietly, so that nothing of
         it comes back. False for a missing channel. */
     bool changeChannel(int type, int number, const std::function<void(ShownValues&)>& edit,

@@ -933,13 +933,17 @@ MixerModel::ShownValues* MixerModel::valuesToEdit(int type, int number, ChannelV
 bool MixerModel::changeChannel(int type, int number, const std::function<void(ShownValues&)>& edit,
                                const std::function<void(ChannelView&, const ShownValues&)>& show)
 {
-    ++changeCounter;
     ChannelView* view = nullptr;
     auto* values = valuesToEdit(type, number, view);
     if (values == nullptr)
         return false;
     const auto before = *values;
     edit(*values);
+    // Settings an edit gives the channel follow the rules a set record does: a key command or the phone
+    // may name a value the channel's type cannot have, such as an input gain or a polarity for a group.
+    if (values->settings != before.settings)
+        values->settings = completedSettings({type, number}, values->settings);
+    // What stores nothing new leaves the count alone: what watches the mixer would read it all again.
     const bool changed = values->settings != before.settings || values->links != before.links ||
                          values->basics != before.basics || values->monoMonitor != before.monoMonitor;
     if (view != nullptr)
@@ -948,8 +952,6 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Sh
         // change is over, as they do of its strip's own edits.
         if (changed)
             viewRecordEdited(*view);
-        else
-            values->changes = ++changeCounter;
         auto& heard = storeOf(*view).heard;
         // Of a view never heard of so, the state before the edit is what they know.
         if (!heard)
@@ -960,7 +962,7 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Sh
             notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
         }
     }
-    else
+    else if (changed)
     {
         values->changes = ++changeCounter;
         notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
@@ -1050,7 +1052,7 @@ bool MixerModel::setChannelSwitch(int type, int number, size_t which, bool on)
     if (which == polaritySwitch)
         taken = changeSettings(
             type, number, [on](ChannelSettings& settings) { settings.phase = on; },
-            [on](ChannelView& view, const ChannelSettings&) { view.showPhase(on); });
+            [](ChannelView& view, const ChannelSettings& settings) { view.showPhase(settings.phase); });
     else
     {
         static constexpr bool ChannelState::*states[] = {&ChannelState::mute, &ChannelState::solo,
@@ -1104,7 +1106,7 @@ bool MixerModel::setChannelInputGain(int type, int number, double db)
     const double level = juce::jlimit(minInputGainDb, maxInputGainDb, roundTenth(db));
     return changeSettings(
         type, number, [level](ChannelSettings& settings) { settings.inputGain = level; },
-        [level](ChannelView& view, const ChannelSettings&) { view.showInputGain(level); });
+        [](ChannelView& view, const ChannelSettings& settings) { view.showInputGain(settings.inputGain); });
 }
 
 ChannelSettings::FilterSc MixerModel::limitedFilterSc(const ChannelSettings::FilterSc& settings) noexcept

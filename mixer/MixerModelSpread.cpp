@@ -60,7 +60,11 @@ void MixerModel::takeSpreadSwitch(int type, int number, size_t which, bool on)
         type, number,
         [which, on](ShownValues& values)
         { (which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which)) = on; },
-        [which, on](ChannelView& view, const ShownValues&) { view.showSwitch(which, on); });
+        [which](ChannelView& view, const ShownValues& values)
+        {
+            view.showSwitch(which,
+                            which == polaritySwitch ? values.settings.phase : values.basics.*switchOf(which));
+        });
 }
 
 void MixerModel::spreadSwitch(int type, int number, size_t which, bool on)
@@ -313,7 +317,7 @@ bool MixerModel::setChannelLearnedValue(int type, int number, const juce::String
                                      maxInputGainDb, 0.1);
         takeSpreadSettings(
             type, number, [level](ChannelSettings& s) { s.inputGain = level; },
-            [level](ChannelView& view, const ChannelSettings&) { view.showInputGain(level); });
+            [](ChannelView& view, const ChannelSettings& s) { view.showInputGain(s.inputGain); });
         return true;
     }
     if (filter)

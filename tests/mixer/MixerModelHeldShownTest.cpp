@@ -12,6 +12,7 @@
 #include "effects/framework/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "mixer/ChannelKeyCommands.h"
 #include "mixer/MixerChannel.h"
 #include "mixer/MixerModel.h"
 #include "support/EngineRig.h"
@@ -22,7 +23,10 @@ namespace
 {
 using Key = MixerModel::ChannelKey;
 constexpr int audio = (int) ChannelType::audio;
+constexpr int instrument = (int) ChannelType::instrument;
 constexpr int aux = (int) ChannelType::aux;
+constexpr int group = (int) ChannelType::group;
+constexpr int master = (int) ChannelType::master;
 const Key edited{audio, 1};
 const Key vcaHead{aux, 1};
 
@@ -136,10 +140,11 @@ struct TestViews : MixerModel::StateViews
 /** A mixer on an engine with the starting state, its channels held alone or shown by views. */
 struct Mixer
 {
-    explicit Mixer(bool shown, double faderDb = 0.0)
+    explicit Mixer(bool shown, double faderDb = 0.0) : Mixer(shown, startingState(faderDb)) {}
+    Mixer(bool shown, const juce::var& state)
     {
         model.useEngine(&rig.engine);
-        model.applyState(startingState(faderDb), shown ? &views : nullptr);
+        model.applyState(state, shown ? &views : nullptr);
     }
     ~Mixer()
     {
@@ -153,13 +158,13 @@ struct Mixer
             model.publishChannel(*view);
         model.publishChannels();
     }
-    juce::String engineState()
+    juce::String engineState(Key key = edited)
     {
         publish();
-        const auto* running = model.findChannel(edited.first, edited.second);
+        const auto* running = model.findChannel(key.first, key.second);
         return running != nullptr ? engineText(*running) : juce::String("no running channel");
     }
-    juce::String record() { return recordText(model.channelRecord(edited.first, edited.second)); }
+    juce::String record(Key key = edited) { return recordText(model.channelRecord(key.first, key.second)); }
     /** The record as it is written, keys in its own order. */
     juce::String storedText()
     {
@@ -429,4 +434,108 @@ TEST(MixerModelHeldShown, AChannelShownAndHeldAgainKeepsEveryValueItWasGiven)
     mixer.model.applyState(state);
     EXPECT_EQ(mixer.record(), record) << "held again";
     EXPECT_EQ(mixer.engineState(), played) << "held again";
+}
+
+// Guards the model's count, which what watches the mixer (the undo history above all) compares instead of
+// reading the whole mixer: an edit that leaves a channel's values as they were stores nothing new, shown
+// or held, so the count stays where it was and no listener hears of the channel.
+TEST(MixerModelHeldShown, AnEditThatStoresNothingNewLeavesTheCountAndTheListenersAlone)
+{
+    const std::pair<const char*, Edit> edits[] = {
+        {"the fader at its level", [](MixerModel& m) { EXPECT_TRUE(m.setChannelFader(audio, 1, 0.0)); }},
+        {"the pan where it stands", [](MixerModel& m) { EXPECT_TRUE(m.setChannelPan(audio, 1, 0.0)); }},
+        {"the send at its level",
+         [](MixerModel& m) { EXPECT_TRUE(m.setChannelSendLevel(audio, 1, 0, -20.0)); }},
+        {"the mute off that is off", [](MixerModel& m) { EXPECT_TRUE(m.setChannelMute(audio, 1, false)); }},
+        {"the polarity as it is", [](MixerModel& m) { EXPECT_TRUE(m.setChannelPhase(audio, 1, false)); }},
+        {"the name it has", [](MixerModel& m) { EXPECT_TRUE(m.setChannelName(audio, 1, "Vocal")); }},
+        {"the input gain it has", [](MixerModel& m) { EXPECT_TRUE(m.setChannelInputGain(audio, 1, 0.0)); }},
+        {"the high-pass at its cutoff", [](MixerModel& m)
+         { EXPECT_TRUE(m.setChannelFilter(audio, 1, 0, m.channelSettings(audio, 1)->hpf)); }},
+        {"the meter point it has", [](MixerModel& m)
+         { EXPECT_TRUE(m.setChannelMeterSource(audio, 1, m.channelSettings(audio, 1)->meterSrc)); }},
+        {"the links it has",
+         [](MixerModel& m) { EXPECT_TRUE(m.setChannelLinks(audio, 1, *m.channelLinks(audio, 1))); }},
+        {"a fader and a pan moved by nothing from another selected channel",
+         [](MixerModel& m)
+         {
+             m.spreadFaderMove(vcaHead.first, vcaHead.second, 0.0);
+             m.spreadPanMove(vcaHead.first, vcaHead.second, 0.0);
+         }},
+    };
+    for (const bool shown : {false, true})
+        for (const auto& [what, edit] : edits)
+        {
+            SCOPED_TRACE(std::string(what) + (shown ? ", shown" : ", held"));
+            Mixer mixer(shown);
+            // Selected, so that a switch or a move would spread to the other channel.
+            mixer.model.selectAllChannels();
+            mixer.model.deliverChannelChanges();
+            const auto record = mixer.record();
+            const auto counted = mixer.model.changeCount();
+            MixerEvents notices(mixer.model);
+            edit(mixer.model);
+            mixer.model.deliverChannelChanges();
+            EXPECT_EQ(mixer.record(), record);
+            EXPECT_EQ(mixer.model.changeCount(), counted) << "the count moved for nothing";
+            EXPECT_EQ(notices.channelChanges, 0);
+        }
+}
+
+namespace
+{
+/** An instrument, a group and a Master beside an audio channel, none with an input gain or a polarity. */
+juce::var channelsOfEveryInput()
+{
+    juce::Array<juce::var> strips;
+    for (const auto& [key, name] : {std::pair{Key{audio, 1}, "Vocal"}, std::pair{Key{instrument, 1}, "Keys"},
+                                    std::pair{Key{group, 1}, "Drums"}, std::pair{Key{master, 1}, "Master"}})
+        strips.add(storedRecord(key, name, {}));
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", strips);
+    return juce::var(state);
+}
+} // namespace
+
+// Guards the channel's rules on the model's own edits, as on a set record: an instrument, a group and a
+// Master take no input, so they have no input gain and no polarity. A key command on the selected
+// channels, a learned control or the phone may still name one for them; the channel stays as it was,
+// heard and stored, shown or held, while an audio channel takes the same edits.
+TEST(MixerModelHeldShown, AnInputGainOrPolarityForAChannelWithoutAnInputLeavesItAsItWas)
+{
+    const auto plain = [](const char* words) { return juce::String(words); };
+    const std::pair<const char*, std::function<void(MixerModel&, Key)>> edits[] = {
+        {"an input gain", [](MixerModel& m, Key k) { m.setChannelInputGain(k.first, k.second, 6.0); }},
+        {"the polarity", [](MixerModel& m, Key k) { m.setChannelPhase(k.first, k.second, true); }},
+        {"the input gain key command",
+         [plain](MixerModel& m, Key k) { ChannelKeyCommands::run(m, {k}, "gainUp", plain); }},
+        {"the polarity key command",
+         [plain](MixerModel& m, Key k) { ChannelKeyCommands::run(m, {k}, "phase", plain); }},
+        {"a learned input gain",
+         [](MixerModel& m, Key k) { m.applyLearnedControl(k.first, k.second, "gain", 127, true); }},
+        {"a learned polarity",
+         [](MixerModel& m, Key k) { m.applyLearnedControl(k.first, k.second, "inv", 127, true); }},
+    };
+    for (const bool shown : {false, true})
+        for (const Key key : {Key{audio, 1}, Key{instrument, 1}, Key{group, 1}, Key{master, 1}})
+            for (const auto& [what, edit] : edits)
+            {
+                SCOPED_TRACE(std::string(what) + " on channel type " + std::to_string(key.first) +
+                             (shown ? ", shown" : ", held"));
+                Mixer mixer(shown, channelsOfEveryInput());
+                ASSERT_EQ(mixer.model.channelViews().size(), shown ? 4u : 0u);
+                mixer.model.deliverChannelChanges();
+                const auto record = mixer.record(key);
+                const auto played = mixer.engineState(key);
+                const auto counted = mixer.model.changeCount();
+                edit(mixer.model, key);
+                mixer.model.deliverChannelChanges();
+                const auto settings = mixer.model.channelSettings(key.first, key.second);
+                ASSERT_TRUE(settings.has_value());
+                const bool takes = key.first == audio;
+                EXPECT_EQ(settings->inputGain != 0.0 || settings->phase, takes);
+                EXPECT_EQ(mixer.record(key) != record, takes);
+                EXPECT_EQ(mixer.engineState(key) != played, takes);
+                EXPECT_EQ(mixer.model.changeCount() != counted, takes);
+            }
 }

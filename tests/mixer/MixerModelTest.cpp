@@ -268,6 +268,7 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
                     m.setChannelInsert(audio, 1, 2, {}) &&
                     m.setChannelSettings(audio, 1, ChannelSettings{}) &&
                     // The copy is the target's own: it stays as its source goes and takes a bypass alone.
+                    m.setChannelInsertBypass(audio, 2, 0, true) &&
                     m.setChannelInsertBypass(audio, 2, 0, false);
          }},
         {"a hosted plug-in copied from another channel with its state and name and no stored values",
@@ -288,6 +289,7 @@ TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarl
                                         .pluginName = "Synth"}) &&
                     m.copyChannelInsert({audio, 1}, 1, {audio, 2}, 0, false) == 0 &&
                     m.setChannelSettings(audio, 1, ChannelSettings{}) &&
+                    m.setChannelInsertBypass(audio, 2, 0, true) &&
                     m.setChannelInsertBypass(audio, 2, 0, false);
          }},
         {"inserts swapped",
