@@ -575,6 +575,16 @@ TEST(RecorderSongRows, TheLoadedSongShowsAGreenMarkerInsteadOfItsNumber)
     content.songsTable->selectRow(1);
     content.refreshSongs(rig.file(1));
     EXPECT_EQ(content.cellText(1, PlayerLib::durationColumn), "0:01");
+    // The picture shows the state: the display names the song the marker stands on, as it does from the
+    // window's next tick after a load.
+    int markedRow = -1;
+    for (size_t row = 0; row < content.rows.size(); ++row)
+        if (content.rows[row].file.equalsIgnoreCase(content.model.currentSong()))
+            markedRow = (int) row;
+    ASSERT_NE(markedRow, -1);
+    const auto title = "NOW PLAYING: " + content.rows[(size_t) markedRow].title;
+    EXPECT_EQ("NOW PLAYING: " + content.model.nowPlayingTitle(), title);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.lcd.title == title; }, 5000)) << content.lcd.title;
     saveArtefact(content.createComponentSnapshot(content.getLocalBounds()), "player/media-song-rows");
 }
 
