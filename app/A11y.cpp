@@ -95,12 +95,18 @@ A11y::Announcer* onlyDesktopAnnouncerFor(const juce::Component& from)
 
 bool A11y::ScreenReaderCache::get(juce::uint32 now, const std::function<ScreenReaderStatus::Answer()>& query)
 {
-    if (answeredAt != 0 && now - answeredAt <= refreshIntervalMs)
+    const bool retrySoon = !answered && unansweredFirst <= firstRetries;
+    if (askedAt != 0 && now - askedAt <= (retrySoon ? firstRetryIntervalMs : refreshIntervalMs))
         return answer;
 
     if (const auto fresh = query(); fresh != ScreenReaderStatus::Answer::unanswered)
+    {
         answer = fresh == ScreenReaderStatus::Answer::on;
-    answeredAt = now == 0 ? 1 : now;
+        answered = true;
+    }
+    else
+        ++unansweredFirst;
+    askedAt = now == 0 ? 1 : now;
     return answer;
 }
 

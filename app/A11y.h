@@ -20,15 +20,21 @@ class ScreenReaderCache
 {
 public:
     static constexpr juce::uint32 refreshIntervalMs = 2000;
+    /** How soon a question is asked again after one left unanswered while no answer has come yet, for
+        the first few such questions; a desktop that answers none of them is asked as seldom as ever. */
+    static constexpr juce::uint32 firstRetryIntervalMs = 250;
+    static constexpr int firstRetries = 4;
 
     /** The cached answer, or a fresh one from query when none exists or it is older than
         refreshIntervalMs at the millisecond-counter time now. A question left unanswered keeps the answer
-        before it (false when there is none) for another interval: a late answer of a loaded desktop
-        must not silence a running screen reader. */
+        before it for another interval: a late answer of a loaded desktop must not silence a running
+        screen reader. Before any answer it reads false and is asked again after firstRetryIntervalMs,
+        so that a late first answer silences a screen reader's first announcements of a session no
+        longer than that. */
     bool get(juce::uint32 now, const std::function<ScreenReaderStatus::Answer()>& query);
 
     /** Makes the next question ask the system again. */
-    void invalidate() noexcept { answeredAt = 0; }
+    void invalidate() noexcept { askedAt = 0; }
 
     /** What `screenReaderActive` asks the system with; a test on a loaded machine lets it wait longer. */
     const ScreenReaderStatus& status() const noexcept { return asker; }
@@ -36,9 +42,10 @@ public:
 
 private:
     ScreenReaderStatus asker;
-    bool answer = false;
-    // 0 means no answer yet, so an answer made at counter time 0 is stored as 1.
-    juce::uint32 answeredAt = 0;
+    bool answer = false, answered = false;
+    int unansweredFirst = 0;
+    // 0 means not asked yet, so a question at counter time 0 is stored as 1.
+    juce::uint32 askedAt = 0;
 };
 
 /** The process-wide cache behind screenReaderActive. */

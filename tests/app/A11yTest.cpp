@@ -104,6 +104,65 @@ TEST(ScreenReaderCache, AQuestionLeftUnansweredKeepsTheAnswerBefore)
     }
 }
 
+// A session's first announcements: a first question that a loaded desktop leaves unanswered read "no
+// screen reader" for the whole interval, so a user's first steps with a running screen reader went
+// unsaid. It is asked again soon, a few times; a desktop that answers none is asked as seldom as ever.
+TEST(ScreenReaderCache, AFirstQuestionLeftUnansweredIsAskedAgainSoon)
+{
+    using Answer = ScreenReaderStatus::Answer;
+    constexpr auto soon = A11y::ScreenReaderCache::firstRetryIntervalMs;
+    constexpr auto interval = A11y::ScreenReaderCache::refreshIntervalMs;
+    struct Question
+    {
+        juce::uint32 at;
+        bool asksSystem;
+        Answer answer;
+        bool expected;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Question> questions;
+    };
+    const auto late = Answer::unanswered;
+    const std::vector<Case> cases{
+        {"the answer that comes on the next question after a short wait",
+         {{1000, true, late, false},
+          {1000 + soon, false, late, false},
+          {1001 + soon, true, Answer::on, true},
+          {1001 + soon + interval, false, late, true}}},
+        {"a first answer keeps its interval, and a late one after it keeps the answer",
+         {{1000, true, Answer::on, true},
+          {1001 + soon, false, late, true},
+          {1001 + interval, true, late, true}}},
+        {"a desktop that answers none of the retries",
+         {{1000, true, late, false},
+          {1001 + soon, true, late, false},
+          {1002 + 2 * soon, true, late, false},
+          {1003 + 3 * soon, true, late, false},
+          {1004 + 4 * soon, true, late, false},
+          {1005 + 5 * soon, false, late, false},
+          {1005 + 4 * soon + interval, true, Answer::off, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        A11y::ScreenReaderCache cache;
+        for (const auto& q : c.questions)
+        {
+            bool asked = false;
+            EXPECT_EQ(cache.get(q.at,
+                                [&]
+                                {
+                                    asked = true;
+                                    return q.answer;
+                                }),
+                      q.expected)
+                << c.name << " at " << q.at;
+            EXPECT_EQ(asked, q.asksSystem) << c.name << " at " << q.at;
+        }
+    }
+}
+
 TEST(ScreenReaderStatus, FollowsTheDesktopAccessibilityFlags)
 {
     FakeSessionBus bus;
