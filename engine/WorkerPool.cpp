@@ -311,6 +311,7 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate, bool handOuts
     // Before the next block is due is before this one's first hand-out too: awake workers stay so.
     blockRunning.store(handOutsExpected, std::memory_order_relaxed);
     adaptPending = true;
+    blockSerial = blockSerial == maxGeneration ? 1 : blockSerial + 1;
     // A sleeper woken only by the hand-out would start its jobs a wake-up later than the others.
     wokeAtStart = handOutsExpected && wakeSleepers();
     if (handOutsExpected)
@@ -332,8 +333,14 @@ bool WorkerPool::wakeSleepers() noexcept
     for (auto& worker : workers)
         if (worker->sleeping.load())
         {
+            // One woken earlier in this block and still asleep has its wake pending: asking again
+            // costs no call into the system, and it is not a second wake.
             worker->wakeSignal.wake();
-            wakes.store(wakes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            if (worker->wokenInBlock != blockSerial)
+            {
+                worker->wokenInBlock = blockSerial;
+                wakes.store(wakes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            }
             woke = true;
         }
     return woke;

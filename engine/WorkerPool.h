@@ -77,6 +77,11 @@ public:
     private:
         friend class WorkerPool;
 
+        /** The block whose wake this worker was last given: a worker woken at a block's start that is
+            still on its way up at the hand-out has that wake pending, and it counts once. Only the
+            audio thread reads and writes it. */
+        int wokenInBlock = 0;
+
         /** A piece of memory a job on this lane used. */
         struct Touched
         {
@@ -184,7 +189,8 @@ public:
     void adaptSpin(bool wokeSomeone) noexcept;
 
     int jobsFinished() const noexcept { return jobsDone.load(); }
-    /** Wakes given to sleeping workers so far, at block starts and hand-outs. Thread: any. */
+    /** Wakes given to sleeping workers so far, at block starts and hand-outs: each worker's once a
+        block, however many hand-outs find it still on its way up. Thread: any. */
     int wakesGiven() const noexcept { return wakes.load(std::memory_order_relaxed); }
     juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t) lane].busyTicks.load(); }
     /** When the given lane began its first job of a hand-out and ended its last, in high-resolution
@@ -268,6 +274,8 @@ private:
     bool adaptPending = false;
     /** This block's start had to wake a worker: its first hand-out adapts the spin as if it had. */
     bool wokeAtStart = false;
+    /** Counts the blocks started, so that a worker's wake counts once a block. */
+    int blockSerial = 1;
     std::atomic<int> wakes{0};
     float wakeRatio = 0.0f;
     juce::int64 lastCallbackTicks = 0, avgIntervalTicks = 0;

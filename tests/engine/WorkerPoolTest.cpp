@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -452,6 +454,96 @@ TEST(WorkerPool, ABlockThatIsToHandOutWakesSleepingWorkersAtItsStart)
     pool.noteBlockEnd();
     for (const auto& hits : jobs.hits)
         EXPECT_EQ(hits.load(), 1);
+}
+
+namespace
+{
+/** Holds one thread of this process where it is, inside a signal handler, until released: a worker
+    held in its sleep keeps its flag up and cannot take a wake, as one still on its way up does. */
+class ThreadHold
+{
+public:
+    ThreadHold()
+    {
+        struct sigaction action = {};
+        action.sa_handler = &ThreadHold::handle;
+        sigemptyset(&action.sa_mask);
+        sigaction(holdSignal(), &action, &saved);
+    }
+    ~ThreadHold()
+    {
+        release();
+        sigaction(holdSignal(), &saved, nullptr);
+    }
+
+    /** Stops the thread of the given kernel name; false when there is none or it never stopped. */
+    bool hold(const juce::String& name)
+    {
+        pid_t tid = 0;
+        for (const auto& task :
+             juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+            if (task.getChildFile("comm").loadFileAsString().trim() == name)
+                tid = (pid_t) task.getFileName().getIntValue();
+        if (tid == 0)
+            return false;
+        holding().store(true);
+        held().store(false);
+        syscall(SYS_tgkill, getpid(), tid, holdSignal());
+        return eventually([] { return held().load(); });
+    }
+
+    void release() { holding().store(false); }
+
+private:
+    static int holdSignal() { return SIGRTMIN + 1; }
+    static std::atomic<bool>& holding()
+    {
+        static std::atomic<bool> flag{false};
+        return flag;
+    }
+    static std::atomic<bool>& held()
+    {
+        static std::atomic<bool> flag{false};
+        return flag;
+    }
+    static void handle(int)
+    {
+        held().store(true);
+        while (holding().load())
+            WorkerPool::pause();
+    }
+
+    struct sigaction saved = {};
+};
+} // namespace
+
+// Guards against a worker woken at a block's start and still asleep at the hand-out being counted as
+// woken twice: the hand-out's ask finds its wake pending and gives none.
+TEST(WorkerPool, AWorkerWokenAtABlocksStartCountsOneWakeThatBlockEvenWhenStillAsleepAtTheHandOut)
+{
+    WorkerPool pool;
+    pool.start(1, 5.0);
+    ThreadHold hold;
+    const auto& worker = pool.getWorker(0);
+    for (int block = 1; block <= 3; ++block)
+    {
+        ASSERT_TRUE(waitUntilAllSleep(pool)) << "the worker never went to sleep";
+        ASSERT_TRUE(hold.hold("Tessaro wkr 1")) << "the worker could not be held";
+        ASSERT_TRUE(worker.sleeping.load()) << "held in its sleep";
+
+        pool.noteBlockStart(128, 48000.0, true);
+        EXPECT_EQ(pool.wakesGiven(), block) << "woken at the block's start";
+        LevelJobs first(4), second(4);
+        runLevel(pool, first, 1);
+        runLevel(pool, second, 1);
+        EXPECT_TRUE(worker.sleeping.load()) << "still held through both hand-outs";
+        EXPECT_EQ(pool.wakesGiven(), block) << "its one wake of the block, counted once";
+        hold.release();
+        pool.noteBlockEnd();
+        for (const auto* jobs : {&first, &second})
+            for (const auto& hits : jobs->hits)
+                EXPECT_EQ(hits.load(), 1);
+    }
 }
 
 TEST(WorkerPool, SpinBudgetStartsAt250AndStaysWithin60To600Microseconds)
