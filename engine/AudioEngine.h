@@ -355,6 +355,11 @@ public:
         its full processing gives; benchmarks and tests turn it off to compare. Thread: any. */
     void setSkipSilentChannels(bool skip) noexcept { skipSilent.store(skip, std::memory_order_relaxed); }
     bool skipsSilentChannels() const noexcept { return skipSilent.load(std::memory_order_relaxed); }
+    /** Whether a channel whose record and state stand still runs its job from the plan an earlier job
+        made (`Channel::LeanPlan`), rather than the full path. The mix and the meters are bit for bit the
+        full path's; tests turn it off to compare. Thread: any. */
+    void setLeanJobs(bool lean) noexcept { leanJobs.store(lean, std::memory_order_relaxed); }
+    bool runsLeanJobs() const noexcept { return leanJobs.load(std::memory_order_relaxed); }
 
     // The processing order's reports. Thread: message.
     /** True while an order update is posted and not yet run. */
@@ -439,6 +444,7 @@ private:
     bool lastBlockHandedOut = false;
     std::atomic<bool> rotateLanes{false};
     std::atomic<bool> skipSilent{true};
+    std::atomic<bool> leanJobs{true};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
     std::atomic<float> lastBlockUs{0.0f}, lastForkedUs{0.0f};
     std::atomic<float> peakLoad{0.0f};

@@ -228,6 +228,9 @@ struct AudioEngine::Channel
     /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any or in a
         level cut into runs. Thread: audio, or any between blocks. */
     int handOutLane() const noexcept { return lane; }
+    /** Whether the channel's next job may run from its lean plan (`LeanPlan`). Thread: audio, or any
+        between blocks. */
+    bool hasLeanPlan() const noexcept { return lean.valid; }
 
 private:
     template <typename Value, typename Given> bool change(ChannelTarget<Value>& target, Given given) noexcept
@@ -382,6 +385,28 @@ private:
     bool inputDelayCleared = false;
     float sendGainState[numSends] = {};
     int sendTargetState[numSends] = {};
+
+    /** What the job of a channel at a standstill does in every block, made by a job of the full path
+        that found its record and run state settled: a live input read by one id, nothing summed onto
+        it, no input delay, gain or filter, the same inserts running, no fade, fader or pan moving, no
+        send and no extra output. While the record's change count and the engine's rest count stay
+        where they were then, the job runs from it and reads nothing else of the record's settings;
+        anything else takes the full path, which makes it again (run state). */
+    struct LeanPlan
+    {
+        juce::uint32 changes = 0, epoch = 0;
+        int blockSamples = 0;
+        bool valid = false;
+        /** A mono chain panned alike to both sides renders its left only. */
+        bool panAlike = false;
+        int inputId = 0, outputId = 0, number = 0;
+        int insertCount = 0;
+        /** The pan gains times the fader's, as the fader pass takes them. */
+        float faderGains[4] = {};
+        /** The running inserts in slot order. */
+        InsertEffect* inserts[numInserts] = {};
+    };
+    LeanPlan lean;
 
 private:
     /** A send the serial part sums: its source pair (a delayed send's block, already delayed), and a bus

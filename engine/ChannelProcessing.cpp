@@ -1393,3 +1393,186 @@ void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float*
         engine.nanResets.fetch_add(1, std::memory_order_relaxed);
     }
 }
+
+bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                                      const InputAhead* ahead) noexcept
+{
+    const auto& lean = channel.lean;
+    const int n = engine.blockSamples;
+    // The count first: a change made after this read moves it past the plan's. A scene fade's target
+    // is looked at on its own, as its writers need not move the count.
+    if (!lean.valid || !engine.runsLeanJobs() ||
+        channel.recordChanges.load(std::memory_order_acquire) != lean.changes ||
+        lean.epoch != engine.restEpoch || lean.blockSamples != n ||
+        channel.fadeTarget.load(std::memory_order_relaxed) != 1.0f)
+        return false;
+    const SignalPair in = resolveInput(lean.inputId, ahead);
+    // An input that starts with silence may be coming to rest, which the full path tells.
+    if (in.left == nullptr || in.right == nullptr || leadsWithZeros(in.left, n))
+        return false;
+    // Timed as processChannelTimed times the full path's input and inserts.
+    if (!timedThisBlock(channel) && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+    {
+        leanInputAndInserts(channel, in, lane);
+    }
+    else
+    {
+        const auto start = CycleClock::now();
+        leanInputAndInserts(channel, in, lane);
+        const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
+        channel.lastCostUs.store(us, std::memory_order_relaxed);
+        const float cost = channel.costUs.load(std::memory_order_relaxed);
+        channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
+    }
+    leanOutput(channel, summedInRuns);
+    return true;
+}
+
+void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane) noexcept
+{
+    const auto& lean = channel.lean;
+    const int n = engine.blockSamples;
+    const float* left = in.left;
+    const float* right = in.right;
+    channel.inputToCopy = {};
+    storeIfChanged(channel.insertsActive, lean.insertCount > 0);
+    channel.hasSignal = true;
+    channel.postInWork = true;
+    if (lean.insertCount == 0)
+    {
+        // Nothing runs on the input: the fader pass, left to the sum, takes the copy and its peaks now.
+        channel.stereo = right != left;
+        channel.monoSource = right == left;
+        channel.inputToCopy = {left, channel.stereo ? right : left};
+        copyInputIntoWork(channel);
+        return;
+    }
+    float* workLeft = channel.workLeft.data();
+    float* workRight = channel.workRight.data();
+    bool rightFollowsLeft = right == left;
+    float peakLeft = copyWithPeak(workLeft, left, n);
+    float peakRight = rightFollowsLeft ? peakLeft : copyWithPeak(workRight, right, n);
+    raiseTo(channel.inPeakLeft, peakLeft);
+    raiseTo(channel.inPeakRight, peakRight);
+
+    std::int64_t mark = timedThisBlock(channel) ? CycleClock::now() : untimed;
+    for (int k = 0; k < lean.insertCount; ++k)
+    {
+        auto& effect = *lean.inserts[k];
+        if (rightFollowsLeft && runInsertMono(effect, workLeft, peakLeft, mark))
+            continue;
+        if (rightFollowsLeft)
+            juce::FloatVectorOperations::copy(workRight, workLeft, n);
+        rightFollowsLeft = false;
+        runInsert(channel, effect, workLeft, workRight, lane, mark);
+    }
+    if (rightFollowsLeft)
+    {
+        peakRight = peakLeft;
+    }
+    else
+    {
+        peakLeft = blockPeak(workLeft, n);
+        peakRight = blockPeak(workRight, n);
+    }
+    raiseTo(channel.postPeakLeft, peakLeft);
+    raiseTo(channel.postPeakRight, peakRight);
+    channel.stereo = !rightFollowsLeft;
+    channel.monoSource = rightFollowsLeft;
+}
+
+void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) const noexcept
+{
+    auto& lean = channel.lean;
+    lean.valid = false;
+    const int n = engine.blockSamples;
+    const auto type = channel.getType();
+    // A channel of its own input, live and read by the same id as in this block, nothing summed onto it.
+    if (!channel.plan.rendered || !takesOwnInput(type) || type == ChannelType::aux ||
+        channel.resting.load(std::memory_order_relaxed) || channel.silentFrames != 0 ||
+        !channel.ready.load(std::memory_order_relaxed) || channel.removing.load(std::memory_order_relaxed) ||
+        channel.mute.load(std::memory_order_relaxed) ||
+        channel.generatesSound.load(std::memory_order_relaxed) ||
+        channel.appMono.load(std::memory_order_relaxed) ||
+        engine.monitorChannel.load(std::memory_order_relaxed) == &channel || channel.hasExtraInputs ||
+        channel.extraInputChanges.load(std::memory_order_relaxed) != channel.extraInputsSeen)
+        return;
+    const int inputId = channel.inputId.load(std::memory_order_relaxed);
+    if (channel.lastInputId != inputId || !channel.hasSignal || channel.noInput || !channel.postInWork)
+        return;
+    if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n ||
+        (int) channel.postLeft.size() < n || (int) channel.postRight.size() < n ||
+        (int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return;
+    // No input delay, gain or filter, and nothing of them left to settle.
+    if (channel.inputDelay.load(std::memory_order_relaxed) != 0 || channel.inputDelayCleared ||
+        channel.inputGainTarget.load(std::memory_order_relaxed) != 1.0f || channel.inputGain != 1.0f)
+        return;
+    for (const auto& sidechain : channel.sidechainFilters)
+        if (sidechain.isActive() || sidechain.envelope.load(std::memory_order_relaxed) != 0.0f ||
+            sidechain.cutoffHz.load(std::memory_order_relaxed) != 0.0f)
+            return;
+    if (channel.highPassHz.load(std::memory_order_relaxed) > highPassOffBelowHz ||
+        channel.lowPassHz.load(std::memory_order_relaxed) < lowPassOffAboveHz || channel.highPassOn ||
+        channel.lowPassOn || !channel.highStatesClear || !channel.lowStatesClear)
+        return;
+    // The inserts this job ran are the slots' still, none fading in or out.
+    int count = 0;
+    for (int i = 0; i < Channel::numInserts; ++i)
+    {
+        auto* effect = runningInsert(channel, i);
+        if (effect != channel.previousInserts[i])
+            return;
+        if (effect != nullptr)
+            lean.inserts[count++] = effect;
+    }
+    // No scene fade, and the fader at its target.
+    if (channel.fadeLevel != 1.0f || channel.fadeTarget.load(std::memory_order_relaxed) != 1.0f)
+        return;
+    const bool muted = engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                       !channel.soloSafe.load(std::memory_order_relaxed);
+    float gainTarget = 0.0f;
+    if (!muted)
+    {
+        gainTarget = channel.faderGain.load(std::memory_order_relaxed);
+        if (channel.polarity.load(std::memory_order_relaxed))
+            gainTarget = -gainTarget;
+    }
+    if (channel.lastFaderGain != gainTarget)
+        return;
+    // The pan state at the very targets the next block takes (those with inserts when any runs).
+    const auto& matrix = count > 0 ? channel.panMatrixB : channel.panMatrixA;
+    float target[4];
+    for (int k = 0; k < 4; ++k)
+        target[k] = matrix[(size_t) k].load(std::memory_order_relaxed);
+    if (!channel.panStateValid || std::memcmp(target, channel.panState, sizeof(target)) != 0)
+        return;
+    // No send, none as much as fading out, and no extra output or output delay; the main output as it was.
+    for (int s = 0; s < Channel::numSends; ++s)
+    {
+        std::uint32_t gainBits;
+        std::memcpy(&gainBits, &channel.sendGainState[s], sizeof(gainBits));
+        if (channel.sendTargets[(size_t) s].load(std::memory_order_relaxed) != 0 ||
+            channel.sendTargetState[s] != 0 || gainBits != 0)
+            return;
+    }
+    for (const auto& extra : channel.extraOutputIds)
+        if (extra.load(std::memory_order_relaxed) >= 1)
+            return;
+    const int outputId = channel.outputId.load(std::memory_order_relaxed);
+    if (channel.outputDelay.load(std::memory_order_relaxed) != 0 || channel.lastOutputId != outputId)
+        return;
+
+    const float* p = channel.panState;
+    lean.panAlike = (p[2] == p[0] && p[3] == p[1]) || (p[2] == p[1] && p[3] == p[0]);
+    for (int k = 0; k < 4; ++k)
+        lean.faderGains[k] = p[k] * channel.lastFaderGain;
+    lean.insertCount = count;
+    lean.inputId = inputId;
+    lean.outputId = outputId;
+    lean.number = channel.number.load(std::memory_order_relaxed);
+    lean.changes = changes;
+    lean.epoch = engine.restEpoch;
+    lean.blockSamples = n;
+    lean.valid = true;
+}

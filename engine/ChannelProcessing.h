@@ -133,6 +133,18 @@ private:
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
     void processChannelTimed(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
+    /** The channel's job from its lean plan (`Channel::LeanPlan`), with the very bits and meter values
+        of the full path; false, with nothing done, when the plan does not hold for this block. */
+    bool renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                       const InputAhead* ahead) noexcept;
+    /** The lean job's input and inserts: processInputAndInserts for a settled channel. */
+    void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane) noexcept;
+    /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
+        channel. */
+    void leanOutput(Channel& channel, bool summedInRuns) noexcept;
+    /** After a job of the full path, read from the record when its change count stood at changes:
+        makes the channel's lean plan when its next block may run from one. */
+    void makeLeanPlan(Channel& channel, juce::uint32 changes) const noexcept;
     /** A group's or a master's input as its job reads it: its bus, settled (a group's number without one
         has nothing). */
     SignalPair busInput(const Channel& channel) const noexcept;

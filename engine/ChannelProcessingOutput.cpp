@@ -862,8 +862,13 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
 void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
                                          const InputAhead* ahead) noexcept
 {
+    if (renderLeanJob(channel, lane, summedInRuns, ahead))
+        return;
     auto& plan = channel.plan;
     const int n = engine.blockSamples;
+    // Read before the rest step reads the record: the lean plan this job may make holds from here.
+    const auto changes = channel.recordChanges.load(std::memory_order_acquire);
+    storeIfChanged(channel.lean.valid, false);
     RestCheck rest;
     if (leftOutAtRest(channel, ahead, rest))
         return;
@@ -914,6 +919,39 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
             writeFaderPair(channel);
     }
     delayChannel(channel, n);
+    plan.rendered = true;
+    makeLeanPlan(channel, changes);
+}
+
+void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns) noexcept
+{
+    const auto& lean = channel.lean;
+    auto& plan = channel.plan;
+    // renderChannelJob's steps and renderChannelOutput's steady pass left to the sums: no fade, the
+    // fader and the pan at their targets, no send.
+    plan.rendered = false;
+    plan.runMix = -1;
+    storeIfChanged(channel.silentFrames, 0);
+    acknowledgeFade(channel, channel.fadeRequested.load(std::memory_order_acquire));
+    copyInputIntoWork(channel);
+    channel.faderMono = channel.monoSource && lean.panAlike;
+    channel.faderClearFrames = 0;
+    plan.faderInRun = true;
+    for (int k = 0; k < 4; ++k)
+        plan.faderGains[k] = lean.faderGains[k];
+    plan.sendCount = 0;
+    plan.output = {channel.faderLeft.data(), channel.faderRightData()};
+
+    plan.number = lean.number;
+    plan.groupMode = false;
+    const auto sum = routing.unitySumOf(lean.outputId);
+    plan.mixes[0] = {lean.outputId, lean.number, 1.0f, 1.0f, sum.masterBus, sum.bus};
+    plan.numMixes = 1;
+    // Left to the run or to the finish's sum into a bus, only for their kind of sum, with no other
+    // reader of the pair.
+    if ((!(summedInRuns && sum.masterBus >= 0) && sum.bus <= 0) ||
+        engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
+        writeFaderPair(channel);
     plan.rendered = true;
 }
 
