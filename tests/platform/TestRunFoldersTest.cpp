@@ -40,3 +40,27 @@ TEST(TestRunFolders, ASoundServerClientInAFreshTestHomeLeavesNoFolderInTheTempor
     const auto left = soundRuntimeFoldersIn(temporary.folder);
     EXPECT_TRUE(left.isEmpty()) << "left behind: " << left.joinIntoString(", ");
 }
+
+// A test process and what it starts read the desktop's settings (the network library's proxy lookup, the
+// accessibility launcher): through the desktop's settings store each read made the store's folder in the
+// runtime folder or, where the session names none, in the cache folder, and a program that read late made
+// it again after the run's folder had gone.
+TEST(TestRunFolders, ADesktopSettingsReadMakesNoFolderOfTheSettingsStore)
+{
+    const TempFolder folders;
+    juce::ChildProcess reader;
+    ASSERT_TRUE(reader.start(juce::StringArray{
+        "/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME=" + folders.file("cache").getFullPathName(),
+        "XDG_CONFIG_HOME=" + folders.file("config").getFullPathName(), "/usr/bin/python3", "-c",
+        "from gi.repository import Gio\n"
+        "print(Gio.Settings.new('org.gnome.system.proxy').get_string('mode'))\n"}));
+    const auto said = reader.readAllProcessOutput();
+    ASSERT_TRUE(reader.waitForProcessToFinish(20000));
+    ASSERT_EQ(reader.getExitCode(), 0u) << said;
+    EXPECT_EQ(said.trim(), "none") << "the setting's default, read";
+    juce::StringArray made;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folders.folder, true, "*", juce::File::findFilesAndDirectories))
+        made.add(entry.getFile().getRelativePathFrom(folders.folder));
+    EXPECT_TRUE(made.isEmpty()) << "made: " << made.joinIntoString(", ");
+}

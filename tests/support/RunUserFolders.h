@@ -16,7 +16,13 @@
     would make one of its own for every config folder it meets (each test process, each test home): a
     folder of random name in the system's temporary folder that nothing removes. It is pointed into
     this run's folder instead. A session's own runtime folder, which the program reads too, is left as
-    it is. */
+    it is.
+
+    The desktop's settings are read from memory: a settings read through the desktop's settings store
+    (the network library's proxy lookup, the accessibility launcher's) makes a folder of the store's in
+    the runtime folder or, where the session names none, in the cache folder; a program a test started
+    that read late, after this run's folder had gone, made the folder again in the system's temporary
+    folder. A fresh config folder holds no settings, so the reads find the defaults either way. */
 class RunUserFolders
 {
 public:
@@ -25,11 +31,13 @@ public:
         if (std::getenv("XDG_RUNTIME_DIR") == nullptr && std::getenv("PULSE_RUNTIME_PATH") == nullptr)
             soundRuntime.emplace("PULSE_RUNTIME_PATH",
                                  root.file("pulse-runtime").getFullPathName().toRawUTF8());
+        if (std::getenv("GSETTINGS_BACKEND") == nullptr)
+            settingsStore.emplace("GSETTINGS_BACKEND", "memory");
     }
 
 private:
     TempFolder root;
     ScopedEnvironment config{"XDG_CONFIG_HOME", root.file("config").getFullPathName().toRawUTF8()};
     ScopedEnvironment cache{"XDG_CACHE_HOME", root.file("cache").getFullPathName().toRawUTF8()};
-    std::optional<ScopedEnvironment> soundRuntime;
+    std::optional<ScopedEnvironment> soundRuntime, settingsStore;
 };

@@ -2,7 +2,13 @@
 // strips, the pads and the scenes, and the state goes back to the pages.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "docks/MediaCompact.h"
@@ -18,6 +24,7 @@
 #include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
 #include "support/PadChanges.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestAudio.h"
 #include "webremote/WebRemoteTestClient.h"
 #include "webremote/ui/QrView.h"
@@ -27,6 +34,67 @@ using namespace WebRemoteTestClient;
 
 namespace
 {
+/** A fresh folder of a short name in the system's temporary folder, gone at the end with what it holds. A
+    browser keeps a socket in a folder it makes below it, and a socket's path has room for little more
+    than a hundred characters. */
+struct ShortTempFolder
+{
+    explicit ShortTempFolder(const juce::String& prefix)
+    {
+        auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                           .getChildFile(prefix + "XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~ShortTempFolder()
+    {
+        // Sockets too, which the framework's file calls do not see.
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    ShortTempFolder(const ShortTempFolder&) = delete;
+    ShortTempFolder& operator=(const ShortTempFolder&) = delete;
+
+    /** What the folder holds, by name. */
+    juce::StringArray entries() const
+    {
+        juce::StringArray names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ignored))
+            names.add(entry.path().filename().string());
+        return names;
+    }
+
+    std::string path;
+};
+
+/** Whether a process runs that was started with this temporary folder: the browser and its helpers
+    take it from the phone script, and may end a moment after it. */
+bool runsWithTemporaryFolder(const std::string& folder)
+{
+    const auto wanted = "TMPDIR=" + folder;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored))
+    {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "environ", std::ios::binary);
+        const std::string environment{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        for (size_t start = 0; start < environment.size();)
+        {
+            const auto end = std::min(environment.find('\0', start), environment.size());
+            if (environment.compare(start, end - start, wanted) == 0)
+                return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
 /** A main window whose web remote runs on a free port, and a phone signed in to it. */
 struct RemoteRig : MainWindowRig
 {
@@ -73,7 +141,15 @@ struct RemoteRig : MainWindowRig
     juce::String runPhone(const juce::String& script, const juce::StringArray& more,
                           const juce::File& signal = {}, std::function<void()> onSignal = {})
     {
-        juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/webremote/ui/" + script,
+        // The browser leaves folders in its temporary folder (its sockets' among them): this one goes
+        // once the browser has ended, so that a run leaves none of them behind.
+        const ShortTempFolder browserTemporary("tb-");
+        if (browserTemporary.path.empty())
+            return "no temporary folder for the browser";
+        juce::StringArray command{"/usr/bin/env",
+                                  juce::String("TMPDIR=") + browserTemporary.path,
+                                  "/usr/bin/python3",
+                                  TESSARO_SOURCE_DIR "/tests/webremote/ui/" + script,
                                   "http://127.0.0.1:" + juce::String(port) + "/",
                                   main->webRemoteHost().server()->getPin()};
         command.addArray(more);
@@ -90,6 +166,8 @@ struct RemoteRig : MainWindowRig
                 },
                 180000))
             return "the browser did not end";
+        if (!pumpMessagesUntil([&] { return !runsWithTemporaryFolder(browserTemporary.path); }, 30000))
+            return "the browser outlived its script";
         const auto log = phone.readAllProcessOutput();
         return phone.getExitCode() == 0 ? juce::String()
                                         : "exit " + juce::String(phone.getExitCode()) + "\n" + log;
@@ -519,8 +597,15 @@ TEST(MainComponentWebRemote, OnAPhone390PixelsWideThePageFitsAndLogsNothing)
     ASSERT_TRUE(writeWav(file, tone, 48000.0));
     ASSERT_TRUE(pads.loadSample(5, file));
     const auto result = artefactFile("control-layout.json");
-    EXPECT_EQ(r.runPhone("control_page_layout.py", {result.getFullPathName()}), "");
+    // Guards the system's temporary folder too: the browser leaves nothing in the one it is started in.
+    const ShortTempFolder temporary("tn-");
+    ASSERT_FALSE(temporary.path.empty());
+    {
+        const ScopedEnvironment tmp("TMPDIR", temporary.path.c_str());
+        EXPECT_EQ(r.runPhone("control_page_layout.py", {result.getFullPathName()}), "");
+    }
     EXPECT_EQ((int) juce::JSON::parse(result.loadFileAsString())["width"], 390);
+    EXPECT_TRUE(temporary.entries().isEmpty()) << "left behind: " << temporary.entries().joinIntoString(", ");
 }
 
 TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsThem)
