@@ -34,12 +34,14 @@ import json, os, shlex, sys
 
 source_dir, build_dir, out, compiler, ccache = sys.argv[1:]
 views = os.path.join(build_dir, "layer-views") + os.sep
+units = os.path.join(build_dir, "CMakeFiles") + os.sep
 left_out = [os.path.join(source_dir, d) + os.sep for d in ("tests", "benchmarks")]
 
 
 def ours(path):
-    """A source of our code that the fuzz build compiles: in the tree or in a layer view of it."""
-    if path.startswith(views):
+    """A source of our code that the fuzz build compiles: in the tree, in a layer view of it, or a unit
+    the build makes of several of them."""
+    if path.startswith(views) or (path.startswith(units) and (os.sep + "Unity" + os.sep) in path):
         return True
     if not path.startswith(source_dir + os.sep) or path.startswith(build_dir + os.sep):
         return False
