@@ -312,10 +312,17 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate, bool handOuts
     blockRunning.store(handOutsExpected, std::memory_order_relaxed);
     adaptPending = true;
     blockSerial = blockSerial == maxGeneration ? 1 : blockSerial + 1;
-    // A sleeper woken only by the hand-out would start its jobs a wake-up later than the others.
-    wokeAtStart = handOutsExpected && wakeSleepers();
+    wokeAtStart = false;
     if (handOutsExpected)
     {
+        // A sleeper woken only by the hand-out starts its jobs a wake-up later than the others, so
+        // with every worker asleep one is woken now. With one awake, that one starts on the hand-out,
+        // which the wakes (microseconds each) would only hold up.
+        bool anyAwake = false, anyAsleep = false;
+        for (const auto& worker : workers)
+            (worker->sleeping.load() ? anyAsleep : anyAwake) = true;
+        wokeAtStart = anyAsleep && (anyAwake || wakeSleepers(true));
+
         // The lanes' words and the done count were written last by the workers that claimed and
         // counted the jobs. Asked for to be written now, they are this core's by the first hand-out,
         // which the block's sources come before, instead of each store of the hand-out waiting for its
@@ -327,12 +334,14 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate, bool handOuts
     }
 }
 
-bool WorkerPool::wakeSleepers() noexcept
+bool WorkerPool::wakeSleepers(bool firstOnly) noexcept
 {
     bool woke = false;
     for (auto& worker : workers)
         if (worker->sleeping.load())
         {
+            if (firstOnly && woke)
+                break;
             // One woken earlier in this block and still asleep has its wake pending: asking again
             // costs no call into the system, and it is not a second wake.
             worker->wakeSignal.wake();
@@ -379,7 +388,9 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     }
     generationWord.exchange(high);
 
-    // One woken at the block's start and not up yet has its wake pending: it is not woken twice.
+    // The workers asleep at the block's start (but one, when all were) are woken here, after the
+    // workers that were awake have their jobs. One woken at the start and not up yet has its wake
+    // pending: it is not woken twice.
     const bool woke = wakeSleepers() || wokeAtStart;
     wokeAtStart = false;
     adaptSpin(woke);

@@ -144,8 +144,11 @@ public:
     // The block's side.
 
     /** Keeps the expected time of the next block up to date; called once at the start of each block.
-        A block that expects hand-outs wakes the workers that sleep. Thread: audio (no locks, no
-        allocation). */
+        A block that expects hand-outs, while every worker sleeps, wakes one of them, whose wake-up then
+        runs beside the block's own work before its hand-out; the others are woken just after the
+        hand-out. Each wake is a call into the system that takes the audio thread microseconds on a
+        busy or virtual machine, and before the hand-out every awake worker would wait for it.
+        Thread: audio (no locks, no allocation). */
     void noteBlockStart(int numSamples, double sampleRate, bool handOutsExpected = true) noexcept;
     /** Says the block has handed out its last level. From the start of a block that expects hand-outs
         (the last one had some), or else from its first hand-out, to here, workers that ran out of jobs
@@ -241,8 +244,8 @@ private:
     /** Takes the first index of the lane's range (its owner) or the last (a helper). */
     bool claim(Lane& lane, int generation, bool fromBack, int& jobIndex) noexcept;
     void runClaimed(int jobIndex, int lane) noexcept;
-    /** Wakes every worker that sleeps; true when there was one. */
-    bool wakeSleepers() noexcept;
+    /** Wakes every worker that sleeps, or with `firstOnly` the first of them; true when one slept. */
+    bool wakeSleepers(bool firstOnly = false) noexcept;
 
     std::array<LaneStat, maxLanes> laneStats;
     /** One flag wide, so it is handed over without a lock. */
@@ -272,7 +275,8 @@ private:
     // The audio thread's own, apart from everything the workers read.
     alignas(64) int generation = 0;
     bool adaptPending = false;
-    /** This block's start had to wake a worker: its first hand-out adapts the spin as if it had. */
+    /** This block's start found a worker asleep: its first hand-out adapts the spin as if it had to
+        wake one. */
     bool wokeAtStart = false;
     /** Counts the blocks started, so that a worker's wake counts once a block. */
     int blockSerial = 1;

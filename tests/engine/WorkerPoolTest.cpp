@@ -487,12 +487,17 @@ public:
         if (tid == 0)
             return false;
         holding().store(true);
-        held().store(false);
+        const int before = held().load();
         syscall(SYS_tgkill, getpid(), tid, holdSignal());
-        return eventually([] { return held().load(); });
+        return eventually([before] { return held().load() > before; });
     }
 
-    void release() { holding().store(false); }
+    /** Lets every held thread go on. */
+    void release()
+    {
+        holding().store(false);
+        eventually([] { return held().load() == 0; });
+    }
 
 private:
     static int holdSignal() { return SIGRTMIN + 1; }
@@ -501,16 +506,18 @@ private:
         static std::atomic<bool> flag{false};
         return flag;
     }
-    static std::atomic<bool>& held()
+    /** The threads inside the handler. */
+    static std::atomic<int>& held()
     {
-        static std::atomic<bool> flag{false};
-        return flag;
+        static std::atomic<int> count{0};
+        return count;
     }
     static void handle(int)
     {
-        held().store(true);
+        held().fetch_add(1);
         while (holding().load())
             WorkerPool::pause();
+        held().fetch_sub(1);
     }
 
     struct sigaction saved = {};
@@ -543,6 +550,50 @@ TEST(WorkerPool, AWorkerWokenAtABlocksStartCountsOneWakeThatBlockEvenWhenStillAs
         for (const auto* jobs : {&first, &second})
             for (const auto& hits : jobs->hits)
                 EXPECT_EQ(hits.load(), 1);
+    }
+}
+
+// Guards against the block's start holding up the hand-out with wakes (each a call into the system
+// that takes microseconds) while a worker is awake to start on it, and against a block whose workers
+// all sleep handing out with none of them on the way up; the sleepers are woken at the hand-out.
+TEST(WorkerPool, ABlocksStartWakesOneSleeperOnlyWhenNoWorkerIsAwakeAndTheHandOutTheRest)
+{
+    WorkerPool pool;
+    pool.start(3, 5.0);
+    ThreadHold hold;
+    ASSERT_TRUE(waitUntilAllSleep(pool)) << "the workers never went to sleep";
+    ASSERT_TRUE(hold.hold("Tessaro wkr 2"));
+    ASSERT_TRUE(hold.hold("Tessaro wkr 3"));
+    const auto& first = pool.getWorker(0);
+    ASSERT_TRUE(eventually([&] { return first.sleeping.load(); })) << "the one not held sleeps";
+
+    struct Case
+    {
+        const char* what;
+        int startWakes, handOutWakes;
+    };
+    // First all three asleep; then the first worker awake (held on its way from the block) beside the
+    // two still held asleep.
+    const Case cases[] = {{"every worker asleep", 1, 2}, {"one worker awake", 0, 2}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(pool.getWorker(1).sleeping.load() && pool.getWorker(2).sleeping.load()) << c.what;
+        const int before = pool.wakesGiven();
+        // A one-second block: the first worker, once woken, stays awake until the block's end.
+        pool.noteBlockStart(48000, 48000.0, true);
+        EXPECT_EQ(pool.wakesGiven() - before, c.startWakes) << c.what;
+        LevelJobs jobs(6);
+        runLevel(pool, jobs, 3);
+        EXPECT_EQ(pool.wakesGiven() - before, c.startWakes + c.handOutWakes) << c.what;
+        for (const auto& hits : jobs.hits)
+            EXPECT_EQ(hits.load(), 1) << c.what;
+        if (c.startWakes == 1)
+        {
+            ASSERT_TRUE(eventually([&] { return !first.sleeping.load(); })) << "the woken one got up";
+            ASSERT_TRUE(hold.hold("Tessaro wkr 1")) << "held awake";
+            ASSERT_FALSE(first.sleeping.load());
+        }
+        pool.noteBlockEnd();
     }
 }
 
