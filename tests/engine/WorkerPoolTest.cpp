@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -458,7 +460,7 @@ TEST(WorkerPool, ABlockThatIsToHandOutWakesSleepingWorkersAtItsStart)
 
 namespace
 {
-/** Holds one thread of this process where it is, inside a signal handler, until released: a worker
+/** Holds threads of this process where they are, inside a signal handler, until released: a worker
     held in its sleep keeps its flag up and cannot take a wake, as one still on its way up does. */
 class ThreadHold
 {
@@ -472,52 +474,88 @@ public:
     }
     ~ThreadHold()
     {
-        release();
+        for (int i = 0; i < maxHeld; ++i)
+            releaseSlot(i);
         sigaction(holdSignal(), &saved, nullptr);
     }
 
-    /** Stops the thread of the given kernel name; false when there is none or it never stopped. */
-    bool hold(const juce::String& name)
+    /** Stops the given worker of the pool; false when it never stopped. */
+    bool hold(int workerIndex)
     {
-        pid_t tid = 0;
+        const pid_t tid = threadNamed("Tessaro wkr " + juce::String(workerIndex + 1));
+        auto& slot = slots()[(size_t) workerIndex];
+        if (tid == 0 || slot.inHandler.load())
+            return false;
+        slot.tid.store(tid);
+        slot.holding.store(true);
+        syscall(SYS_tgkill, getpid(), tid, holdSignal());
+        return eventually([&slot] { return slot.inHandler.load(); });
+    }
+
+    /** Stops the given workers while each of them sleeps: a sleep can end between the look and the
+        signal, and a worker caught awake is let go and waited for again. */
+    bool holdAsleep(const WorkerPool& pool, std::initializer_list<int> workerIndexes)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            bool allAsleep = true;
+            for (const int w : workerIndexes)
+            {
+                const auto& worker = pool.getWorker(w);
+                allAsleep = allAsleep && eventually([&worker] { return worker.sleeping.load(); }) &&
+                            hold(w) && worker.sleeping.load();
+                if (!allAsleep)
+                    break;
+            }
+            if (allAsleep)
+                return true;
+            for (const int w : workerIndexes)
+                release(w);
+        }
+        return false;
+    }
+
+    /** Lets the given worker go on. */
+    void release(int workerIndex) { releaseSlot(workerIndex); }
+
+private:
+    static constexpr int maxHeld = 8;
+    struct Slot
+    {
+        std::atomic<pid_t> tid{0};
+        std::atomic<bool> holding{false}, inHandler{false};
+    };
+    static std::array<Slot, maxHeld>& slots()
+    {
+        static std::array<Slot, maxHeld> table;
+        return table;
+    }
+    static int holdSignal() { return SIGRTMIN + 1; }
+    static pid_t threadNamed(const juce::String& name)
+    {
         for (const auto& task :
              juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
             if (task.getChildFile("comm").loadFileAsString().trim() == name)
-                tid = (pid_t) task.getFileName().getIntValue();
-        if (tid == 0)
-            return false;
-        holding().store(true);
-        const int before = held().load();
-        syscall(SYS_tgkill, getpid(), tid, holdSignal());
-        return eventually([before] { return held().load() > before; });
+                return (pid_t) task.getFileName().getIntValue();
+        return 0;
     }
-
-    /** Lets every held thread go on. */
-    void release()
+    static void releaseSlot(int i)
     {
-        holding().store(false);
-        eventually([] { return held().load() == 0; });
-    }
-
-private:
-    static int holdSignal() { return SIGRTMIN + 1; }
-    static std::atomic<bool>& holding()
-    {
-        static std::atomic<bool> flag{false};
-        return flag;
-    }
-    /** The threads inside the handler. */
-    static std::atomic<int>& held()
-    {
-        static std::atomic<int> count{0};
-        return count;
+        auto& slot = slots()[(size_t) i];
+        slot.holding.store(false);
+        eventually([&slot] { return !slot.inHandler.load(); });
     }
     static void handle(int)
     {
-        held().fetch_add(1);
-        while (holding().load())
-            WorkerPool::pause();
-        held().fetch_sub(1);
+        const auto self = (pid_t) syscall(SYS_gettid);
+        for (auto& slot : slots())
+            if (slot.tid.load() == self)
+            {
+                slot.inHandler.store(true);
+                while (slot.holding.load())
+                    WorkerPool::pause();
+                slot.inHandler.store(false);
+            }
     }
 
     struct sigaction saved = {};
@@ -534,9 +572,7 @@ TEST(WorkerPool, AWorkerWokenAtABlocksStartCountsOneWakeThatBlockEvenWhenStillAs
     const auto& worker = pool.getWorker(0);
     for (int block = 1; block <= 3; ++block)
     {
-        ASSERT_TRUE(waitUntilAllSleep(pool)) << "the worker never went to sleep";
-        ASSERT_TRUE(hold.hold("Tessaro wkr 1")) << "the worker could not be held";
-        ASSERT_TRUE(worker.sleeping.load()) << "held in its sleep";
+        ASSERT_TRUE(hold.holdAsleep(pool, {0})) << "the worker could not be held in its sleep";
 
         pool.noteBlockStart(128, 48000.0, true);
         EXPECT_EQ(pool.wakesGiven(), block) << "woken at the block's start";
@@ -545,7 +581,7 @@ TEST(WorkerPool, AWorkerWokenAtABlocksStartCountsOneWakeThatBlockEvenWhenStillAs
         runLevel(pool, second, 1);
         EXPECT_TRUE(worker.sleeping.load()) << "still held through both hand-outs";
         EXPECT_EQ(pool.wakesGiven(), block) << "its one wake of the block, counted once";
-        hold.release();
+        hold.release(0);
         pool.noteBlockEnd();
         for (const auto* jobs : {&first, &second})
             for (const auto& hits : jobs->hits)
@@ -561,19 +597,16 @@ TEST(WorkerPool, ABlocksStartWakesOneSleeperOnlyWhenNoWorkerIsAwakeAndTheHandOut
     WorkerPool pool;
     pool.start(3, 5.0);
     ThreadHold hold;
-    ASSERT_TRUE(waitUntilAllSleep(pool)) << "the workers never went to sleep";
-    ASSERT_TRUE(hold.hold("Tessaro wkr 2"));
-    ASSERT_TRUE(hold.hold("Tessaro wkr 3"));
+    ASSERT_TRUE(hold.holdAsleep(pool, {0, 1, 2})) << "the workers could not be held in their sleep";
     const auto& first = pool.getWorker(0);
-    ASSERT_TRUE(eventually([&] { return first.sleeping.load(); })) << "the one not held sleeps";
 
     struct Case
     {
         const char* what;
         int startWakes, handOutWakes;
     };
-    // First all three asleep; then the first worker awake (held on its way from the block) beside the
-    // two still held asleep.
+    // First all three asleep; then the first worker awake (let go after the block's wake, then held
+    // awake) beside the two still held asleep.
     const Case cases[] = {{"every worker asleep", 1, 2}, {"one worker awake", 0, 2}};
     for (const auto& c : cases)
     {
@@ -589,8 +622,10 @@ TEST(WorkerPool, ABlocksStartWakesOneSleeperOnlyWhenNoWorkerIsAwakeAndTheHandOut
             EXPECT_EQ(hits.load(), 1) << c.what;
         if (c.startWakes == 1)
         {
+            hold.release(0);
             ASSERT_TRUE(eventually([&] { return !first.sleeping.load(); })) << "the woken one got up";
-            ASSERT_TRUE(hold.hold("Tessaro wkr 1")) << "held awake";
+            // Within the one-second block it stays awake.
+            ASSERT_TRUE(hold.hold(0)) << "held awake";
             ASSERT_FALSE(first.sleeping.load());
         }
         pool.noteBlockEnd();
