@@ -266,22 +266,27 @@ SignalPair ChannelProcessing::resolveInput(int sourceId, const InputAhead* ahead
     return routing.resolveSource(sourceId);
 }
 
-void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane,
-                                            const InputAhead* ahead) noexcept
+template <typename Work> void ChannelProcessing::timeJob(Channel& channel, Work&& work) noexcept
 {
     // A clock read costs as much as a small insert: a channel is timed in the blocks its inserts are,
     // one of a few, and in its first block after one that left it out or after its start.
     if (!timedThisBlock(channel) && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
     {
-        processChannel(channel, lane, ahead);
+        work();
         return;
     }
     const auto start = CycleClock::now();
-    processChannel(channel, lane, ahead);
+    work();
     const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
     channel.lastCostUs.store(us, std::memory_order_relaxed);
     const float cost = channel.costUs.load(std::memory_order_relaxed);
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
+}
+
+void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane,
+                                            const InputAhead* ahead) noexcept
+{
+    timeJob(channel, [&] { processChannel(channel, lane, ahead); });
 }
 
 void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept
@@ -1410,20 +1415,8 @@ bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool 
     // An input that starts with silence may be coming to rest, which the full path tells.
     if (in.left == nullptr || in.right == nullptr || leadsWithZeros(in.left, n))
         return false;
-    // Timed as processChannelTimed times the full path's input and inserts.
-    if (!timedThisBlock(channel) && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
-    {
-        leanInputAndInserts(channel, in, lane);
-    }
-    else
-    {
-        const auto start = CycleClock::now();
-        leanInputAndInserts(channel, in, lane);
-        const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
-        channel.lastCostUs.store(us, std::memory_order_relaxed);
-        const float cost = channel.costUs.load(std::memory_order_relaxed);
-        channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
-    }
+    // Timed as the full path's input and inserts are.
+    timeJob(channel, [&] { leanInputAndInserts(channel, in, lane); });
     leanOutput(channel, summedInRuns);
     return true;
 }

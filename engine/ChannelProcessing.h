@@ -133,6 +133,9 @@ private:
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
     void processChannelTimed(Channel& channel, LaneScratch& lane, const InputAhead* ahead) noexcept;
+    /** Runs work, a channel's input and inserts, and in the blocks the channel is timed keeps its
+        measured cost (`lastCostUs`, `costUs`) for the pool's hand-out. */
+    template <typename Work> void timeJob(Channel& channel, Work&& work) noexcept;
     /** The channel's job from its lean plan (`Channel::LeanPlan`), with the very bits and meter values
         of the full path; false, with nothing done, when the plan does not hold for this block. */
     bool renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,

@@ -5,13 +5,13 @@
 // is made in.
 #include <gtest/gtest.h>
 
-#include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/KernelForms.h"
+#include "support/LiveChannelChain.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -47,18 +47,9 @@ struct Desk
             {
                 insert(c, 0, makeGate());
                 insert(c, 1, eq());
-                auto compressor = makeCompressor();
-                compressor->setParam(Compressor::threshold, -24.0f);
-                compressor->setParam(Compressor::ratio, 3.0f);
-                insert(c, 2, std::move(compressor));
+                insert(c, 2, LiveChannelChain::compressor());
             }
-            const float pan = (float) (i % 5) * 0.2f;
-            for (int k = 0; k < 4; ++k)
-            {
-                const float gain = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
-                c.setPanMatrixA(k, gain);
-                c.setPanMatrixB(k, gain);
-            }
+            LiveChannelChain::panUnevenly(c, i);
             channels.push_back(&c);
         }
         auto& stereo = rig.add(ChannelType::audio, monos + 1, IoRouting::inputPairId(monos / 2 + 2),

@@ -11,6 +11,7 @@
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/KernelForms.h"
+#include "support/LiveChannelChain.h"
 #include "support/RenderHash.h"
 #include "support/Signals.h"
 
@@ -112,18 +113,8 @@ uint64_t renderMix(bool skipSilent, float& peak)
         c.setFaderGain(0.5f + 0.03f * (float) i);
         insert(c, 0, makeGate());
         insert(c, 1, channelEq());
-        auto compressor = makeCompressor();
-        compressor->setParam(Compressor::threshold, -24.0f);
-        compressor->setParam(Compressor::ratio, 3.0f);
-        insert(c, 2, std::move(compressor));
-        // An uneven pan: the two sides differ.
-        const float pan = (float) (i % 5) * 0.2f;
-        for (int k = 0; k < 4; ++k)
-        {
-            const float gain = k == 0 ? 1.0f - pan : (k == 3 ? pan : 0.0f);
-            c.setPanMatrixA(k, gain);
-            c.setPanMatrixB(k, gain);
-        }
+        insert(c, 2, LiveChannelChain::compressor());
+        LiveChannelChain::panUnevenly(c, i);
         all.push_back(&c);
     }
     for (int s = 0; s < 4; ++s)
