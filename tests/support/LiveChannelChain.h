@@ -5,7 +5,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "engine/AudioEngineChannel.h"
 
-/** Pieces of a live mono channel as the render tests build it: the compressor of its gate, EQ and
+/** A live mono channel as the render tests build it: the compressor of its gate, EQ and
     compressor chain at typical settings, and a pan that differs by the channel's number, so that the
     two sides of every channel and of the sums differ. */
 namespace LiveChannelChain
