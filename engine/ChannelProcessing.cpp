@@ -59,6 +59,21 @@ bool allFinite(const float* data, int n) noexcept
 }
 
 /** Replaces NaN and infinite samples by silence, so that none reaches a filter's state. */
+/** The peaks at the end of an insert chain. A chain that stayed mono carries its last output peak in
+    peakLeft, and the channel stays mono: its right is its left, never copied. One that went stereo is
+    measured. */
+void takeChainEndPeaks(bool stayedMono, const float* left, const float* right, int n, float& peakLeft,
+                       float& peakRight) noexcept
+{
+    if (stayedMono)
+    {
+        peakRight = peakLeft;
+        return;
+    }
+    peakLeft = blockPeak(left, n);
+    peakRight = blockPeak(right, n);
+}
+
 void silenceNonFinite(float* data, int n) noexcept
 {
     if (data == nullptr || allFinite(data, n))
@@ -1114,17 +1129,7 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
                 crossfade(workRight, aRight, bRight, n, changeFadeSamples);
             }
         }
-        // A chain that stayed mono carries its last output peak in peakLeft, and the channel stays mono:
-        // its right is its left, never copied.
-        if (rightFollowsLeft)
-        {
-            peakRight = peakLeft;
-        }
-        else
-        {
-            peakLeft = blockPeak(workLeft, n);
-            peakRight = blockPeak(workRight, n);
-        }
+        takeChainEndPeaks(rightFollowsLeft, workLeft, workRight, n, peakLeft, peakRight);
         left = workLeft;
         right = rightFollowsLeft ? workLeft : workRight;
     }
@@ -1459,15 +1464,7 @@ void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, Lan
         rightFollowsLeft = false;
         runInsert(channel, effect, workLeft, workRight, lane, mark);
     }
-    if (rightFollowsLeft)
-    {
-        peakRight = peakLeft;
-    }
-    else
-    {
-        peakLeft = blockPeak(workLeft, n);
-        peakRight = blockPeak(workRight, n);
-    }
+    takeChainEndPeaks(rightFollowsLeft, workLeft, workRight, n, peakLeft, peakRight);
     raiseTo(channel.postPeakLeft, peakLeft);
     raiseTo(channel.postPeakRight, peakRight);
     channel.stereo = !rightFollowsLeft;
