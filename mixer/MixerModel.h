@@ -579,7 +579,8 @@ public:
     /** The record of the channel with that type and number; void when the mixer has none. */
     juce::var channelRecord(int type, int number);
     /** Takes the record as its channel's ("type" and "index" name it): the channel's strip shows it, or
-        the model holds it, adding the channel when it is new. False for a record without a channel key and
+        the model holds it, adding the channel when it is new. A record the channel holds already changes
+        nothing: the count stays and no listener hears of it. False for a record without a channel key and
         for a channel whose strip is on its way out. */
     bool setChannelRecord(const juce::var& record);
     /** The type and number of every channel, in the order of `channelRecords`. */
@@ -1560,6 +1561,10 @@ private:
     /** The record of a channel held alone, made as a shown channel's is from its values, with the keys
         the model does not read after them; its hosted plug-in states in full while they are captured. */
     juce::var heldRecordOf(const RunningEntry& entry) const;
+    /** Whether the record, laid over what the channel holds and taken by its rules, reads as the
+        channel's own record does (compared as JSON text in the short form): such a record changes
+        nothing of the channel. */
+    bool holdsRecord(const RunningEntry& own, const juce::var& record);
     /** The values a record gives a channel, shown or held alone, with the keys of it that the model does
         not read: a partial record (or partial settings) laid over what the entry holds, a record without
         a name keeping the entry's. Nothing is refused; the rules are laid over as they are taken. */

@@ -611,7 +611,6 @@ juce::var MixerModel::channelRecord(int type, int number)
 
 bool MixerModel::setChannelRecord(const juce::var& record)
 {
-    ++changeCounter;
     Key key;
     if (!keyOf(record, key))
         return false;
@@ -619,6 +618,11 @@ bool MixerModel::setChannelRecord(const juce::var& record)
     auto* view = viewOf(key.first, key.second);
     if (view == nullptr && findView(key.first, key.second) != nullptr)
         return false;
+    // A record the channel holds already stores nothing new and leaves the count alone: what watches
+    // the mixer would read it all again.
+    const auto* own = view != nullptr ? entryOf(*view) : heldEntry(key.first, key.second);
+    if (own != nullptr && own->values && holdsRecord(*own, record))
+        return true;
     applyRecordChanges({{record, view}});
     return true;
 }
@@ -698,18 +702,7 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
             // Compared as both are made from values: a record the channel holds already, in any key
             // order or with values it limits, changes nothing.
             const auto* own = heldEntry(key.first, key.second);
-            if (own == nullptr || (bool) record.getProperty("partial", false))
-            {
-                changes.push_back({record, nullptr});
-                continue;
-            }
-            RunningEntry given;
-            given.key = key;
-            given.values = heldValuesOf(record, own, given.unknownKeys);
-            given.values->settings = ruledSettings(key, given.values->settings);
-            // In the short form both keep: a stored record names its plug-in states by key.
-            const juce::ScopedValueSetter<bool> shortForm(stripCapture.fullState, false);
-            if (jsonOf(heldRecordOf(*own)) != jsonOf(heldRecordOf(given)))
+            if (own == nullptr || (bool) record.getProperty("partial", false) || !holdsRecord(*own, record))
                 changes.push_back({record, nullptr});
             continue;
         }
@@ -717,6 +710,17 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
             changes.push_back({record, view->second});
     }
     return changes;
+}
+
+bool MixerModel::holdsRecord(const RunningEntry& own, const juce::var& record)
+{
+    RunningEntry given;
+    given.key = own.key;
+    given.values = heldValuesOf(record, &own, given.unknownKeys);
+    given.values->settings = ruledSettings(own.key, given.values->settings);
+    // In the short form both keep: a stored record names its plug-in states by key.
+    const juce::ScopedValueSetter<bool> shortForm(stripCapture.fullState, false);
+    return jsonOf(heldRecordOf(own)) == jsonOf(heldRecordOf(given));
 }
 
 void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)

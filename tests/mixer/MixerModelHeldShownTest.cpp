@@ -482,6 +482,83 @@ TEST(MixerModelHeldShown, AnEditThatStoresNothingNewLeavesTheCountAndTheListener
         }
 }
 
+// Guards the count on a set record as on an edit: a record that, laid over the channel and taken by its
+// rules, is what the channel holds (the undo history, a paste or an import may hand one) stores nothing,
+// so the model's count, the channel's own count and the listeners stay; a record that changes something
+// moves them, once.
+TEST(MixerModelHeldShown, ASetRecordThatStoresNothingNewLeavesTheCountsAndTheListenersAlone)
+{
+    using Record = std::function<juce::var(MixerModel&)>;
+    const auto own = [](MixerModel& m) { return m.channelRecord(edited.first, edited.second); };
+    const auto with = [own](std::function<void(juce::DynamicObject&)> change)
+    {
+        return [own, change](MixerModel& m)
+        {
+            auto record = own(m).clone();
+            change(*record.getDynamicObject());
+            return record;
+        };
+    };
+    const auto partial = [](const juce::String& key, const juce::var& value)
+    {
+        return [key, value](MixerModel&)
+        {
+            auto* record = new juce::DynamicObject();
+            record->setProperty("type", edited.first);
+            record->setProperty("index", edited.second);
+            record->setProperty("partial", true);
+            record->setProperty(juce::Identifier(key), value);
+            return juce::var(record);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        Record record;
+        bool changes;
+    } cases[] = {
+        {"the record it holds", own, false},
+        {"its record with the keys in another order", [own](MixerModel& m) { return sortedKeys(own(m)); },
+         false},
+        {"its record without a name, as a paste gives it",
+         with([](juce::DynamicObject& r) { r.removeProperty("name"); }), false},
+        {"its record with a pan the rules round to where it stands",
+         with([](juce::DynamicObject& r)
+              { r.getProperty("settings").getDynamicObject()->setProperty("panValue", 0.3); }),
+         false},
+        {"a partial record of the mute it has", partial("mute", false), false},
+        {"its record with another name", with([](juce::DynamicObject& r) { r.setProperty("name", "Lead"); }),
+         true},
+        {"a partial record of a mute", partial("mute", true), true},
+    };
+    for (const bool shown : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (shown ? ", shown" : ", held"));
+            Mixer mixer(shown);
+            mixer.model.deliverChannelChanges();
+            const MixerModel::ChannelView* view = nullptr;
+            for (const auto* v : mixer.model.channelViews())
+                if (v->viewedChannel() == edited)
+                    view = v;
+            ASSERT_EQ(view != nullptr, shown);
+            const auto ownCount = [&]
+            { return view != nullptr ? mixer.model.channelChangeCount(*view) : 0u; };
+            const auto record = mixer.record();
+            const auto counted = mixer.model.changeCount();
+            const auto ownCounted = ownCount();
+            const auto given = c.record(mixer.model);
+            MixerEvents notices(mixer.model);
+            EXPECT_TRUE(mixer.model.setChannelRecord(given));
+            mixer.model.deliverChannelChanges();
+            EXPECT_EQ(mixer.record() != record, c.changes);
+            EXPECT_EQ(mixer.model.changeCount() != counted, c.changes) << "the model's count";
+            if (shown)
+                EXPECT_EQ(ownCount() != ownCounted, c.changes) << "the channel's own count";
+            EXPECT_EQ(notices.channelChanges, c.changes ? 1 : 0);
+        }
+}
+
 namespace
 {
 /** An instrument, a group and a Master beside an audio channel, none with an input gain or a polarity. */

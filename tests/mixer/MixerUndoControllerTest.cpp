@@ -99,6 +99,13 @@ TEST(MixerUndoController, EveryKindOfEditIsOneStepThatUndoAndRedoTakeBackAndFort
         {"a fader", [](UndoRig& r) { r.mixer.setChannelFader(audio, 2, -12.0); }},
         {"a mute", [](UndoRig& r) { r.mixer.setChannelMute(audio, 1, true); }},
         {"a name", [](UndoRig& r) { r.mixer.setChannelName(audio, 3, "Keys"); }},
+        {"a set record",
+         [](UndoRig& r)
+         {
+             auto record = r.mixer.channelRecord(audio, 3);
+             record.getDynamicObject()->setProperty("name", "Keys");
+             r.mixer.setChannelRecord(record);
+         }},
         {"a removed channel", [](UndoRig& r) { r.mixer.removeChannel(audio, 3); }},
         {"a moved channel",
          [](UndoRig& r) {
