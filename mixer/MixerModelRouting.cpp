@@ -8,7 +8,6 @@
 #include "engine/ChannelType.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "mixer/ChannelSettingsRules.h"
 #include "mixer/MixerChannel.h"
 
 namespace
@@ -147,15 +146,12 @@ std::vector<int> MixerModel::spreadRouting(int type, int number, Part part, int 
             targetType, targetNumber,
             [part, slot, id, targetType](ChannelSettings& s)
             {
+                // An extra output that the choice makes the main one goes, and those after it move up, by
+                // the channel's rules, which every changed setting takes.
                 if (part == Part::input)
                     s.inputId = inputFor(targetType, id);
                 else if (part == Part::output)
-                {
-                    // An extra output that the choice makes the main one goes, and those after it move up.
                     s.outputId = id;
-                    s.outputExtra =
-                        ChannelSettingsRules::keptExtraOutputs((ChannelType) targetType, id, s.outputExtra);
-                }
                 else
                     s.sendId[(size_t) slot] = id;
             },
