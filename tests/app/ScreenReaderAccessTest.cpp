@@ -14,7 +14,6 @@
 #include "plugins/TestPlugins.h"
 #include "plugins/ui/PluginEditorHolder.h"
 #include "plugins/ui/ManagerWindow.h"
-#include "engine/RetroPlayer.h"
 #include "platform/AtspiBridge.h"
 #include "platform/linux/DBusSession.h"
 #include "mainwindow/MainComponent.h"
@@ -27,8 +26,8 @@
 #include "support/DisplayRequestRecorder.h"
 #include "support/FocusedWindow.h"
 #include "support/TempFolder.h"
-#include "support/TestAudio.h"
 #include "support/JackToneProbe.h"
+#include "support/MediaFolder.h"
 #include "support/MessagePump.h"
 #include "support/SessionMain.h"
 #include "support/StripLayoutGuard.h"
@@ -1140,16 +1139,9 @@ TEST_F(ScreenReaderAccess, EveryWindowTheMenusOpenNamesItsControlsAndTheirValues
 // name field heard without a name: each row reads as its song, the field by the dialog's question.
 TEST_F(ScreenReaderAccess, TheMediaWindowsRowsReadAsTheirSongsAndTheNewPlaylistFieldHasItsName)
 {
-    TempFolder temp;
-    const auto folder = temp.file("Player");
-    folder.createDirectory();
+    MediaFolder songs;
     for (const auto* name : {"Alpha", "Bravo"})
-        ASSERT_TRUE(writeWav(folder.getChildFile(juce::String(name) + ".wav"),
-                             sineAfterSilence(48000, 48000.0, 440.0, 0), 48000.0));
-    RetroPlayer player;
-    RecorderUi::Host host;
-    host.player = &player;
-    host.retroFolder = [folder] { return folder; };
+        ASSERT_TRUE(songs.addSong(name, 1.0));
     struct MediaWindow : juce::DocumentWindow
     {
         explicit MediaWindow(RecorderUi::Host h)
@@ -1160,7 +1152,7 @@ TEST_F(ScreenReaderAccess, TheMediaWindowsRowsReadAsTheirSongsAndTheNewPlaylistF
         }
         ~MediaWindow() override { clearContentComponent(); }
         RecorderUi::Content content;
-    } window(host);
+    } window(songs.host());
     auto& content = window.content;
     ASSERT_TRUE(pumpMessagesUntil(
         [&] {

@@ -1,34 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "engine/RetroPlayer.h"
 #include "player/ui/RecorderContent.h"
 #include "support/FfmpegMedia.h"
+#include "support/MediaFolder.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
-#include "support/TempFolder.h"
 
 namespace
 {
 /** A media window content on a Player folder holding two tagged songs by one artist. */
-struct MenuRig
+struct MenuRig : MediaFolder
 {
     MenuRig()
     {
-        folder = temp.file("Player");
-        folder.createDirectory();
         made = makeTaggedMedia(folder.getChildFile("One.mp3"), "One", "The Band", "First", "Rock", 0.5) &&
                makeTaggedMedia(folder.getChildFile("Two.mp3"), "Two", "The Band", "First", "Rock", 0.5);
-        RecorderUi::Host h;
-        h.player = &player;
-        h.retroFolder = [f = folder] { return f; };
-        content = std::make_unique<RecorderUi::Content>(h);
+        content = std::make_unique<RecorderUi::Content>(host());
         content->setSize(1000, 640);
     }
     ~MenuRig() { content.reset(); }
 
-    TempFolder temp;
-    juce::File folder;
-    RetroPlayer player;
     bool made = false;
     std::unique_ptr<RecorderUi::Content> content;
 };

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "docks/MediaCompact.h"
-#include "engine/RetroPlayer.h"
 #include "player/SongList.h"
 #include "player/ui/RecorderContent.h"
+#include "support/MediaFolder.h"
 #include "support/MessagePump.h"
-#include "support/TempFolder.h"
-#include "support/TestAudio.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
 #include "support/X11Support.h"
@@ -21,21 +19,14 @@ class RecorderHeaderSort : public WindowManagedTest
 
 /** A Media window on a Player folder of songs of different lengths, with a pinned compact player on
     the same model shown beside it. */
-struct HeaderRig
+struct HeaderRig : MediaFolder
 {
     HeaderRig()
     {
-        folder = temp.file("Player");
-        folder.createDirectory();
         int seconds = 1;
         for (const auto* name : {"Cello", "Alpha", "Bravo"})
-            made = writeWav(folder.getChildFile(juce::String(name) + ".wav"),
-                            sineAfterSilence(48000 * seconds++, 48000.0, 440.0, 0), 48000.0) &&
-                   made;
-        RecorderUi::Host host;
-        host.player = &player;
-        host.retroFolder = [f = folder] { return f; };
-        content = std::make_unique<RecorderUi::Content>(host);
+            made = addSong(name, seconds++) && made;
+        content = std::make_unique<RecorderUi::Content>(host());
         media.setUsingNativeTitleBar(true);
         media.setResizable(true, false);
         media.setContentNonOwned(content.get(), false);
@@ -81,10 +72,7 @@ struct HeaderRig
                                          });
     }
 
-    TempFolder temp;
-    juce::File folder;
     bool made = true;
-    RetroPlayer player;
     std::unique_ptr<RecorderUi::Content> content;
     juce::DocumentWindow media{"Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton, false};
     SideDocks::MediaCompact compact;
@@ -140,17 +128,11 @@ TEST_F(RecorderHeaderSort, EveryColumnHeaderSortsOnARealClickAlsoAfterAMaximiseA
 // click was lost.
 TEST(RecorderHeaderSortStore, AClickTheHeaderHasNotReportedYetSurvivesTheStoringOfTheLayout)
 {
-    TempFolder temp;
-    const auto folder = temp.file("Player");
-    ASSERT_TRUE(folder.createDirectory());
+    MediaFolder media;
+    ASSERT_TRUE(media.folder.isDirectory());
     for (const auto* name : {"Cello", "Alpha", "Bravo"})
-        ASSERT_TRUE(writeWav(folder.getChildFile(juce::String(name) + ".wav"),
-                             sineAfterSilence(4800, 48000.0, 440.0, 0), 48000.0));
-    RetroPlayer player;
-    RecorderUi::Host host;
-    host.player = &player;
-    host.retroFolder = [folder] { return folder; };
-    RecorderUi::Content content(host);
+        ASSERT_TRUE(media.addSong(name, 0.1));
+    RecorderUi::Content content(media.host());
     ASSERT_TRUE(pumpMessagesUntil([&] { return content.rows.size() == 3u; }, 20000));
     auto& header = content.songsTable->getHeader();
     ASSERT_NE(content.sortColumn, PlayerLib::artistColumn);

@@ -4,8 +4,8 @@
 
 #include "player/ui/RecorderContent.h"
 #include "support/Alerts.h"
+#include "support/MediaFolder.h"
 #include "support/MessagePump.h"
-#include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
 #include "support/X11Support.h"
@@ -23,12 +23,8 @@ class RecorderPlaylistDialog : public WindowManagedTest
 // then went to the Cancel button, so Ctrl+A and the typed name went nowhere and Return pressed Cancel.
 TEST_F(RecorderPlaylistDialog, TheNameFieldHasTheFocusCtrlASelectsItsTextAndReturnMakesThePlaylist)
 {
-    TempFolder temp;
-    const auto folder = temp.file("Player");
-    folder.createDirectory();
-    RecorderUi::Host host;
-    host.retroFolder = [folder] { return folder; };
-    RecorderUi::Window media(std::move(host));
+    MediaFolder folder;
+    RecorderUi::Window media(folder.host());
     media.setBounds(300, 200, 820, 560);
     media.setVisible(true);
     media.toFront(true);

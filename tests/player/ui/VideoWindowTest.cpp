@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/RetroPlayer.h"
 #include "player/ui/FramePlayer.h"
 #include "player/ui/RecorderContent.h"
 #include "player/ui/VideoWindow.h"
 #include "support/Artefacts.h"
 #include "support/FfmpegMedia.h"
+#include "support/MediaFolder.h"
 #include "support/MessagePump.h"
 #include "support/NumberedVideo.h"
-#include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
 #include "support/WindowSettling.h"
@@ -18,19 +17,14 @@ namespace
 {
 /** A media window content on a Player folder of its own with two numbered videos (one of them a .MOV)
     and a tone, and a sidebar stand-in that takes a pinned video. */
-struct VideoRig
+struct VideoRig : MediaFolder
 {
     VideoRig()
     {
-        folder = temp.file("Player");
-        folder.createDirectory();
         made = makeNumberedVideo(folder.getChildFile("A clip.mp4"), 3.0, 640, 480) &&
                makeNumberedVideo(folder.getChildFile("B wide.MOV"), 1.0, 1920, 1080) &&
                makeLavfiMedia(folder.getChildFile("C tone.wav"), "sine=frequency=500:duration=1", {});
-        RecorderUi::Host h;
-        h.player = &player;
-        h.retroFolder = [f = folder] { return f; };
-        content = std::make_unique<RecorderUi::Content>(h);
+        content = std::make_unique<RecorderUi::Content>(host());
         content->windows.pinVideo = [this](juce::Component* c)
         {
             if (pinned != nullptr)
@@ -63,9 +57,6 @@ struct VideoRig
     RecorderUi::VideoWindow* window() { return content->videoWindow(); }
     juce::String status() { return content->statusLabel.getText(); }
 
-    TempFolder temp;
-    juce::File folder;
-    RetroPlayer player;
     bool made = false;
     juce::Component sidebar;
     juce::Component* pinned = nullptr;
