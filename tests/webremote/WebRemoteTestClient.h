@@ -10,8 +10,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
+#include <string>
 
 /** A phone's side of the web remote for tests: plain HTTP requests and a WebSocket link to 127.0.0.1. */
 namespace WebRemoteTestClient
