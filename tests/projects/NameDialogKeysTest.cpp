@@ -161,25 +161,27 @@ juce::Button* dialogButton(juce::Component& root, const juce::String& text)
 
 // Guards against the Open dialog's "file:" box that held the keys and took no typing, so that a path could
 // only be typed into the folder box: a name typed there, or a whole path, and Return open that project.
+// The names hold capitals and an underscore, typed with Shift as a hand types them, as a home or a
+// temporary folder may.
 TEST_F(NameDialogKeys, TheOpenDialogsFileBoxTakesATypedNameOrPathAndReturnOpensIt)
 {
     TempHome home;
     X11Support::tolerateXErrors();
     MainWindowOnScreen shown({1200, 700});
     auto& main = *shown.main;
-    const auto byName = home.file("shows/typed.vellnomi"),
-               byPath = home.file("shows/sub/whole-path.vellnomi");
+    const auto byName = home.file("Shows/Typed_Set.vellnomi"),
+               byPath = home.file("Shows/Sub Folder/Whole-Path.vellnomi");
     byPath.getParentDirectory().createDirectory();
     main.saveAsChosen(byName);
     main.saveAsChosen(byPath);
-    main.saveAsChosen(home.file("shows/other.vellnomi"));
+    main.saveAsChosen(home.file("Shows/other.vellnomi"));
     ASSERT_TRUE(byName.existsAsFile() && byPath.existsAsFile());
     struct Case
     {
         juce::String typed;
         juce::File opens;
     };
-    const Case cases[] = {{"typed.vellnomi", byName}, {byPath.getFullPathName(), byPath}};
+    const Case cases[] = {{"Typed_Set.vellnomi", byName}, {byPath.getFullPathName(), byPath}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
@@ -212,7 +214,8 @@ TEST_F(NameDialogKeys, TheOpenDialogsFileBoxTakesATypedNameOrPathAndReturnOpensI
                    X11Support::sendKey(handle, symbol, false, xTime += 30);
         };
         for (const auto ch : c.typed)
-            ASSERT_TRUE(key((unsigned long) ch)) << "the key " << (char) ch << " was not sent";
+            ASSERT_TRUE(X11Support::typeCharacter(handle, (unsigned long) ch, xTime))
+                << "the key " << (char) ch << " was not sent";
         ASSERT_TRUE(pumpMessagesUntil([&] { return box == nullptr || name->getText() == c.typed; },
                                       WindowSettling::limitMs))
             << "the box reads \"" << (box != nullptr ? name->getText() : juce::String("(gone)")) << "\"";

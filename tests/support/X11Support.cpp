@@ -1,6 +1,7 @@
 #include "support/X11Support.h"
 #include "support/RealInput.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -64,17 +65,12 @@ bool X11Support::sendMenuKey(void* nativeWindow, bool press, unsigned long time)
     return sendKey(nativeWindow, XK_Menu, press, time);
 }
 
-bool X11Support::sendKey(void* nativeWindow, unsigned long keysym, bool press, unsigned long time)
+namespace
 {
-    auto* display = testDisplay();
-    if (display == nullptr || nativeWindow == nullptr)
-        return false;
-
-    const auto keycode = XKeysymToKeycode(display, (KeySym) keysym);
-    if (keycode == 0)
-        return false;
-
-    const auto window = (Window) nativeWindow;
+/** Sends a press or release of the key to the window with those modifiers held, as the server delivers it. */
+bool sendKeyEvent(Display* display, Window window, KeyCode keycode, bool press, unsigned long time,
+                  unsigned int modifiers)
+{
     XEvent event{};
     event.xkey.type = press ? KeyPress : KeyRelease;
     event.xkey.display = display;
@@ -84,10 +80,49 @@ bool X11Support::sendKey(void* nativeWindow, unsigned long keysym, bool press, u
     event.xkey.time = time;
     event.xkey.same_screen = True;
     event.xkey.keycode = keycode;
+    event.xkey.state = modifiers;
 
     const bool sent = XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &event) != 0;
     XFlush(display);
     return sent;
+}
+} // namespace
+
+bool X11Support::sendKey(void* nativeWindow, unsigned long keysym, bool press, unsigned long time)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+
+    const auto keycode = XKeysymToKeycode(display, (KeySym) keysym);
+    if (keycode == 0)
+        return false;
+    return sendKeyEvent(display, (Window) nativeWindow, keycode, press, time, 0);
+}
+
+bool X11Support::typeCharacter(void* nativeWindow, unsigned long character, unsigned long& time)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+
+    // A Latin-1 character is its own key symbol; any other has the Unicode one.
+    const auto keysym = (KeySym) (character < 0x100 ? character : 0x01000000 | character);
+    const auto keycode = XKeysymToKeycode(display, keysym);
+    const auto shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (keycode == 0 || shiftCode == 0)
+        return false;
+    // A character on the key's second level (a capital, an underscore) is typed with Shift held.
+    const bool shifted = XkbKeycodeToKeysym(display, keycode, 0, 0) != keysym;
+    if (shifted && XkbKeycodeToKeysym(display, keycode, 0, 1) != keysym)
+        return false;
+
+    const auto window = (Window) nativeWindow;
+    const unsigned int held = shifted ? ShiftMask : 0;
+    return (!shifted || sendKeyEvent(display, window, shiftCode, true, time += 30, 0)) &&
+           sendKeyEvent(display, window, keycode, true, time += 30, held) &&
+           sendKeyEvent(display, window, keycode, false, time += 30, held) &&
+           (!shifted || sendKeyEvent(display, window, shiftCode, false, time += 30, held));
 }
 
 bool X11Support::serverPosition(void* nativeWindow, int& x, int& y)

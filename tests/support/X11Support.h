@@ -33,6 +33,12 @@ bool serverPosition(void* nativeWindow, int& x, int& y);
     key is missing. */
 bool sendKey(void* nativeWindow, unsigned long keysym, bool press, unsigned long time);
 
+/** Types the character (a Unicode code point) into the native window as a user's hand does, with `sendKey`'s
+    events: a press and a release of its key, inside a press and a release of Shift when the character
+    stands on the key's shifted level (a capital, an underscore). `time` moves on with each event. False
+    when the display or the character's key is missing. */
+bool typeCharacter(void* nativeWindow, unsigned long character, unsigned long& time);
+
 /** Changes a property of the tests' own on the native window, so that an event arrives on the
     framework's connection and its event handler runs: it then also handles the events that an earlier
     request of the framework has read into its queue. */
