@@ -74,6 +74,28 @@ std::vector<std::unique_ptr<RunningChannelView>> place(MixerModel& model, AudioE
             hold(model, linked);
     return views;
 }
+
+/** A mixer model on an engine with the channels placed in their order, those named shown by views and
+    the others held alone; the views go before the model lets go of the engine. */
+struct Desk
+{
+    Desk(const std::vector<Linked>& channels, const Keys& shown)
+    {
+        model.useEngine(&rig.engine);
+        views = place(model, rig.engine, channels, shown);
+    }
+    ~Desk()
+    {
+        views.clear();
+        model.useEngine(nullptr);
+    }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    EngineRig rig;
+    MixerModel model;
+    std::vector<std::unique_ptr<RunningChannelView>> views;
+};
 } // namespace
 
 // Guards against a walk over the views alone: a shown channel under a VCA head held without a view took
@@ -95,18 +117,13 @@ TEST(MixerModelVcas, AChannelsEngineGainFollowsItsHeadsFaderShownOrHeldAlone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EngineRig rig;
-        MixerModel model;
-        model.useEngine(&rig.engine);
-        std::vector<std::unique_ptr<RunningChannelView>> views;
-        for (const auto& [linked, shown] :
-             {std::pair{Linked{member, 1, 0}, c.memberShown}, std::pair{Linked{head, 0, 1}, c.headShown}})
-        {
-            if (shown)
-                views.push_back(show(model, rig.engine, linked));
-            else
-                hold(model, linked);
-        }
+        Keys shown;
+        if (c.memberShown)
+            shown.push_back(member);
+        if (c.headShown)
+            shown.push_back(head);
+        Desk desk({{member, 1, 0}, {head, 0, 1}}, shown);
+        auto& model = desk.model;
         model.publishChannels();
         auto* running = model.findChannel(member.first, member.second);
         ASSERT_NE(running, nullptr);
@@ -232,15 +249,11 @@ TEST(MixerModelVcas, TheVcasControllingAChannelAndItsChainAreTheModelsShownOrHel
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EngineRig rig;
-        MixerModel model;
-        model.useEngine(&rig.engine);
-        auto views = place(model, rig.engine, c.channels, c.shown);
+        Desk desk(c.channels, c.shown);
+        auto& model = desk.model;
         EXPECT_EQ(model.controllingVcas(c.asked), c.controlling);
         for (const auto& [head, above] : c.inChain)
             EXPECT_EQ(model.isInVcaChain(c.asked, head), above) << head.first << ":" << head.second;
-        views.clear();
-        model.useEngine(nullptr);
     }
 }
 
@@ -270,10 +283,8 @@ TEST(MixerModelVcas, AHeadsMembersAreTheChannelsWhoseNearestHeadItIs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EngineRig rig;
-        MixerModel model;
-        model.useEngine(&rig.engine);
-        auto views = place(model, rig.engine, c.channels, c.shown);
+        Desk desk(c.channels, c.shown);
+        auto& model = desk.model;
         for (const auto& head : c.channels)
         {
             if (head.heads == 0)
@@ -284,7 +295,5 @@ TEST(MixerModelVcas, AHeadsMembersAreTheChannelsWhoseNearestHeadItIs)
                     nearest.push_back(key);
             EXPECT_EQ(model.vcaMembersOf(head.key), nearest) << head.key.second;
         }
-        views.clear();
-        model.useEngine(nullptr);
     }
 }
