@@ -2,13 +2,12 @@
 
 #include "app/ImportProgress.h"
 #include "app/TessaroLookAndFeel.h"
-#include "engine/RetroPlayer.h"
 #include "player/ImportSearch.h"
 #include "player/ui/RecorderContent.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
+#include "support/MediaFolder.h"
 #include "support/MessagePump.h"
-#include "support/TempFolder.h"
 #include "support/ThemeGuard.h"
 #include "support/WindowManagedTest.h"
 #include "support/X11Support.h"
@@ -32,9 +31,7 @@ protected:
     PlayerLib::ImportSearch& search() { return content->model.work().importSearch(); }
 
     ThemedLookAndFeel looks;
-    TempFolder temp;
-    juce::File folder = temp.file("Player");
-    RetroPlayer player;
+    MediaFolder media;
     std::unique_ptr<RecorderUi::Content> content;
     std::atomic<int> steps{0};
     juce::WaitableEvent reached, release;
@@ -45,8 +42,7 @@ protected:
 // The Media window shows the reading's progress with a Cancel that a hand's click stops it with.
 TEST_F(ImportSearchWindow, ALongPlaylistShowsItsProgressAndAClickOnCancelStopsItChangingNothing)
 {
-    folder.createDirectory();
-    const auto songs = temp.file("Songs");
+    const auto songs = media.temp.file("Songs");
     songs.createDirectory();
     juce::MemoryOutputStream text;
     text << "#EXTM3U\n";
@@ -56,13 +52,10 @@ TEST_F(ImportSearchWindow, ALongPlaylistShowsItsProgressAndAClickOnCancelStopsIt
         song.replaceWithText("x");
         text << song.getFullPathName() << "\n";
     }
-    const auto playlist = temp.file("Long list.m3u8");
+    const auto playlist = media.temp.file("Long list.m3u8");
     ASSERT_TRUE(playlist.replaceWithData(text.getData(), text.getDataSize()));
 
-    RecorderUi::Host host;
-    host.player = &player;
-    host.retroFolder = [f = folder] { return f; };
-    content = std::make_unique<RecorderUi::Content>(host);
+    content = std::make_unique<RecorderUi::Content>(media.host());
     content->setSize(1000, 640);
     content->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     content->setVisible(true);
