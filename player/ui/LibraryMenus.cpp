@@ -13,7 +13,7 @@ constexpr int resetColumnsItem = 100;
 const std::vector<ColumnSpec>& songColumns()
 {
     static const std::vector<ColumnSpec> columns{{PlayerLib::numberColumn, "#", 38, 30, 60},
-                                                 {PlayerLib::nameColumn, "Name", 230, 80, 600},
+                                                 {PlayerLib::nameColumn, "Name", 230, 80, 4000},
                                                  {PlayerLib::artistColumn, "Artist", 130, 60, 400},
                                                  {PlayerLib::albumColumn, "Album", 130, 60, 400},
                                                  {PlayerLib::genreColumn, "Genre", 90, 50, 300},
@@ -37,6 +37,38 @@ void addSongColumns(juce::TableHeaderComponent& header)
         header.addColumn(songColumnName(column.id), column.id, column.width, column.minimum, column.maximum,
                          juce::TableHeaderComponent::defaultFlags);
     header.setSortColumnId(PlayerLib::numberColumn, true);
+}
+
+std::vector<int> fitColumnWidths(const std::vector<ColumnRoom>& columns, int room)
+{
+    std::vector<int> widths;
+    int title = -1, total = 0, spare = 0;
+    for (const auto& column : columns)
+    {
+        widths.push_back(juce::jmax(column.width, column.minimum));
+        if (column.title && title < 0)
+            title = (int) widths.size() - 1;
+        total += widths.back();
+        spare += widths.back() - column.minimum;
+    }
+    if (title < 0)
+        return widths;
+    if (room >= total)
+    {
+        widths[(size_t) title] += room - total;
+        return widths;
+    }
+    // Each column gives its share of what is over, rounded so that the shares add up to it exactly.
+    const int over = juce::jmin(spare, total - room);
+    int spareBefore = 0, givenBefore = 0;
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        spareBefore += widths[i] - columns[i].minimum;
+        const int given = spare > 0 ? (int) ((juce::int64) over * spareBefore / spare) : 0;
+        widths[i] -= given - givenBefore;
+        givenBefore = given;
+    }
+    return widths;
 }
 
 juce::PopupMenu sortMenu(const PlayerLib::PlayerView& view)

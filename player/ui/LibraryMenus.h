@@ -30,6 +30,19 @@ juce::String songColumnName(int id);
 /** Adds every column to an empty header, sorted by "#". */
 void addSongColumns(juce::TableHeaderComponent& header);
 
+/** A shown column as the table lays it out: the width chosen for it, its least width, and whether it is
+    the title column, the one that takes up the slack. */
+struct ColumnRoom
+{
+    int width, minimum;
+    bool title;
+};
+/** The widths that fill `room`. With more room than the chosen widths take, the title column takes the
+    rest; with less, every column gives up width above its least, each in proportion to what it has to
+    give. Only when every least width together is more than `room` do the columns overrun it. With no
+    title column the chosen widths stay. */
+std::vector<int> fitColumnWidths(const std::vector<ColumnRoom>& columns, int room);
+
 /** "SORT BY" and the columns, the sorted one ticked with its direction. */
 juce::PopupMenu sortMenu(const PlayerLib::PlayerView& view);
 

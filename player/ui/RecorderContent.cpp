@@ -8,6 +8,7 @@
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEngine.h"
 #include "platform/WindowWithdraw.h"
+#include "player/ui/LibraryMenus.h"
 #include "setup/CommandRegistry.h"
 #include "setup/KeyCommands.h"
 
@@ -138,11 +139,7 @@ void Content::startUp()
         }
     }
     if (library.columns.isNotEmpty())
-    {
-        const juce::ScopedValueSetter<bool> quiet(suppressColumnWatch, true);
-        songsTable->getHeader().restoreFromString(library.columns);
-        songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
-    }
+        showColumns(library.columns);
     onTopToggle.setToggleState(library.onTop, juce::dontSendNotification);
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
     updateAutoGainControls();
@@ -279,18 +276,22 @@ void Content::timerCallback()
     shuffleKey.setToggleState(model.shuffle(), juce::dontSendNotification);
     showTransportState();
     showLevels();
+    if (columnsDirty)
+        takeUpColumnChange();
+    // The list's width changes without a resize of this window too: its scroll bar comes and goes.
+    if (songsTable->getVisibleContentWidth() != fittedRoom)
+        fitColumns();
     if (columnsDirty && ++columnsDirtySteps > 19)
     {
         // The header reports its changes later, so the layout that the content itself put back (a
         // restore, Reset Window) also arrives here: only a layout that differs from the stored one is
-        // saved.
+        // saved. The fit to the window's width is not a choice and is not stored.
         columnsDirty = false;
-        const auto state = songsTable->getHeader().toString();
-        if (state != (library.columns.isEmpty() ? defaultColumns : library.columns))
+        if (chosenColumns != (library.columns.isEmpty() ? defaultColumns : library.columns))
         {
             // Seen as stored: this header already shows it. Put back as a layout from elsewhere, it would
             // also put back the sort from before a click the header has not reported yet.
-            library.columns = columnsSeen = state;
+            library.columns = columnsSeen = chosenColumns;
             saveLibrary();
         }
     }
@@ -332,11 +333,7 @@ void Content::followSharedView()
         const bool first = columnsSeen.isEmpty();
         columnsSeen = library.columns;
         if (!first && library.columns.isNotEmpty())
-        {
-            const juce::ScopedValueSetter<bool> quiet(suppressColumnWatch, true);
-            header.restoreFromString(library.columns);
-            header.setSortColumnId(sortColumn, sortForwards);
-        }
+            showColumns(library.columns);
     }
     if (headerSortColumn != sortColumn || headerSortForwards != sortForwards)
     {
@@ -359,6 +356,76 @@ void Content::followSharedView()
         if (std::abs(db - volumeKnob.getValue()) > 0.05)
             volumeKnob.setValue(db, juce::dontSendNotification);
     }
+}
+
+void Content::showColumns(const juce::String& layout)
+{
+    const juce::ScopedValueSetter<bool> quiet(suppressColumnWatch, true);
+    chosenColumns = layout;
+    auto& header = songsTable->getHeader();
+    header.restoreFromString(layout);
+    header.setSortColumnId(sortColumn, sortForwards);
+    fitColumns();
+}
+
+void Content::fitColumns()
+{
+    auto& header = songsTable->getHeader();
+    juce::TableHeaderComponent chosen;
+    addSongColumns(chosen);
+    chosen.restoreFromString(chosenColumns);
+    // The list's width is known again once its rows take the new width at once (the table itself would
+    // follow only when the header reports later): the side scroll bar may come or go with it, and a
+    // vertical one may follow.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const int room = songsTable->getVisibleContentWidth();
+        if (room <= 0 || (room == fittedRoom && header.toString() == fittedColumns))
+            return;
+        std::vector<int> ids;
+        std::vector<ColumnRoom> shown;
+        for (int i = 0; i < header.getNumColumns(true); ++i)
+        {
+            const int id = header.getColumnIdOfIndex(i, true);
+            ids.push_back(id);
+            int minimum = 0;
+            for (const auto& column : songColumns())
+                if (column.id == id)
+                    minimum = column.minimum;
+            shown.push_back({chosen.getColumnWidth(id), minimum, id == PlayerLib::nameColumn});
+        }
+        const auto widths = fitColumnWidths(shown, room);
+        for (size_t i = 0; i < ids.size(); ++i)
+            header.setColumnWidth(ids[i], widths[i]);
+        songsTable->setMinimumContentWidth(header.getTotalWidth());
+        fittedColumns = header.toString();
+        fittedRoom = room;
+    }
+}
+
+void Content::takeUpColumnChange()
+{
+    auto& header = songsTable->getHeader();
+    // A column dragged wider or to another place is taken up once the drag ends.
+    if (header.isMouseButtonDown())
+        return;
+    const auto state = header.toString();
+    if (state == fittedColumns)
+        return;
+    juce::TableHeaderComponent changed, chosen, fitted;
+    for (auto* layout : {&changed, &chosen, &fitted})
+        addSongColumns(*layout);
+    changed.restoreFromString(state);
+    chosen.restoreFromString(chosenColumns);
+    if (fittedColumns.isNotEmpty())
+    {
+        fitted.restoreFromString(fittedColumns);
+        for (const auto& column : songColumns())
+            if (header.getColumnWidth(column.id) == fitted.getColumnWidth(column.id))
+                changed.setColumnWidth(column.id, chosen.getColumnWidth(column.id));
+    }
+    chosenColumns = changed.toString();
+    fitColumns();
 }
 
 void Content::updateOutputButton()
@@ -397,6 +464,7 @@ void Content::ColumnWatch::tableColumnsChanged(juce::TableHeaderComponent*)
     {
         content.columnsDirty = true;
         content.columnsDirtySteps = 0;
+        content.takeUpColumnChange();
     }
 }
 

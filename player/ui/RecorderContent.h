@@ -513,6 +513,13 @@ public:
 private:
     /** The stored column layout last taken up: another view's layout is taken up once it changes. */
     juce::String columnsSeen;
+    /** The column layout as chosen (stored, put back or changed by the user); the header shows it fitted
+        to the table's width. */
+    juce::String chosenColumns;
+    /** The header's layout and the table's width after the last fit: a report of that layout is the fit's
+        own, not a change by the user. */
+    juce::String fittedColumns;
+    int fittedRoom = -1;
     /** The order the songs table's header was given or reported last. */
     int headerSortColumn = PlayerLib::numberColumn;
     bool headerSortForwards = true;
@@ -536,6 +543,13 @@ private:
     void showTransportState();
     /** Takes up the sort, search, volume and column layout changed by another view of the model. */
     void followSharedView();
+    /** Puts `layout` in the header as the chosen one, fitted to the table. */
+    void showColumns(const juce::String& layout);
+    /** Sets the shown columns' widths so they fill the table's width (see `fitColumnWidths`). */
+    void fitColumns();
+    /** A layout the header reports that is not the last fit becomes the chosen one, fitted at once; a
+        column the user left keeps its chosen width. */
+    void takeUpColumnChange();
     /** The table's selected songs become the shared selection, which every view shows and Play plays. */
     void shareSelection();
     /** The table selects the songs of the shared selection when another view changed it. */

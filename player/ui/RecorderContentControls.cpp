@@ -190,7 +190,7 @@ void Content::makeControls()
     header.setTitle(Lang::tr("Song list columns"));
     // The rows are painted: a screen reader hears a row as its song.
     AtspiBridge::nameRows(*songsTable, [this](int row) { return songRowName(row); });
-    defaultColumns = header.toString();
+    defaultColumns = chosenColumns = header.toString();
     header.addListener(&columnWatch);
     songsTable->getVerticalScrollBar().setWantsKeyboardFocus(false);
     songsTable->getHorizontalScrollBar().setWantsKeyboardFocus(false);

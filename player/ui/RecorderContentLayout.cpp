@@ -108,6 +108,7 @@ void Content::resized()
     searchBox.setBounds(e + 8, s2 + 10, juce::jmax(0, w - e - 20), juce::jmax(0, searchBand - 6));
     songsTable->setBounds(e + 3, s2 + 7 + searchBand, juce::jmax(0, w - e - 10),
                           juce::jmax(0, lh - 14 - searchBand));
+    fitColumns();
 
     const int sb0 = s2 + lh;
     statusPanel = {6, sb0 + 4, w - 12, sb - 10};
@@ -144,13 +145,9 @@ void Content::paintOverChildren(juce::Graphics& g)
 
 void Content::resetWindow()
 {
-    {
-        const juce::ScopedValueSetter<bool> quiet(suppressColumnWatch, true);
-        songsTable->getHeader().restoreFromString(defaultColumns);
-        sortColumn = 1;
-        sortForwards = true;
-        songsTable->getHeader().setSortColumnId(1, true);
-    }
+    sortColumn = 1;
+    sortForwards = true;
+    showColumns(defaultColumns);
     library.columns = {};
     columnsDirty = false;
     saveLibrary();

@@ -4,6 +4,7 @@
 #include "engine/RetroPlayer.h"
 #include "engine/RetroRecorder.h"
 #include "player/PlayerWork.h"
+#include "player/ui/LibraryMenus.h"
 #include "player/ui/RecorderContent.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
@@ -378,6 +379,110 @@ TEST(RecorderContentLayout, TheMediaWindowIsPaintedInTheTheme)
     content.fileDragExit({});
 }
 
+TEST(RecorderContentLayout, TheTitleColumnTakesTheSlackAndEveryColumnGivesDownToItsLeastWidth)
+{
+    // Columns: # (38, least 30), Name (title: 230, least 80), Artist (130, least 60).
+    const std::vector<RecorderUi::ColumnRoom> columns{{38, 30, false}, {230, 80, true}, {130, 60, false}};
+    struct Case
+    {
+        int room;
+        std::vector<int> widths;
+    } const cases[] = {
+        {398, {38, 230, 130}}, // the chosen widths fill it
+        {900, {38, 732, 130}}, // a wide list: the title grows
+        {300, {35, 166, 99}},  // 98 too few: each gives in proportion to its 8, 150 and 70 above its least
+        {248, {33, 132, 83}},  // 150 too few
+        {170, {30, 80, 60}},   // every least width just fits
+        {120, {30, 80, 60}},   // they do not: the columns overrun the list, which scrolls
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecorderUi::fitColumnWidths(columns, c.room), c.widths) << "room " << c.room;
+    EXPECT_EQ(RecorderUi::fitColumnWidths({{38, 30, false}, {130, 60, false}}, 500),
+              (std::vector<int>{38, 130}))
+        << "with no title column the chosen widths stay";
+}
+
+TEST(RecorderContentLayout, TheSongColumnsFillTheListAtEveryWidthAndScrollOnlyPastTheirLeastWidths)
+{
+    MediaRig rig;
+    // More songs than the list shows: its width is what its vertical scroll bar leaves.
+    for (int i = 0; i < 40; ++i)
+        rig.folder.getChildFile("Song " + juce::String(i) + ".wav").replaceWithText("x");
+    auto& content = rig.open();
+    ASSERT_TRUE(content.songsTable->getVerticalScrollBar().isVisible());
+    auto& header = content.songsTable->getHeader();
+    int chosen = 0, othersChosen = 0, least = 0;
+    for (const auto& column : RecorderUi::songColumns())
+    {
+        least += column.minimum;
+        chosen += column.width;
+        othersChosen += column.id == PlayerLib::nameColumn ? 0 : column.width;
+    }
+    // 1800: Name takes the room over the first widths; 1000 and 700: every column gives; 500: all at their
+    // least, wider than the list.
+    for (const int width : {1000, 1800, 700, 500, 1000})
+    {
+        // Asked at once: a picture taken now shows what the list shows.
+        content.setSize(width, 640);
+        const int room = content.songsTable->getVisibleContentWidth();
+        ASSERT_GT(room, least / 2) << width;
+        const bool roomy = room >= chosen, fits = room >= least;
+        EXPECT_EQ(header.getTotalWidth(), fits ? room : least) << width;
+        EXPECT_EQ(content.songsTable->getHorizontalScrollBar().isVisible(), !fits) << width;
+        for (const auto& column : RecorderUi::songColumns())
+        {
+            const int shown = header.getColumnWidth(column.id);
+            if (roomy)
+                EXPECT_EQ(shown, column.id == PlayerLib::nameColumn ? room - othersChosen : column.width)
+                    << width << " " << column.title;
+            else if (fits)
+                EXPECT_TRUE(shown >= column.minimum && shown < column.width) << width << " " << column.title;
+            else
+                EXPECT_EQ(shown, column.minimum) << width << " " << column.title;
+        }
+    }
+    saveArtefact(content.createComponentSnapshot(content.getLocalBounds()), "player/media-window-columns");
+
+    for (int tick = 0; tick < 25; ++tick)
+        content.timerCallback();
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.columns.isEmpty()) << "a fit to the window is not a layout the user chose";
+}
+
+TEST(RecorderContentLayout, AColumnMadeWiderTakesItsRoomFromTheTitleAndKeepsItsWidthThroughAResize)
+{
+    MediaRig rig;
+    auto& content = rig.open();
+    auto& header = content.songsTable->getHeader();
+    content.setSize(1800, 640);
+    pumpPostedMessages();
+    const int room = content.songsTable->getVisibleContentWidth();
+    const int name = header.getColumnWidth(PlayerLib::nameColumn);
+    header.setColumnWidth(PlayerLib::artistColumn, 190);
+    EXPECT_TRUE(
+        pumpMessagesUntil([&] { return header.getColumnWidth(PlayerLib::nameColumn) == name - 60; }, 5000))
+        << header.getColumnWidth(PlayerLib::nameColumn);
+    EXPECT_EQ(header.getTotalWidth(), room);
+    for (int tick = 0; tick < 25; ++tick)
+        content.timerCallback();
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.columns.contains("190")) << stored.columns;
+
+    // Narrowed until Artist gives width, then widened: it is back at the width chosen.
+    content.setSize(1000, 640);
+    pumpPostedMessages();
+    content.timerCallback();
+    EXPECT_LT(header.getColumnWidth(PlayerLib::artistColumn), 190);
+    EXPECT_EQ(header.getTotalWidth(), content.songsTable->getVisibleContentWidth());
+    content.setSize(1800, 640);
+    pumpPostedMessages();
+    content.timerCallback();
+    EXPECT_EQ(header.getColumnWidth(PlayerLib::artistColumn), 190);
+    EXPECT_EQ(header.getColumnWidth(PlayerLib::nameColumn), name - 60);
+}
+
 TEST(RecorderWindow, EscapeClosesTheWindowButOnlyClearsTheSearchField)
 {
     X11Support::tolerateXErrors();
@@ -465,6 +570,7 @@ TEST(RecorderContent, AChangedColumnLayoutIsStoredOnceItSettlesAndResetWindowFor
 {
     MediaRig rig;
     auto& content = rig.open();
+    const auto firstLayout = content.songsTable->getHeader().toString();
     content.songsTable->getHeader().setColumnWidth(PlayerLib::nameColumn, 300);
     EXPECT_TRUE(pumpMessagesUntil([&] { return content.columnsDirty; }, 5000));
     for (int tick = 0; tick < 20; ++tick)
@@ -482,7 +588,7 @@ TEST(RecorderContent, AChangedColumnLayoutIsStoredOnceItSettlesAndResetWindowFor
         content.timerCallback();
     stored.load(rig.folder);
     EXPECT_TRUE(stored.columns.isEmpty());
-    EXPECT_EQ(content.songsTable->getHeader().getColumnWidth(PlayerLib::nameColumn), 230);
+    EXPECT_EQ(content.songsTable->getHeader().toString(), firstLayout) << "the first widths, fitted";
     EXPECT_EQ(content.statusLabel.getText(), "Window reset: size, columns and their order.");
 }
 
