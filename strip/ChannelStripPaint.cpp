@@ -359,6 +359,10 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     auto drawScaleText = [&](const juce::String& text, int y)
     {
         const juce::Rectangle<int> box(inner.getX(), y - 5, scaleW - 4, 10);
+        // A number too wide for a narrow scale is left out: the text drawn would lose its last digits
+        // (the framework's own allowance is a pixel) and "-10" would read as "-1". Its tick stays.
+        if (g.getCurrentFont().getStringWidthFloat(text) > (float) box.getWidth() + 1.0f)
+            return;
         const auto ink = ThemeUtil::readableOnPanel(Theme::textDim, r, box);
         if (!ThemeUtil::readsOnPanel(ink, r, box))
         {

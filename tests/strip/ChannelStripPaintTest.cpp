@@ -270,6 +270,40 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     ChannelStrip::updateVisibleInsertSlots(mixer);
 }
 
+TEST(ChannelStripPaint, EveryScaleMarkShowsItsWholeNumberOrNoneAtEveryStripWidth)
+{
+    // A number cut to the width of a narrow scale reads as another level ("-10" as "-1").
+    MixerStrips mixer;
+    ThemedLookAndFeel looks; // the program's fonts
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    const std::pair<double, juce::String> marks[] = {
+        {6.0, "6"},     {3.0, "3"},     {0.0, "0"},     {-3.0, "-3"},   {-6.0, "-6"},  {-10.0, "-10"},
+        {-15.0, "-15"}, {-20.0, "-20"}, {-30.0, "-30"}, {-40.0, "-40"}, {-96.0, "inf"}};
+    for (const int width : {100, 76, 64, 60})
+    {
+        StripLayoutGuard layout{mixer};
+        mixer.model().setStripWidth(width);
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
+        strip.setSize(width, 800);
+        const auto shot = paintStrip(strip);
+        // The scale's column left of the fader, with the panel's margin a number may reach into.
+        const auto section = strip.sectionRect(9);
+        const auto scale = section.withWidth(4 + ChannelStrip::faderColumns(section.getWidth() - 8).scale);
+        int shown = 0;
+        for (const auto& [level, text] : marks)
+        {
+            const auto band = scale.withY(strip.faderValueY(level) - 5).withHeight(10).toFloat();
+            int glyphs = 0;
+            for (const auto& glyph : shot->glyphs())
+                glyphs += band.contains(glyph.at) ? 1 : 0;
+            EXPECT_TRUE(glyphs == 0 || glyphs == text.length())
+                << width << " px: " << glyphs << " glyphs at " << text;
+            shown += glyphs > 0 ? 1 : 0;
+        }
+        EXPECT_GE(shown, width >= 76 ? 11 : 5) << width << " px";
+    }
+}
+
 TEST(ChannelStripPaint, IconPlusAndTheDarkMixerArea)
 {
     MixerStrips mixer;
