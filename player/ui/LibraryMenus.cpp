@@ -42,14 +42,13 @@ void addSongColumns(juce::TableHeaderComponent& header)
 std::vector<int> fitColumnWidths(const std::vector<ColumnRoom>& columns, int room)
 {
     std::vector<int> widths;
-    int title = -1, total = 0, spare = 0;
+    int title = -1, total = 0;
     for (const auto& column : columns)
     {
         widths.push_back(juce::jmax(column.width, column.minimum));
         if (column.title && title < 0)
             title = (int) widths.size() - 1;
         total += widths.back();
-        spare += widths.back() - column.minimum;
     }
     if (title < 0)
         return widths;
@@ -58,16 +57,31 @@ std::vector<int> fitColumnWidths(const std::vector<ColumnRoom>& columns, int roo
         widths[(size_t) title] += room - total;
         return widths;
     }
-    // Each column gives its share of what is over, rounded so that the shares add up to it exactly.
-    const int over = juce::jmin(spare, total - room);
-    int spareBefore = 0, givenBefore = 0;
+    // Each column gives its share of what is over, down to its floor, rounded so that the shares add up
+    // exactly.
+    const auto give = [&](const std::vector<int>& floors, int over)
+    {
+        int spare = 0;
+        for (size_t i = 0; i < widths.size(); ++i)
+            spare += juce::jmax(0, widths[i] - floors[i]);
+        const int taken = juce::jmin(spare, over);
+        int spareBefore = 0, givenBefore = 0;
+        for (size_t i = 0; i < widths.size() && spare > 0; ++i)
+        {
+            spareBefore += juce::jmax(0, widths[i] - floors[i]);
+            const int given = (int) ((juce::int64) taken * spareBefore / spare);
+            widths[i] -= given - givenBefore;
+            givenBefore = given;
+        }
+        return over - taken;
+    };
+    std::vector<int> named, least;
     for (size_t i = 0; i < columns.size(); ++i)
     {
-        spareBefore += widths[i] - columns[i].minimum;
-        const int given = spare > 0 ? (int) ((juce::int64) over * spareBefore / spare) : 0;
-        widths[i] -= given - givenBefore;
-        givenBefore = given;
+        least.push_back(columns[i].minimum);
+        named.push_back(juce::jmax(columns[i].minimum, juce::jmin(widths[i], columns[i].named)));
     }
+    give(least, give(named, total - room));
     return widths;
 }
 

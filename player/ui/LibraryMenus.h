@@ -30,17 +30,18 @@ juce::String songColumnName(int id);
 /** Adds every column to an empty header, sorted by "#". */
 void addSongColumns(juce::TableHeaderComponent& header);
 
-/** A shown column as the table lays it out: the width chosen for it, its least width, and whether it is
-    the title column, the one that takes up the slack. */
+/** A shown column as the table lays it out: the width chosen for it, its least width, whether it is the
+    title column (the one that takes up the slack) and the width its name needs to show whole. */
 struct ColumnRoom
 {
     int width, minimum;
     bool title;
+    int named = 0;
 };
 /** The widths that fill `room`. With more room than the chosen widths take, the title column takes the
-    rest; with less, every column gives up width above its least, each in proportion to what it has to
-    give. Only when every least width together is more than `room` do the columns overrun it. With no
-    title column the chosen widths stay. */
+    rest; with less, every column gives up width, each in proportion to what it has to give: first down to
+    what its name needs, then down to its least. Only when every least width together is more than `room`
+    do the columns overrun it. With no title column the chosen widths stay. */
 std::vector<int> fitColumnWidths(const std::vector<ColumnRoom>& columns, int room);
 
 /** "SORT BY" and the columns, the sorted one ticked with its direction. */

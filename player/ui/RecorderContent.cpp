@@ -384,6 +384,9 @@ void Content::fitColumns()
             return;
         std::vector<int> ids;
         std::vector<ColumnRoom> shown;
+        // As the header draws a name: bold at half its height, 4 pixels each side, the sorted one beside
+        // its arrow.
+        const juce::Font font((float) header.getHeight() * 0.5f, juce::Font::bold);
         for (int i = 0; i < header.getNumColumns(true); ++i)
         {
             const int id = header.getColumnIdOfIndex(i, true);
@@ -392,7 +395,9 @@ void Content::fitColumns()
             for (const auto& column : songColumns())
                 if (column.id == id)
                     minimum = column.minimum;
-            shown.push_back({chosen.getColumnWidth(id), minimum, id == PlayerLib::nameColumn});
+            const int named = (int) std::ceil(font.getStringWidthFloat(header.getColumnName(id))) + 8 +
+                              (id == header.getSortColumnId() ? header.getHeight() / 2 : 0);
+            shown.push_back({chosen.getColumnWidth(id), minimum, id == PlayerLib::nameColumn, named});
         }
         const auto widths = fitColumnWidths(shown, room);
         for (size_t i = 0; i < ids.size(); ++i)

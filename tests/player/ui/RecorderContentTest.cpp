@@ -11,6 +11,7 @@
 #include "support/FfmpegMedia.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingGraphics.h"
 #include "support/TempFolder.h"
 #include "support/TextFit.h"
 #include "support/ThemeGuard.h"
@@ -400,6 +401,17 @@ TEST(RecorderContentLayout, TheTitleColumnTakesTheSlackAndEveryColumnGivesDownTo
     EXPECT_EQ(RecorderUi::fitColumnWidths({{38, 30, false}, {130, 60, false}}, 500),
               (std::vector<int>{38, 130}))
         << "with no title column the chosen widths stay";
+
+    // Artist's name needs 110: the columns give down to what their names need first.
+    const std::vector<RecorderUi::ColumnRoom> named{
+        {38, 30, false, 20}, {230, 80, true, 50}, {130, 60, false, 110}};
+    const Case namedCases[] = {
+        {300, {34, 148, 118}}, // 8, 150 and 20 to give above the names' widths
+        {248, {32, 103, 113}},
+        {200, {30, 80, 90}}, // every name's width is too much: then down to the least
+    };
+    for (const auto& c : namedCases)
+        EXPECT_EQ(RecorderUi::fitColumnWidths(named, c.room), c.widths) << "room " << c.room;
 }
 
 TEST(RecorderContentLayout, TheSongColumnsFillTheListAtEveryWidthAndScrollOnlyPastTheirLeastWidths)
@@ -418,9 +430,9 @@ TEST(RecorderContentLayout, TheSongColumnsFillTheListAtEveryWidthAndScrollOnlyPa
         chosen += column.width;
         othersChosen += column.id == PlayerLib::nameColumn ? 0 : column.width;
     }
-    // 1800: Name takes the room over the first widths; 1000 and 700: every column gives; 500: all at their
-    // least, wider than the list.
-    for (const int width : {1000, 1800, 700, 500, 1000})
+    // 1800: Name takes the room over the first widths; 1000, 820 (the window's first size) and 700: every
+    // column gives; 500: all at their least, wider than the list.
+    for (const int width : {1000, 1800, 820, 700, 500, 1000})
     {
         // Asked at once: a picture taken now shows what the list shows.
         content.setSize(width, 640);
@@ -436,9 +448,24 @@ TEST(RecorderContentLayout, TheSongColumnsFillTheListAtEveryWidthAndScrollOnlyPa
                 EXPECT_EQ(shown, column.id == PlayerLib::nameColumn ? room - othersChosen : column.width)
                     << width << " " << column.title;
             else if (fits)
-                EXPECT_TRUE(shown >= column.minimum && shown < column.width) << width << " " << column.title;
+                EXPECT_TRUE(shown >= column.minimum && shown <= column.width) << width << " " << column.title;
             else
                 EXPECT_EQ(shown, column.minimum) << width << " " << column.title;
+        }
+        if (width >= 820)
+        {
+            // The header's names as painted: whole, none squeezed to fit a column.
+            RecordedImage shot(content.getWidth(), content.getHeight());
+            content.paintEntireComponent(shot.g, true);
+            const auto names = content.getLocalArea(&header, header.getLocalBounds()).toFloat();
+            int glyphs = 0;
+            for (const auto& glyph : shot.glyphs())
+                if (names.contains(glyph.at))
+                {
+                    ++glyphs;
+                    EXPECT_GE(glyph.font.getHorizontalScale(), 0.99f) << width << " at x " << glyph.at.x;
+                }
+            EXPECT_GE(glyphs, 40) << width;
         }
     }
     saveArtefact(content.createComponentSnapshot(content.getLocalBounds()), "player/media-window-columns");
