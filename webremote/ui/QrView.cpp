@@ -13,6 +13,18 @@ QrView::QrView(const juce::String& text) : qr(QrCode::encode(text))
                  "two minutes, once."));
 }
 
+void QrView::moved()
+{
+    if (auto* parent = getParentComponent())
+        if (const int x = (parent->getWidth() - getWidth()) / 2; x != getX())
+            setTopLeftPosition(x, getY());
+}
+
+void QrView::parentSizeChanged()
+{
+    moved();
+}
+
 void QrView::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::white);

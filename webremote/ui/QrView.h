@@ -14,6 +14,10 @@ class QrView : public juce::Component
 public:
     explicit QrView(const juce::String& text);
     void paint(juce::Graphics& g) override;
+    /** The dialog puts its own components at a tenth of its width; the code stands in the middle, under
+        the centred text. */
+    void moved() override;
+    void parentSizeChanged() override;
     const QrCode& code() const noexcept { return qr; }
 
     static constexpr int size = 240;

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "support/Artefacts.h"
+#include "webremote/ui/QrView.h"
+
+#include <memory>
+
+namespace
+{
+/** The white square's left and right margins in the dialog as painted, along the row through its middle. */
+std::pair<int, int> codeMargins(juce::AlertWindow& dialog, const juce::String& picture)
+{
+    const auto image = dialog.createComponentSnapshot(dialog.getLocalBounds(), true, 1.0f);
+    saveArtefact(image, picture);
+    const int y = dialog.getCustomComponent(0)->getBounds().getCentreY();
+    int first = -1, last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        if (image.getPixelAt(x, y).getBrightness() > 0.95f)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    return {first, image.getWidth() - 1 - last};
+}
+} // namespace
+
+TEST(QrViewPlace, TheCodeStandsInTheMiddleOfTheDialogUnderItsCentredText)
+{
+    // Built as the Web Remote dialog is: its text, Close, the code, then the other buttons.
+    juce::AlertWindow dialog("Web Remote",
+                             "Web Remote is ON\n\nOpen this address in the browser of the phone (the same "
+                             "Wi-Fi):\nhttp://192.168.1.20:33225/\n\nOr scan the QR code with the phone (it "
+                             "works for 2 minutes, once).\n\nPIN: 723478\nPhones signed in: 1",
+                             juce::MessageBoxIconType::NoIcon);
+    dialog.addButton("Close", 0);
+    auto view = std::make_unique<QrView>("http://192.168.1.20:33225/?pair=0123456789abcdef0123");
+    dialog.addCustomComponent(view.get());
+    for (const char* button : {"New code", "Turn off", "New PIN", "Forget phones"})
+        dialog.addButton(button, 1);
+    ASSERT_GT(dialog.getWidth(), QrView::size + 100) << "a dialog wider than the code";
+
+    const auto [left, right] = codeMargins(dialog, "webremote/dialog-code-place");
+    ASSERT_GT(left, 0) << "no code painted";
+    EXPECT_NEAR(left, right, 1) << "left " << left << ", right " << right;
+
+    // A dialog made wider keeps it in the middle.
+    dialog.setSize(dialog.getWidth() + 120, dialog.getHeight());
+    const auto [wideLeft, wideRight] = codeMargins(dialog, "webremote/dialog-code-place-wider");
+    EXPECT_NEAR(wideLeft, wideRight, 1) << "left " << wideLeft << ", right " << wideRight;
+    dialog.removeCustomComponent(0);
+}
