@@ -2,8 +2,15 @@
 #include "plugins/Lv2Format.h"
 #include "platform/ProcessTempFolder.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -12,6 +19,26 @@ double processSeconds()
 {
     const auto used = std::clock();
     return used == (std::clock_t) -1 ? -1.0 : (double) used / CLOCKS_PER_SEC;
+}
+
+/** True while the thread of this process of that id is running or ready to run (waiting its turn for a
+    processor); false when it sleeps, waits or cannot be read. */
+bool isReadyToRun(int thread)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", thread);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const auto got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    text[got] = 0;
+    // The state follows the thread's name in parentheses, and the name may hold any character.
+    const char* nameEnd = std::strrchr(text, ')');
+    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'R';
 }
 } // namespace
 
@@ -100,6 +127,7 @@ juce::OwnedArray<juce::PluginDescription> ScanWorker::doScan(const juce::MemoryB
     if (!onMessageThread && !format->requiresUnblockedMessageThreadDuringCreation(description))
         return found;
 
+    scanThread = (int) ::syscall(SYS_gettid);
     scanning = true;
     format->findAllTypesForFile(found, fileOrIdentifier);
     scanning = false;
@@ -122,18 +150,35 @@ void ScanWorker::sendResults(const juce::OwnedArray<juce::PluginDescription>& fo
 
 void ScanWorker::heartbeatLoop()
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto beat = std::chrono::milliseconds(500);
+    constexpr auto look = std::chrono::milliseconds(50);
     double cpu = processSeconds();
+    int looks = 0, readyLooks = 0;
+    auto nextBeat = Clock::now() + beat;
     std::unique_lock<std::mutex> guard(wakeLock);
     while (!stopping)
     {
-        wake.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::milliseconds(500),
-                        [this] { return stopping.load(); });
+        wake.wait_until(guard, std::min(nextBeat, Clock::now() + look), [this] { return stopping.load(); });
         if (stopping)
             break;
+        if (scanning)
+        {
+            ++looks;
+            readyLooks += isReadyToRun(scanThread.load()) ? 1 : 0;
+        }
+        if (Clock::now() < nextBeat)
+            continue;
+        nextBeat = Clock::now() + beat;
         const double now = processSeconds();
-        // A scan that waits without working (a blocked plug-in, a hidden dialog) sends nothing.
-        if (scanning && (now < 0 || now - cpu >= 0.025))
+        // A scan that waits without working (a blocked plug-in, a hidden dialog) sends nothing. One that
+        // works uses the processor, or, on a machine loaded beyond its processors, is ready to run for
+        // most of the half second and gets only its small share of it.
+        const bool worked = now < 0 || now - cpu >= 0.025;
+        const bool readyToWork = looks > 0 && readyLooks * 2 >= looks;
+        if (scanning && (worked || readyToWork))
             sendMessageToCoordinator(juce::MemoryBlock("HB", 2));
         cpu = now;
+        looks = readyLooks = 0;
     }
 }

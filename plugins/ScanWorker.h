@@ -11,8 +11,9 @@
 
 /** The plug-in scan child's side: a copy of the program started by the scanning mixer with the scan
     identifier on its command line. It scans the plug-in files its parent names, one request at a time,
-    and sends back their descriptions; while a scan keeps the processor busy it sends the heartbeat
-    "HB" every half second, so the parent can tell a slow scan from a hung one.
+    and sends back their descriptions; while a scan works (it uses the processor, or waits only for its
+    turn on one) it sends the heartbeat "HB" every half second, so the parent can tell a slow scan, also
+    one that gets a sliver of an overloaded machine, from a hung one.
 
     Thread: message (requests arrive on the connection thread and scans that need it move to the
     message thread)
@@ -46,6 +47,8 @@ private:
     void heartbeatLoop();
 
     std::atomic<bool> scanning{false};
+    /** The system's id of the thread the current scan runs on. */
+    std::atomic<int> scanThread{0};
     std::atomic<bool> stopping{false};
     std::mutex wakeLock;
     std::condition_variable wake;

@@ -34,6 +34,22 @@ TEST(OutOfProcessScan, APluginThatCrashesOrHangsItsScanIsBlacklistedAndTheRestAr
     EXPECT_EQ(host.knownIds().size(), 2u);
 }
 
+// Guards against a scan that keeps working, but is given little of the processor on a machine loaded far
+// beyond its cores, being taken for a hung one and its good plug-in blacklisted.
+TEST(OutOfProcessScan, AScanThatKeepsWorkingWithASliverOfTheProcessorIsListed)
+{
+    // The starved plug-in computes for 6 s at about a seventieth of one processor: far less processor
+    // time in each half second than a scan that has it to itself, longer than the 3 s hang limit.
+    TempFolder data, plugs;
+    TestPlugins::install(plugs.folder, "EeeStarved");
+    PluginHost host(data.folder, TestPlugins::scanSettings(3.0));
+    TestPlugins::scanFolder(host, plugs.folder);
+
+    EXPECT_TRUE(host.knownPlugins().getBlacklistedFiles().isEmpty())
+        << host.knownPlugins().getBlacklistedFiles().joinIntoString("\n");
+    EXPECT_NE(TestPlugins::idOfBundle(host, "EeeStarved"), 0);
+}
+
 // Guards against the framework's reader looping for ever on a reply with an instruction before text.
 TEST(OutOfProcessScan, AReplyThatWouldHangAReaderIsAFailedScan)
 {

@@ -3,6 +3,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <dlfcn.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +27,57 @@ juce::String ownFileName()
     return juce::File(info.dli_fname).getFileName();
 }
 
+/** Computes without a pause for longer than the silence the scanner allows in the tests. */
+void computeForLongerThanTheSilenceAllowed()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    volatile double sink = 0.0;
+    while (std::chrono::steady_clock::now() < end)
+        for (int i = 0; i < 10000; ++i)
+            sink = sink + std::sqrt((double) i);
+}
+
+/** Computes as long, but the way a scan does on a machine loaded far beyond its processors: it shares
+    one processor with a busy process of its own at the lowest priority, so it is always ready to run
+    and gets about a seventieth of that processor. */
+void computeStarved()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed))
+        ++cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) // this thread alone
+        return;
+    const pid_t self = getpid();
+    const pid_t rival = fork(); // the child inherits this thread's one processor
+    if (rival == 0)
+    {
+        // Only calls a forked copy of a threaded process may make; it ends with the thread that made it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != self)
+            _exit(0);
+        volatile unsigned long spin = 0;
+        for (;;)
+            spin = spin + 1;
+    }
+    const auto thread = (id_t) syscall(SYS_gettid);
+    const int priority = getpriority(PRIO_PROCESS, thread);
+    setpriority(PRIO_PROCESS, thread, 19);
+    computeForLongerThanTheSilenceAllowed();
+    if (rival > 0)
+    {
+        kill(rival, SIGKILL);
+        waitpid(rival, nullptr, 0);
+    }
+    setpriority(PRIO_PROCESS, thread, priority); // refused without the right to raise it: harmless
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 /** Runs when the plug-in's file is loaded, before the host sees anything of it. */
 __attribute__((constructor)) void behaveAsNamed()
 {
@@ -29,14 +87,9 @@ __attribute__((constructor)) void behaveAsNamed()
     if (name.contains("Hang"))
         std::this_thread::sleep_for(std::chrono::minutes(10));
     if (name.contains("Busy"))
-    {
-        // Computes without a pause for longer than the silence the scanner allows in the tests.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-        volatile double sink = 0.0;
-        while (std::chrono::steady_clock::now() < end)
-            for (int i = 0; i < 10000; ++i)
-                sink = sink + std::sqrt((double) i);
-    }
+        computeForLongerThanTheSilenceAllowed();
+    if (name.contains("Starved"))
+        computeStarved();
 }
 
 class TestGainProcessor;
