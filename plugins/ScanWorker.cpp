@@ -1,16 +1,11 @@
 #include "plugins/ScanWorker.h"
 #include "plugins/Lv2Format.h"
 #include "platform/ProcessTempFolder.h"
-
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/ThreadState.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace
@@ -19,26 +14,6 @@ double processSeconds()
 {
     const auto used = std::clock();
     return used == (std::clock_t) -1 ? -1.0 : (double) used / CLOCKS_PER_SEC;
-}
-
-/** True while the thread of this process of that id is running or ready to run (waiting its turn for a
-    processor); false when it sleeps, waits or cannot be read. */
-bool isReadyToRun(int thread)
-{
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", thread);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char text[512];
-    const auto got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (got <= 0)
-        return false;
-    text[got] = 0;
-    // The state follows the thread's name in parentheses, and the name may hold any character.
-    const char* nameEnd = std::strrchr(text, ')');
-    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'R';
 }
 } // namespace
 
@@ -127,7 +102,7 @@ juce::OwnedArray<juce::PluginDescription> ScanWorker::doScan(const juce::MemoryB
     if (!onMessageThread && !format->requiresUnblockedMessageThreadDuringCreation(description))
         return found;
 
-    scanThread = (int) ::syscall(SYS_gettid);
+    scanThread = ThreadState::currentId();
     scanning = true;
     format->findAllTypesForFile(found, fileOrIdentifier);
     scanning = false;
@@ -165,7 +140,7 @@ void ScanWorker::heartbeatLoop()
         if (scanning)
         {
             ++looks;
-            readyLooks += isReadyToRun(scanThread.load()) ? 1 : 0;
+            readyLooks += ThreadState::isReadyToRun(scanThread.load()) ? 1 : 0;
         }
         if (Clock::now() < nextBeat)
             continue;
