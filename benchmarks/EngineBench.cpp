@@ -11,13 +11,16 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -661,6 +664,7 @@ public:
                 run(c);
             return;
         }
+        blockNumber.fetch_add(1, std::memory_order_relaxed);
         pool.noteBlockStart(blockSize, sampleRate);
         const int g =
             pool.dispatch(&CeilingWork::job, this, numCostlyChannels, first.data(), end.data(), lanes);
@@ -719,6 +723,86 @@ public:
         phases.add(start, plainReleaseTicks, end, plainSpans.data(), plainLanes);
     }
 
+    /** A lane's effects per job: its first job of a block apart from its others, so that what a
+        block's start costs a lane (caches, TLB and predictors left cold by a sleep, the core's clock)
+        shows beside the same job run warm. Only the lane's own thread writes its entry. */
+    struct alignas(128) LaneJobs
+    {
+        unsigned lastBlock = 0;
+        /** Cycle-clock ticks: two reads a job cost little beside the job. */
+        std::int64_t firstTicks = 0, otherTicks = 0;
+        int firstJobs = 0, otherJobs = 0;
+        /** Jobs of another lane's share this lane ran (the pool's lanes help each other). */
+        int taken = 0;
+
+        /** Blocks whose first job ran on another processor than the block before's. */
+        int moves = 0, lastCpu = -1;
+
+        void add(unsigned block, std::int64_t ticks) noexcept
+        {
+            if (block != lastBlock)
+            {
+                const int cpu = sched_getcpu();
+                moves += lastCpu >= 0 && cpu != lastCpu ? 1 : 0;
+                lastCpu = cpu;
+                lastBlock = block;
+                firstTicks += ticks;
+                ++firstJobs;
+            }
+            else
+            {
+                otherTicks += ticks;
+                ++otherJobs;
+            }
+        }
+    };
+
+    /** The workers' (lanes from 1) mean first job of a block and mean other job, in microseconds, on
+        the pool's lanes or the plain threads'. Thread: the benchmark's, between runs. */
+    std::pair<double, double> workerJobUs(bool plain) const
+    {
+        std::int64_t first = 0, other = 0;
+        int firsts = 0, others = 0;
+        for (int l = 1; l < WorkerPool::maxLanes; ++l)
+        {
+            const auto& lane = (plain ? plainJobs : poolJobs)[(size_t) l];
+            first += lane.firstTicks;
+            other += lane.otherTicks;
+            firsts += lane.firstJobs;
+            others += lane.otherJobs;
+        }
+        const auto us = [](std::int64_t ticks, int n)
+        { return n > 0 ? CycleClock::toMicroseconds(ticks) / n : 0.0; };
+        return {us(first, firsts), us(other, others)};
+    }
+
+    /** The share of the workers' blocks (lanes from 1) that started on another processor than the
+        lane's block before. Thread: the benchmark's, between runs. */
+    double workerMoveShare(bool plain) const
+    {
+        int moves = 0, blocks = 0;
+        for (int l = 1; l < WorkerPool::maxLanes; ++l)
+        {
+            const auto& lane = (plain ? plainJobs : poolJobs)[(size_t) l];
+            moves += lane.moves;
+            blocks += lane.firstJobs;
+        }
+        return blocks > 0 ? (double) moves / (double) blocks : 0.0;
+    }
+
+    /** The share of the pool's jobs so far that a lane ran from another lane's share, whose data then
+        sits in another core's cache. Thread: the benchmark's, between runs. */
+    double poolTakenJobShare() const
+    {
+        int taken = 0, jobs = 0;
+        for (const auto& lane : poolJobs)
+        {
+            taken += lane.taken;
+            jobs += lane.firstJobs + lane.otherJobs;
+        }
+        return jobs > 0 ? (double) taken / (double) jobs : 0.0;
+    }
+
     /** Every plain lane's time on its share per block so far, in microseconds summed over the lanes. */
     double plainBusyUs() const noexcept
     {
@@ -738,9 +822,12 @@ private:
         const auto start = std::chrono::steady_clock::now();
         auto& span = plainSpans[(size_t) lane];
         span.firstTicks = juce::Time::getHighResolutionTicks();
+        const auto block = plainGeneration.load(std::memory_order_relaxed);
         for (int c = plainFirst[(size_t) lane]; c < plainEnd[(size_t) lane]; ++c)
         {
+            const auto jobStart = CycleClock::now();
             run(c);
+            plainJobs[(size_t) lane].add(block, CycleClock::now() - jobStart);
             addToPlainRun(c);
         }
         span.lastTicks = juce::Time::getHighResolutionTicks();
@@ -836,7 +923,12 @@ private:
     static void job(void* context, int index, int lane)
     {
         auto& work = *static_cast<CeilingWork*>(context);
+        const auto start = CycleClock::now();
         work.run(index);
+        auto& jobs = work.poolJobs[(size_t) lane];
+        jobs.add(work.blockNumber.load(std::memory_order_relaxed), CycleClock::now() - start);
+        if (index < work.first[(size_t) lane] || index >= work.end[(size_t) lane])
+            ++jobs.taken;
         // What the engine's jobs note for their lane's warm-up after a sleep, so that the pool's
         // ceiling gets the same.
         work.pool.noteTouched(lane, work.channels[(size_t) index].data(), blockSize * (int) sizeof(float));
@@ -873,6 +965,8 @@ private:
     std::atomic<juce::int64> plainBusyNs{0};
     juce::int64 plainReleaseTicks = 0;
     std::array<BlockPhases::Lane, WorkerPool::maxLanes> plainSpans{};
+    std::atomic<unsigned> blockNumber{0};
+    std::array<LaneJobs, WorkerPool::maxLanes> poolJobs{}, plainJobs{};
 };
 
 /** The median of the values, 0 for none. */
@@ -958,6 +1052,12 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     much longer those took than the others) what it costs; "load_average" is the
     machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
     against the load each met. The time is the engine's block on 7 workers.
+    The same effects on the same data tell what sleeping between blocks costs a worker's lane: the
+    workers' mean first job of a block and mean later job, on the pool's ceiling ("ceilingFirstJobUs",
+    "ceilingOtherJobUs") and on the plain threads, which never sleep ("plainThreadsFirstJobUs",
+    "plainThreadsOtherJobUs"), beside the share of the pool's jobs a lane took from another's share
+    ("ceilingTakenJobShare") and the share of a worker's blocks begun on another processor than its
+    block before ("ceilingMovedLaneShare", "plainThreadsMovedLaneShare").
     The engine forks a level only when its channels' measured cost reaches the fork threshold (12 % of
     the block here). The costly channels are made to lie well above it, but should a machine run them
     below it, the engine on 7 workers runs the whole round on the audio thread. Such a round says
@@ -1171,6 +1271,18 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     enginePhases.report(state, "engine");
     ceilingPhases.report(state, "ceiling");
     plainPhases.report(state, "plainThreads");
+    // The workers' first job of a block against their others, on the pool's ceiling and on the plain
+    // threads (means over every block, us): the same effects on the same data, so the first job's excess
+    // is what a block's start costs a lane, the others' excess what the sleep left for the whole share.
+    const auto poolJobUs = ceiling.workerJobUs(false);
+    const auto plainJobUs = ceiling.workerJobUs(true);
+    state.counters["ceilingFirstJobUs"] = poolJobUs.first;
+    state.counters["ceilingOtherJobUs"] = poolJobUs.second;
+    state.counters["plainThreadsFirstJobUs"] = plainJobUs.first;
+    state.counters["plainThreadsOtherJobUs"] = plainJobUs.second;
+    state.counters["ceilingTakenJobShare"] = ceiling.poolTakenJobShare();
+    state.counters["ceilingMovedLaneShare"] = ceiling.workerMoveShare(false);
+    state.counters["plainThreadsMovedLaneShare"] = ceiling.workerMoveShare(true);
     state.counters["load_average"] = median(loads);
 }
 
