@@ -20,6 +20,7 @@
 #include <sched.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -453,6 +454,17 @@ private:
     double blockUs = 0.0;
 };
 
+/** The CPU time the pool's workers of this process have used so far, their spins and wakes included,
+    in microseconds. */
+double workerCpuUs()
+{
+    double seconds = 0.0;
+    for (const auto& thread : ProcessFigures::threadCpuSeconds((int) getpid()))
+        if (thread.name.startsWith("Tessaro wkr"))
+            seconds += thread.seconds;
+    return seconds * 1.0e6;
+}
+
 /** Runs the timed blocks after 50 blocks that let the measured channel costs settle, and sets
     "budgetFraction", "speedUp" (over the case's own run without workers, which comes first),
     "forkedLevels" and "finishUs" (the channels' serial part per block). */
@@ -479,6 +491,7 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
 
     juce::int64 finishTicks = 0;
     double deviceUs = 0.0;
+    const double workerCpuBefore = workerCpuUs();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
@@ -502,6 +515,11 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
             ? deviceUs
             : std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     const double blockUs = totalUs / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
+    // The workers' CPU a block, spins and wakes included: on the device thread blocks come at their
+    // period, and what the workers take between them is what a running mixer pays for their readiness.
+    state.counters["workerCpuUsPerBlock"] =
+        (workerCpuUs() - workerCpuBefore) /
+        (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
     device.reset();
     if (workers == 0)
         singleThreadUs = blockUs;
@@ -1084,7 +1102,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     std::vector<bool> pooled;
     int unforkedBlocks = 0;
     std::vector<double> finishes, engineBusies, ceilingBusies, plainBusies, wakesPerBlock, lateShares,
-        earlyShares, wokenShares, wokenExtras;
+        earlyShares, wokenShares, wokenExtras, workerCpus;
     double finishOneUs = 0.0;
     BlockPhases enginePhases, ceilingPhases, plainPhases;
     for (auto _ : state)
@@ -1119,6 +1137,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
             }
             double meanUs() const { return totalUs / (double) juce::jmax(1, blocks); }
         } woken, quiet;
+        const double workerCpuBefore = workerCpuUs();
         const double engineMany = meanBlockUs(
             device,
             [&]
@@ -1141,6 +1160,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
                     ++unforked;
             },
             blocksPerRun);
+        workerCpus.push_back((workerCpuUs() - workerCpuBefore) / (double) (blocksPerRun + settleBlocks));
         wokenShares.push_back((double) woken.blocks / (double) blocksPerRun);
         if (woken.blocks > 0 && quiet.blocks > 0)
             wokenExtras.push_back(woken.meanUs() - quiet.meanUs());
@@ -1267,6 +1287,8 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     // took than the others (us): their product is what workers asleep at a block's start cost the mean.
     state.counters["engineWokenBlockShare"] = pooledMean(wokenShares);
     state.counters["engineWokenBlockExtraUs"] = wokenExtras.empty() ? 0.0 : median(wokenExtras);
+    // The 7 workers' CPU per block on 7 workers (us), their spins between blocks included.
+    state.counters["engineWorkerCpuUsPerBlock"] = pooledMean(workerCpus);
     // Each side's block on 8 lanes in its phases (means over every timed block, us): see BlockPhases.
     enginePhases.report(state, "engine");
     ceilingPhases.report(state, "ceiling");
