@@ -741,6 +741,11 @@ public:
         phases.add(start, plainReleaseTicks, end, plainSpans.data(), plainLanes);
     }
 
+    /** Whether the jobs of the following blocks are timed one by one (below). The reads of the clock
+        cost a plain lane about 2 us a block, so the rounds the fractions are taken from run untimed.
+        Thread: the benchmark's, between blocks. */
+    void setTimingJobs(bool timed) { timingJobs.store(timed, std::memory_order_relaxed); }
+
     /** A lane's effects per job: its first job of a block apart from its others, so that what a
         block's start costs a lane (caches, TLB and predictors left cold by a sleep, the core's clock)
         shows beside the same job run warm. Only the lane's own thread writes its entry. */
@@ -841,11 +846,19 @@ private:
         auto& span = plainSpans[(size_t) lane];
         span.firstTicks = juce::Time::getHighResolutionTicks();
         const auto block = plainGeneration.load(std::memory_order_relaxed);
+        const bool timed = timingJobs.load(std::memory_order_relaxed);
         for (int c = plainFirst[(size_t) lane]; c < plainEnd[(size_t) lane]; ++c)
         {
-            const auto jobStart = CycleClock::now();
-            run(c);
-            plainJobs[(size_t) lane].add(block, CycleClock::now() - jobStart);
+            if (timed)
+            {
+                const auto jobStart = CycleClock::now();
+                run(c);
+                plainJobs[(size_t) lane].add(block, CycleClock::now() - jobStart);
+            }
+            else
+            {
+                run(c);
+            }
             addToPlainRun(c);
         }
         span.lastTicks = juce::Time::getHighResolutionTicks();
@@ -941,12 +954,19 @@ private:
     static void job(void* context, int index, int lane)
     {
         auto& work = *static_cast<CeilingWork*>(context);
-        const auto start = CycleClock::now();
-        work.run(index);
-        auto& jobs = work.poolJobs[(size_t) lane];
-        jobs.add(work.blockNumber.load(std::memory_order_relaxed), CycleClock::now() - start);
-        if (index < work.first[(size_t) lane] || index >= work.end[(size_t) lane])
-            ++jobs.taken;
+        if (work.timingJobs.load(std::memory_order_relaxed))
+        {
+            const auto start = CycleClock::now();
+            work.run(index);
+            auto& jobs = work.poolJobs[(size_t) lane];
+            jobs.add(work.blockNumber.load(std::memory_order_relaxed), CycleClock::now() - start);
+            if (index < work.first[(size_t) lane] || index >= work.end[(size_t) lane])
+                ++jobs.taken;
+        }
+        else
+        {
+            work.run(index);
+        }
         // What the engine's jobs note for their lane's warm-up after a sleep, so that the pool's
         // ceiling gets the same.
         work.pool.noteTouched(lane, work.channels[(size_t) index].data(), blockSize * (int) sizeof(float));
@@ -984,6 +1004,7 @@ private:
     juce::int64 plainReleaseTicks = 0;
     std::array<BlockPhases::Lane, WorkerPool::maxLanes> plainSpans{};
     std::atomic<unsigned> blockNumber{0};
+    std::atomic<bool> timingJobs{false};
     std::array<LaneJobs, WorkerPool::maxLanes> poolJobs{}, plainJobs{};
 };
 
@@ -1070,7 +1091,8 @@ juce::int64 laneBusyTicks(const WorkerPool& pool)
     much longer those took than the others) what it costs; "load_average" is the
     machine's one-minute load over the iterations, so figures of two builds taken in turn can be weighed
     against the load each met. The time is the engine's block on 7 workers.
-    The same effects on the same data tell what sleeping between blocks costs a worker's lane: the
+    The same effects on the same data tell what sleeping between blocks costs a worker's lane, from one
+    more round of each after the timed ones (a job's clock reads would slow the plain threads): the
     workers' mean first job of a block and mean later job, on the pool's ceiling ("ceilingFirstJobUs",
     "ceilingOtherJobUs") and on the plain threads, which never sleep ("plainThreadsFirstJobUs",
     "plainThreadsOtherJobUs"), beside the share of the pool's jobs a lane took from another's share
@@ -1233,6 +1255,17 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         ceilingManys.push_back(ceilingMany);
         loads.push_back(ProcessFigures::loadAverage());
     }
+    // The jobs timed one by one in a round of each after the timed ones, apart from the fractions.
+    ceiling.setTimingJobs(true);
+    ceiling.setLanes(workers + 1);
+    meanBlockUs(
+        device, [&] { ceiling.runBlock(); }, blocksPerRun);
+    ceiling.setLanes(1);
+    ceiling.setPlainThreads(workers + 1);
+    meanBlockUs(
+        device, [&] { ceiling.runPlainBlock(); }, blocksPerRun);
+    ceiling.setPlainThreads(1);
+    ceiling.setTimingJobs(false);
     const auto pooledValues = [&pooled](const std::vector<double>& values)
     {
         std::vector<double> kept;
@@ -1294,8 +1327,9 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     ceilingPhases.report(state, "ceiling");
     plainPhases.report(state, "plainThreads");
     // The workers' first job of a block against their others, on the pool's ceiling and on the plain
-    // threads (means over every block, us): the same effects on the same data, so the first job's excess
-    // is what a block's start costs a lane, the others' excess what the sleep left for the whole share.
+    // threads (means over the round of each that timed them, us): the same effects on the same data, so the
+    // first job's excess is what a block's start costs a lane, the others' excess what the sleep left for the
+    // whole share.
     const auto poolJobUs = ceiling.workerJobUs(false);
     const auto plainJobUs = ceiling.workerJobUs(true);
     state.counters["ceilingFirstJobUs"] = poolJobUs.first;
