@@ -387,11 +387,12 @@ private:
     int sendTargetState[numSends] = {};
 
     /** What the job of a channel at a standstill does in every block, made by a job of the full path
-        that found its record and run state settled: a live input read by one id, nothing summed onto
-        it, no input delay, gain or filter, the same inserts running, no fade, fader or pan moving, no
-        send and no extra output. While the record's change count and the engine's rest count stay
-        where they were then, the job runs from it and reads nothing else of the record's settings;
-        anything else takes the full path, which makes it again (run state). */
+        that found its record and run state settled: a live input read by one id (a master's: its bus),
+        nothing summed onto it, no input delay, gain or filter, the same inserts running, no fade, fader
+        or pan moving, no send and no extra output. While the record's change count and the engine's
+        rest count stay where they were then, the job runs from it and reads nothing else of the
+        record's settings; anything else takes the full path, which makes it again (run state). An aux
+        channel and a master write their fader pair in the job, as their full path does. */
     struct LeanPlan
     {
         juce::uint32 changes = 0, epoch = 0;
@@ -399,6 +400,10 @@ private:
         bool valid = false;
         /** A mono chain panned alike to both sides renders its left only. */
         bool panAlike = false;
+        /** A master's pair is made mono on its way out. */
+        bool monoMaster = false;
+        ChannelType type = ChannelType::audio;
+        /** A master's outputId is the device output its pair goes to, 0 for none. */
         int inputId = 0, outputId = 0, number = 0;
         int insertCount = 0;
         /** The pan gains times the fader's, as the fader pass takes them. */

@@ -1404,29 +1404,43 @@ void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float*
     }
 }
 
+bool ChannelProcessing::leanPlanHolds(const Channel& channel) const noexcept
+{
+    const auto& lean = channel.lean;
+    // The count first: a change made after this read moves it past the plan's. A scene fade's target
+    // is looked at on its own, as its writers need not move the count.
+    return lean.valid && engine.runsLeanJobs() &&
+           channel.recordChanges.load(std::memory_order_acquire) == lean.changes &&
+           lean.epoch == engine.restEpoch && lean.blockSamples == engine.blockSamples &&
+           channel.fadeTarget.load(std::memory_order_relaxed) == 1.0f;
+}
+
 bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
                                       const InputAhead* ahead) noexcept
 {
     const auto& lean = channel.lean;
     const int n = engine.blockSamples;
-    // The count first: a change made after this read moves it past the plan's. A scene fade's target
-    // is looked at on its own, as its writers need not move the count.
-    if (!lean.valid || !engine.runsLeanJobs() ||
-        channel.recordChanges.load(std::memory_order_acquire) != lean.changes ||
-        lean.epoch != engine.restEpoch || lean.blockSamples != n ||
-        channel.fadeTarget.load(std::memory_order_relaxed) != 1.0f)
+    // An aux channel's fader pass is its job's, as on its full path, which acknowledges the fade count it
+    // read before the target.
+    const bool auxChannel = lean.type == ChannelType::aux;
+    const auto fadeSerial = auxChannel ? channel.fadeRequested.load(std::memory_order_acquire) : 0u;
+    if (!leanPlanHolds(channel))
         return false;
     const SignalPair in = resolveInput(lean.inputId, ahead);
     // An input that starts with silence may be coming to rest, which the full path tells.
     if (in.left == nullptr || in.right == nullptr || leadsWithZeros(in.left, n))
         return false;
     // Timed as the full path's input and inserts are.
-    timeJob(channel, [&] { leanInputAndInserts(channel, in, lane); });
-    leanOutput(channel, summedInRuns);
+    timeJob(channel, [&] { leanInputAndInserts(channel, in, lane, auxChannel); });
+    if (auxChannel)
+        leanAuxOutput(channel, fadeSerial);
+    else
+        leanOutput(channel, summedInRuns);
     return true;
 }
 
-void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane) noexcept
+void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
+                                            bool faderInJob) noexcept
 {
     const auto& lean = channel.lean;
     const int n = engine.blockSamples;
@@ -1438,11 +1452,13 @@ void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, Lan
     channel.postInWork = true;
     if (lean.insertCount == 0)
     {
-        // Nothing runs on the input: the fader pass, left to the sum, takes the copy and its peaks now.
+        // Nothing runs on the input: a fader pass in the job copies it on its way; one left to the sum
+        // takes the copy and its peaks now.
         channel.stereo = right != left;
         channel.monoSource = right == left;
         channel.inputToCopy = {left, channel.stereo ? right : left};
-        copyInputIntoWork(channel);
+        if (!faderInJob)
+            copyInputIntoWork(channel);
         return;
     }
     float* workLeft = channel.workLeft.data();
@@ -1477,18 +1493,22 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
     lean.valid = false;
     const int n = engine.blockSamples;
     const auto type = channel.getType();
-    // A channel of its own input, live and read by the same id as in this block, nothing summed onto it.
-    if (!channel.plan.rendered || !takesOwnInput(type) || type == ChannelType::aux ||
-        channel.resting.load(std::memory_order_relaxed) || channel.silentFrames != 0 ||
-        !channel.ready.load(std::memory_order_relaxed) || channel.removing.load(std::memory_order_relaxed) ||
-        channel.mute.load(std::memory_order_relaxed) ||
+    // A master hears its bus, which its full path reads as it is, and is muted by its own mute alone.
+    const bool master = type == ChannelType::master;
+    if ((!takesOwnInput(type) && !master) || channel.resting.load(std::memory_order_relaxed) ||
+        channel.silentFrames != 0 || !channel.ready.load(std::memory_order_relaxed) ||
+        channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed) ||
         channel.generatesSound.load(std::memory_order_relaxed) ||
         channel.appMono.load(std::memory_order_relaxed) ||
-        engine.monitorChannel.load(std::memory_order_relaxed) == &channel || channel.hasExtraInputs ||
-        channel.extraInputChanges.load(std::memory_order_relaxed) != channel.extraInputsSeen)
+        engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
+        return;
+    // A channel of its own input, live and read by the same id as in this block, nothing summed onto it.
+    if (!master && (!channel.plan.rendered || channel.hasExtraInputs ||
+                    channel.extraInputChanges.load(std::memory_order_relaxed) != channel.extraInputsSeen))
         return;
     const int inputId = channel.inputId.load(std::memory_order_relaxed);
-    if (channel.lastInputId != inputId || !channel.hasSignal || channel.noInput || !channel.postInWork)
+    if ((!master && channel.lastInputId != inputId) || !channel.hasSignal || channel.noInput ||
+        !channel.postInWork)
         return;
     if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n ||
         (int) channel.postLeft.size() < n || (int) channel.postRight.size() < n ||
@@ -1519,7 +1539,7 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
     // No scene fade, and the fader at its target.
     if (channel.fadeLevel != 1.0f || channel.fadeTarget.load(std::memory_order_relaxed) != 1.0f)
         return;
-    const bool muted = engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+    const bool muted = !master && engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                        !channel.soloSafe.load(std::memory_order_relaxed);
     float gainTarget = 0.0f;
     if (!muted)
@@ -1549,8 +1569,11 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
     for (const auto& extra : channel.extraOutputIds)
         if (extra.load(std::memory_order_relaxed) >= 1)
             return;
-    const int outputId = channel.outputId.load(std::memory_order_relaxed);
-    if (channel.outputDelay.load(std::memory_order_relaxed) != 0 || channel.lastOutputId != outputId)
+    // A master's pair goes to its device output alone and runs through no output delay.
+    int outputId = channel.outputId.load(std::memory_order_relaxed);
+    if (master)
+        outputId = masterDeviceOutput(outputId);
+    else if (channel.outputDelay.load(std::memory_order_relaxed) != 0 || channel.lastOutputId != outputId)
         return;
 
     const float* p = channel.panState;
@@ -1558,6 +1581,8 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
     for (int k = 0; k < 4; ++k)
         lean.faderGains[k] = p[k] * channel.lastFaderGain;
     lean.insertCount = count;
+    lean.type = type;
+    lean.monoMaster = master && channel.monoMaster.load(std::memory_order_relaxed);
     lean.inputId = inputId;
     lean.outputId = outputId;
     lean.number = channel.number.load(std::memory_order_relaxed);

@@ -140,11 +140,26 @@ private:
         of the full path; false, with nothing done, when the plan does not hold for this block. */
     bool renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
                        const InputAhead* ahead) noexcept;
-    /** The lean job's input and inserts: processInputAndInserts for a settled channel. */
-    void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane) noexcept;
+    /** Whether the channel's lean plan holds for this block: its record's change count, the engine's
+        rest count and the block's length where they were when it was made, and no scene fade asked for. */
+    bool leanPlanHolds(const Channel& channel) const noexcept;
+    /** The lean job's input and inserts: processInputAndInserts for a settled channel. With faderInJob,
+        an input nothing runs on is left for the job's fader pass to copy. */
+    void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane, bool faderInJob) noexcept;
     /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
         channel. */
     void leanOutput(Channel& channel, bool summedInRuns) noexcept;
+    /** renderChannelOutput's steady pass into the fader pair of a settled aux channel or master, with its
+        meters and its aux copy. */
+    void leanFaderPass(Channel& channel) noexcept;
+    /** leanOutput for an aux channel: its fader pass in the job and its one planned sum; fadeSerial is the
+        fade count read before the plan was found to hold. */
+    void leanAuxOutput(Channel& channel, juce::uint32 fadeSerial) noexcept;
+    /** A settled master's block from its lean plan, as runMasters' full path gives it (recordsMasterOne:
+        the retro recorder takes its pair); false, with nothing done, when the plan does not hold. */
+    bool renderLeanMaster(Channel& master, LaneScratch& lane, bool recordsMasterOne) noexcept;
+    /** The device output a master's output id sends its pair to, 0 for none. */
+    static int masterDeviceOutput(int outputId) noexcept;
     /** After a job of the full path, read from the record when its change count stood at changes:
         makes the channel's lean plan when its next block may run from one. */
     void makeLeanPlan(Channel& channel, juce::uint32 changes) const noexcept;

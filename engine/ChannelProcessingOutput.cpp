@@ -955,6 +955,122 @@ void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns) noexcept
     plan.rendered = true;
 }
 
+void ChannelProcessing::leanFaderPass(Channel& channel) noexcept
+{
+    const auto& lean = channel.lean;
+    auto& plan = channel.plan;
+    const int n = engine.blockSamples;
+    // renderChannelOutput's steady pass into the fader pair: no fade, the fader and the pan at their
+    // targets, no send.
+    const bool master = lean.type == ChannelType::master;
+    plan.faderInRun = false;
+    float* inLeft = channel.workLeft.data();
+    float* inRight = channel.monoSource ? inLeft : channel.workRight.data();
+    float* outLeft = channel.faderLeft.data();
+    channel.faderMono = !master && channel.monoSource && lean.panAlike;
+    channel.faderClearFrames = 0;
+    float* outRight = channel.faderMono ? nullptr : channel.faderRight.data();
+    const float* g = lean.faderGains;
+    float peakLeft = 0.0f, peakRight = 0.0f;
+    if (const auto in = channel.inputToCopy; in.left != nullptr)
+    {
+        channel.inputToCopy = {};
+        const bool mono = in.right == in.left;
+        const auto peaks =
+            copyAndMixTwoScaled(in.left, in.right, inLeft, mono ? nullptr : inRight, outLeft, outRight, g, n);
+        takeInputPeaks(channel, peaks.a, mono ? -1.0f : peaks.b);
+        peakLeft = peaks.left;
+        peakRight = channel.faderMono ? peaks.left : peaks.right;
+    }
+    else
+    {
+        peakLeft = mixTwoScaled(outLeft, inLeft, g[0], inRight, g[1], n);
+        peakRight = channel.faderMono ? peakLeft : mixTwoScaled(outRight, inLeft, g[2], inRight, g[3], n);
+    }
+    outRight = channel.faderRightData();
+    if (lean.type == ChannelType::aux && (int) channel.auxLeft.size() >= n &&
+        (int) channel.auxRight.size() >= n)
+    {
+        juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
+        juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
+        channel.lastProcessedBlock.store(engine.processedBlocks.load(std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
+    }
+    if (lean.monoMaster)
+    {
+        peakLeft = 0.0f;
+        for (int i = 0; i < n; ++i)
+            peakLeft = juce::jmax(peakLeft, std::abs((outLeft[i] + outRight[i]) * 0.5f));
+        peakRight = peakLeft;
+    }
+    raisePeaks(channel, peakLeft, peakRight);
+    plan.sendCount = 0;
+    plan.output = {outLeft, outRight};
+}
+
+void ChannelProcessing::leanAuxOutput(Channel& channel, juce::uint32 fadeSerial) noexcept
+{
+    const auto& lean = channel.lean;
+    auto& plan = channel.plan;
+    // renderChannelJob's steps for an aux channel into one output, its fader pass in the job.
+    plan.rendered = false;
+    plan.runMix = -1;
+    storeIfChanged(channel.silentFrames, 0);
+    acknowledgeFade(channel, fadeSerial);
+    leanFaderPass(channel);
+    plan.number = lean.number;
+    plan.groupMode = false;
+    const auto sum = routing.unitySumOf(lean.outputId);
+    plan.mixes[0] = {lean.outputId, lean.number, 1.0f, 1.0f, sum.masterBus, sum.bus};
+    plan.numMixes = 1;
+    plan.rendered = true;
+}
+
+bool ChannelProcessing::renderLeanMaster(Channel& master, LaneScratch& lane, bool recordsMasterOne) noexcept
+{
+    const auto& lean = master.lean;
+    const int n = engine.blockSamples;
+    // As the full path: the fade count before the target it stands for.
+    const auto fadeSerial = master.fadeRequested.load(std::memory_order_acquire);
+    if (!leanPlanHolds(master))
+        return false;
+    // Settled once in the block, whichever path reads it; a bus that starts with silence may be coming
+    // to rest, which the full path tells.
+    const auto bus = busInput(master);
+    if (bus.left == nullptr || bus.right == nullptr || leadsWithZeros(bus.left, n))
+        return false;
+    leanInputAndInserts(master, bus, lane, true);
+    storeIfChanged(master.silentFrames, 0);
+    acknowledgeFade(master, fadeSerial);
+    leanFaderPass(master);
+    auto* left = master.faderLeft.data();
+    auto* right = master.faderRightData();
+    if (recordsMasterOne)
+        engine.recorders.recordMasterOne(left, right, n);
+    if (lean.monoMaster)
+    {
+        for (int i = 0; i < n; ++i)
+            left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+    }
+    if (lean.outputId != 0)
+        routing.mixIntoDestination({left, right}, lean.outputId, true, n, engine.blockOutputs,
+                                   engine.blockNumOutputs, juce::jlimit(1, engine.numMasters, lean.number),
+                                   1.0f, 1.0f);
+    master.plan.groupMode = true;
+    master.plan.numMixes = 0;
+    return true;
+}
+
+int ChannelProcessing::masterDeviceOutput(int outputId) noexcept
+{
+    // A master feeds a device output; anything else it names but none takes the first pair.
+    int index = 0;
+    const auto kind = IoRouting::decodeDestination(outputId, index);
+    if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
+        return outputId;
+    return kind != IoRouting::DestinationKind::none ? IoRouting::outputPairId(1) : 0;
+}
+
 bool ChannelProcessing::leftOutAtRest(Channel& channel, const InputAhead* ahead, RestCheck& rest) noexcept
 {
     const int n = engine.blockSamples;
@@ -1068,7 +1184,9 @@ void ChannelProcessing::finishChannelFrom(Channel& channel, std::int64_t& mark) 
     const auto start = mark;
     const int n = engine.blockSamples;
 
-    sendChannel(channel, n, engine.blockOutputs, engine.blockNumOutputs);
+    // Without a send or the monitor, sendChannel has nothing to do.
+    if (channel.plan.sendCount > 0 || engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
+        sendChannel(channel, n, engine.blockOutputs, engine.blockNumOutputs);
     mixPlannedOutputs(channel, n, engine.blockOutputs, engine.blockNumOutputs);
     if (!timeFinishes)
         return;
@@ -1206,6 +1324,11 @@ void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
         const bool recordsMasterOne =
             ch.number.load(std::memory_order_relaxed) < 2 &&
             engine.recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0;
+        if (renderLeanMaster(ch, lane, recordsMasterOne))
+            continue;
+        // Read before the rest step reads the record: the lean plan this block may make holds from here.
+        const auto changes = ch.recordChanges.load(std::memory_order_acquire);
+        storeIfChanged(ch.lean.valid, false);
         // A master at rest adds nothing to its outputs; the recorder still takes its silence.
         RestCheck rest;
         if (leftOutAtRest(ch, nullptr, rest))
@@ -1234,18 +1357,13 @@ void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
         }
         const SignalPair out{left, right};
 
-        const int outputId = ch.outputId.load(std::memory_order_relaxed);
-        int index = 0;
-        const auto kind = IoRouting::decodeDestination(outputId, index);
-        if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
-            routing.mixIntoDestination(out, outputId, true, n, engine.blockOutputs, engine.blockNumOutputs, m,
+        if (const int output = masterDeviceOutput(ch.outputId.load(std::memory_order_relaxed)); output != 0)
+            routing.mixIntoDestination(out, output, true, n, engine.blockOutputs, engine.blockNumOutputs, m,
                                        1.0f, 1.0f);
-        else if (kind != IoRouting::DestinationKind::none)
-            routing.mixIntoDestination(out, IoRouting::outputPairId(1), true, n, engine.blockOutputs,
-                                       engine.blockNumOutputs, m, 1.0f, 1.0f);
         ch.plan.groupMode = true;
         ch.plan.numMixes = 0;
         routeExtraOutputs(ch);
         mixPlannedOutputs(ch, n, engine.blockOutputs, engine.blockNumOutputs);
+        makeLeanPlan(ch, changes);
     }
 }

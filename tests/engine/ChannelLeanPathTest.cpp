@@ -28,10 +28,15 @@ constexpr double rate = 48000.0;
 /** Blocks between two changes: enough for a channel to settle and run from its plan again. */
 constexpr int settleBlocks = 6;
 
+/** The channels a change may name besides channels[i]: the first bus's aux channel, the second's (which
+    runs an EQ) and the master. */
+constexpr int firstAux = -1, auxWithEq = -2, theMaster = -3;
+
 /** A desk of mono channels (gate, EQ and compressor, or none) into four buses and the master, a
-    stereo channel with an EQ, the buses' aux channels and the master; channels[0] is a mono channel
-    with inserts into bus 1, channels[1] one into the master. With wide, the first level is wide enough
-    to be cut into runs, whose sums take the fader passes of the channels into the master. */
+    stereo channel with an EQ, the buses' aux channels (the second with an EQ) and the master;
+    channels[0] is a mono channel with inserts into bus 1, channels[1] one into the master. With wide,
+    the first level is wide enough to be cut into runs, whose sums take the fader passes of the channels
+    into the master. */
 struct Desk
 {
     explicit Desk(bool wide) : rig(block, rate, numInputs(wide), 6)
@@ -61,11 +66,14 @@ struct Desk
         {
             auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
             aux.setFaderGain(0.8f);
+            if (b == 2)
+                insert(aux, 0, eq());
             channels.push_back(&aux);
+            auxes.push_back(&aux);
         }
-        auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-        master.setFaderGain(0.9f);
-        channels.push_back(&master);
+        master = &rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        master->setFaderGain(0.9f);
+        channels.push_back(master);
         rig.order();
         spare = make(makeGate());
     }
@@ -78,6 +86,16 @@ struct Desk
     }
 
     static int numInputs(bool wide) { return wide ? 76 : 12; }
+
+    /** channels[which], or one of the channels named above. */
+    Channel& at(int which) const
+    {
+        if (which == theMaster)
+            return *master;
+        if (which < 0)
+            return *auxes[which == firstAux ? 0 : 1];
+        return *channels[(size_t) which];
+    }
 
     static std::unique_ptr<InsertEffect> eq()
     {
@@ -106,6 +124,8 @@ struct Desk
     /** An effect that a change inserts into an empty slot. */
     std::unique_ptr<InsertEffect> spare;
     std::vector<Channel*> channels;
+    std::vector<Channel*> auxes;
+    Channel* master = nullptr;
 };
 
 /** One change to the desk: made at its block to the channel it names, then undone settleBlocks later. */
@@ -152,7 +172,80 @@ const Change changes[] = {
      [](Desk&, Channel& c) { c.fadeTarget = 1.0f; }},
     {"solo of another", 0, [](Desk& d, Channel&) { d.channels[2]->solo = true; },
      [](Desk& d, Channel&) { d.channels[2]->solo = false; }},
+    // The same kinds of change on an aux channel and on the master, which run from plans of their own.
+    {"aux fader", firstAux, [](Desk&, Channel& c) { c.setFaderGain(0.3f); },
+     [](Desk&, Channel& c) { c.setFaderGain(0.8f); }},
+    {"aux mute", firstAux, [](Desk&, Channel& c) { c.setMute(true); },
+     [](Desk&, Channel& c) { c.setMute(false); }},
+    {"aux polarity", firstAux, [](Desk&, Channel& c) { c.setPolarity(true); },
+     [](Desk&, Channel& c) { c.setPolarity(false); }},
+    {"aux insert added", firstAux, [](Desk& d, Channel& c) { c.setInsert(3, d.spare.get()); },
+     [](Desk&, Channel& c) { c.setInsert(3, nullptr); }},
+    {"aux insert bypassed", auxWithEq, [](Desk&, Channel& c) { c.setInsertBypassed(0, true); },
+     [](Desk&, Channel& c) { c.setInsertBypassed(0, false); }},
+    {"aux input", firstAux, [](Desk&, Channel& c) { c.setInputId(IoRouting::busSourceId(3)); },
+     [](Desk&, Channel& c) { c.setInputId(IoRouting::busSourceId(1)); }},
+    {"aux mono input", firstAux, [](Desk&, Channel& c) { c.setInputId(IoRouting::inputMonoId(3)); },
+     [](Desk&, Channel& c) { c.setInputId(IoRouting::busSourceId(1)); }},
+    {"aux send", firstAux,
+     [](Desk&, Channel& c)
+     {
+         c.setSendTarget(0, IoRouting::sendIdForOutputPair(2));
+         c.setSendGain(0, 0.5f);
+     },
+     [](Desk&, Channel& c) { c.setSendTarget(0, 0); }},
+    {"aux output", auxWithEq, [](Desk&, Channel& c) { c.setOutputId(IoRouting::outputPairId(2)); },
+     [](Desk&, Channel& c) { c.setOutputId(IoRouting::masterId(1)); }},
+    {"aux extra output", firstAux,
+     [](Desk&, Channel& c) { c.setExtraOutputId(0, IoRouting::outputPairId(3)); },
+     [](Desk&, Channel& c) { c.setExtraOutputId(0, 0); }},
+    {"aux high-pass", firstAux, [](Desk&, Channel& c) { c.setHighPassHz(150.0f); },
+     [](Desk&, Channel& c) { c.setHighPassHz(20.0f); }},
+    {"aux input gain", auxWithEq, [](Desk&, Channel& c) { c.setInputGainTarget(0.5f); },
+     [](Desk&, Channel& c) { c.setInputGainTarget(1.0f); }},
+    {"aux solo", firstAux, [](Desk&, Channel& c) { c.solo = true; },
+     [](Desk&, Channel& c) { c.solo = false; }},
+    {"aux monitored", firstAux, [](Desk& d, Channel& c) { d.rig.engine.setMonitorChannel(&c); },
+     [](Desk& d, Channel&) { d.rig.engine.setMonitorChannel(nullptr); }},
+    {"aux scene fade", firstAux, [](Desk&, Channel& c) { c.fadeTarget = 0.25f; },
+     [](Desk&, Channel& c) { c.fadeTarget = 1.0f; }},
+    {"master fader", theMaster, [](Desk&, Channel& c) { c.setFaderGain(0.5f); },
+     [](Desk&, Channel& c) { c.setFaderGain(0.9f); }},
+    {"master mute", theMaster, [](Desk&, Channel& c) { c.setMute(true); },
+     [](Desk&, Channel& c) { c.setMute(false); }},
+    {"master polarity", theMaster, [](Desk&, Channel& c) { c.setPolarity(true); },
+     [](Desk&, Channel& c) { c.setPolarity(false); }},
+    {"master mono", theMaster, [](Desk&, Channel& c) { c.setMonoMaster(true); },
+     [](Desk&, Channel& c) { c.setMonoMaster(false); }},
+    {"master insert added", theMaster, [](Desk& d, Channel& c) { c.setInsert(0, d.spare.get()); },
+     [](Desk&, Channel& c) { c.setInsert(0, nullptr); }},
+    {"master output", theMaster, [](Desk&, Channel& c) { c.setOutputId(IoRouting::outputPairId(2)); },
+     [](Desk&, Channel& c) { c.setOutputId(IoRouting::outputPairId(1)); }},
+    {"master extra output", theMaster,
+     [](Desk&, Channel& c) { c.setExtraOutputId(0, IoRouting::outputPairId(3)); },
+     [](Desk&, Channel& c) { c.setExtraOutputId(0, 0); }},
+    {"master send", theMaster,
+     [](Desk&, Channel& c)
+     {
+         c.setSendTarget(0, IoRouting::sendIdForOutputPair(2));
+         c.setSendGain(0, 0.5f);
+     },
+     [](Desk&, Channel& c) { c.setSendTarget(0, 0); }},
+    {"master high-pass", theMaster, [](Desk&, Channel& c) { c.setHighPassHz(150.0f); },
+     [](Desk&, Channel& c) { c.setHighPassHz(20.0f); }},
+    {"master input gain", theMaster, [](Desk&, Channel& c) { c.setInputGainTarget(0.5f); },
+     [](Desk&, Channel& c) { c.setInputGainTarget(1.0f); }},
+    {"master monitored", theMaster, [](Desk& d, Channel& c) { d.rig.engine.setMonitorChannel(&c); },
+     [](Desk& d, Channel&) { d.rig.engine.setMonitorChannel(nullptr); }},
+    {"master solo of another", theMaster, [](Desk& d, Channel&) { d.channels[2]->solo = true; },
+     [](Desk& d, Channel&) { d.channels[2]->solo = false; }},
+    {"master scene fade", theMaster, [](Desk&, Channel& c) { c.fadeTarget = 0.25f; },
+     [](Desk&, Channel& c) { c.fadeTarget = 1.0f; }},
     // Last: the pan eases to its new gains for longer than the others settle.
+    {"aux pan", firstAux, [](Desk&, Channel& c) { c.setPanMatrixA(1, 0.4f); },
+     [](Desk&, Channel& c) { c.setPanMatrixA(1, 0.0f); }},
+    {"master pan", theMaster, [](Desk&, Channel& c) { c.setPanMatrixA(0, 0.5f); },
+     [](Desk&, Channel& c) { c.setPanMatrixA(0, 1.0f); }},
     {"pan", 1, [](Desk&, Channel& c) { c.setPanMatrixB(0, 0.3f); },
      [](Desk&, Channel& c) { c.setPanMatrixB(0, 0.6f); }},
 };
@@ -187,7 +280,7 @@ void renderThroughChanges(bool wide)
     for (int i = 0; i < Desk::numInputs(wide); ++i)
         in.push_back(Signals::noise(count * block, 0.05f + 0.01f * (float) (i % 30), 77u + (uint32_t) i));
 
-    int leanBlocks = 0;
+    int leanBlocks = 0, auxLeanBlocks = 0, masterLeanBlocks = 0;
     for (int b = 0; b < count; ++b)
     {
         const int step = b - firstChange;
@@ -199,20 +292,24 @@ void renderThroughChanges(bool wide)
             const auto& change = changes[(size_t) (step / settleBlocks / 2)];
             const bool undo = (step / settleBlocks) % 2 == 1;
             what = std::string(change.what) + (undo ? " undone" : "");
-            auto& leanChannel = *lean.channels[(size_t) change.channel];
+            auto& leanChannel = lean.at(change.channel);
             // The change meets a channel that runs from its plan.
             if (!undo)
                 EXPECT_TRUE(leanChannel.hasLeanPlan()) << what << " at block " << b;
             (undo ? change.undo : change.make)(lean, leanChannel);
-            (undo ? change.undo : change.make)(full, *full.channels[(size_t) change.channel]);
+            (undo ? change.undo : change.make)(full, full.at(change.channel));
         }
         leanBlocks += lean.channels[0]->hasLeanPlan() ? 1 : 0;
+        auxLeanBlocks += lean.at(firstAux).hasLeanPlan() ? 1 : 0;
+        masterLeanBlocks += lean.master->hasLeanPlan() ? 1 : 0;
         const auto expected = blockResult(full, in, b);
         const auto got = blockResult(lean, in, b);
         ASSERT_TRUE(sameBits(got, expected)) << what << " at block " << b;
     }
-    // The plan ran in most blocks of the channel the changes meet, between them.
+    // The plans ran in most blocks of the channels the changes meet, between them.
     EXPECT_GT(leanBlocks, count / 2);
+    EXPECT_GT(auxLeanBlocks, count / 2);
+    EXPECT_GT(masterLeanBlocks, count / 2);
 }
 } // namespace
 
