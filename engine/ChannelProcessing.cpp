@@ -1420,10 +1420,11 @@ bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool 
 {
     const auto& lean = channel.lean;
     const int n = engine.blockSamples;
-    // An aux channel's fader pass is its job's, as on its full path, which acknowledges the fade count it
-    // read before the target.
+    // The fade count before the plan's look at the target, as on the full path: a fade asked for between
+    // the two reads is then acknowledged only by the block that ramps to it, not by this one, which would
+    // tell a waiting mute that the channel fell silent while it still plays at full level.
     const bool auxChannel = lean.type == ChannelType::aux;
-    const auto fadeSerial = auxChannel ? channel.fadeRequested.load(std::memory_order_acquire) : 0u;
+    const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
     if (!leanPlanHolds(channel))
         return false;
     const SignalPair in = resolveInput(lean.inputId, ahead);
@@ -1435,7 +1436,7 @@ bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool 
     if (auxChannel)
         leanAuxOutput(channel, fadeSerial);
     else
-        leanOutput(channel, summedInRuns);
+        leanOutput(channel, summedInRuns, fadeSerial);
     return true;
 }
 

@@ -147,8 +147,8 @@ private:
         an input nothing runs on is left for the job's fader pass to copy. */
     void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane, bool faderInJob) noexcept;
     /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
-        channel. */
-    void leanOutput(Channel& channel, bool summedInRuns) noexcept;
+        channel; fadeSerial is the fade count read before the plan was found to hold. */
+    void leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept;
     /** renderChannelOutput's steady pass into the fader pair of a settled aux channel or master, with its
         meters and its aux copy. */
     void leanFaderPass(Channel& channel) noexcept;

@@ -923,7 +923,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     makeLeanPlan(channel, changes);
 }
 
-void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns) noexcept
+void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept
 {
     const auto& lean = channel.lean;
     auto& plan = channel.plan;
@@ -932,7 +932,7 @@ void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns) noexcept
     plan.rendered = false;
     plan.runMix = -1;
     storeIfChanged(channel.silentFrames, 0);
-    acknowledgeFade(channel, channel.fadeRequested.load(std::memory_order_acquire));
+    acknowledgeFade(channel, fadeSerial);
     copyInputIntoWork(channel);
     channel.faderMono = channel.monoSource && lean.panAlike;
     channel.faderClearFrames = 0;
