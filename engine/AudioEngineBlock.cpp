@@ -27,7 +27,7 @@ constexpr int inputsAhead = 3;
     wait on the memory for each of them. Writes what it looked up into `into`, for the job to take: in
     place, as a copy of a returned one would read it back before its stores reached the cache. With
     warm, only the look-up is made. */
-void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& channel, int numSamples,
+void prefetchInput(const EngineRouting& routing, AudioEngine::Channel& channel, int numSamples,
                    ChannelProcessing::InputAhead& into, bool warm) noexcept
 {
     const auto ask = [numSamples, warm](const float* samples)
@@ -40,7 +40,7 @@ void prefetchInput(const EngineRouting& routing, const AudioEngine::Channel& cha
             __builtin_prefetch(at, 0, 3);
     };
     const int id = channel.inputId.load(std::memory_order_relaxed);
-    const auto in = routing.resolveSource(id);
+    const auto in = routing.resolveKeptSource(id, channel.keptInput);
     ask(in.left);
     if (in.right != in.left)
         ask(in.right);

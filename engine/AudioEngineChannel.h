@@ -221,6 +221,9 @@ struct AudioEngine::Channel
     std::atomic<float> costUs{1000.0f};
     std::atomic<float> lastCostUs{0.0f};
 
+    /** The block's look-up of the main input, kept beside the change count every job reads (run state). */
+    EngineRouting::KeptInput keptInput;
+
     /** Tells the block that something it reads of the record may have changed. Called after the change,
         by the thread that made it. Thread: any (lock-free). */
     void noteRecordChange() noexcept { recordChanges.fetch_add(1, std::memory_order_release); }

@@ -176,12 +176,14 @@ void EngineRouting::mapDeviceChannels(const juce::BigInteger& activeInputs,
 {
     buildChannelMap(activeInputs, inputMap);
     buildChannelMap(activeOutputs, outputMap);
+    ++layoutCount;
 }
 
 void EngineRouting::clearDeviceChannels() noexcept
 {
     inputMap.fill(-1);
     outputMap.fill(-1);
+    ++layoutCount;
 }
 
 int EngineRouting::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)
@@ -332,6 +334,43 @@ SignalPair EngineRouting::resolveSource(int sourceId) const noexcept
         default:
             return {};
     }
+}
+
+SignalPair EngineRouting::resolveKeptSource(int sourceId, KeptInput& kept) const noexcept
+{
+    if (kept.id != sourceId || kept.layout != layoutCount)
+    {
+        const auto position = [this](int hardwareNumber) -> std::int16_t
+        {
+            return hardwareNumber >= 1 && hardwareNumber <= maxHardwareChannels
+                       ? (std::int16_t) inputMap[(size_t) (hardwareNumber - 1)]
+                       : (std::int16_t) -1;
+        };
+        int index = 0;
+        switch (IoRouting::decodeSource(sourceId, index))
+        {
+            case IoRouting::SourceKind::inputMono:
+                kept.left = kept.right = position(index);
+                break;
+            case IoRouting::SourceKind::inputPair:
+                kept.left = 2 * index > maxHardwareChannels ? (std::int16_t) -1 : position(2 * index - 1);
+                kept.right = 2 * index > maxHardwareChannels ? (std::int16_t) -1 : position(2 * index);
+                break;
+            default:
+                kept.left = kept.right = -2;
+                break;
+        }
+        kept.id = sourceId;
+        kept.layout = layoutCount;
+    }
+    if (kept.left == -2)
+        return resolveSource(sourceId);
+    const auto side = [this](int position) -> const float*
+    {
+        return position >= 0 && position < blockNumInputs && blockInputs != nullptr ? blockInputs[position]
+                                                                                    : nullptr;
+    };
+    return {side(kept.left), side(kept.right)};
 }
 
 SignalPair EngineRouting::resolveRecordingSource(int sourceId) const noexcept

@@ -54,6 +54,22 @@ public:
 
     /** The pair a source id reads in this block; null sides read nothing. -2 is the silent pair. */
     SignalPair resolveSource(int sourceId) const noexcept;
+    /** What a channel keeps of the look-up of its main input from one block to the next: for a device
+        input, where its sides stand among the device's active inputs (-1: nowhere), good while the id
+        and the device's channel layout (`layoutChanges`) are those it was made with; -2 for an id of
+        another kind, which is looked up in every block. Never a pointer: the device may hand other
+        buffers to every callback. */
+    struct KeptInput
+    {
+        int id = 0;
+        juce::uint32 layout = 0;
+        std::int16_t left = -2, right = -2;
+    };
+    /** resolveSource of a channel's main input, through what it kept: a device input's id is decoded and
+        mapped again only once it or the layout moved, and its sides read from this block's buffers. */
+    SignalPair resolveKeptSource(int sourceId, KeptInput& kept) const noexcept;
+    /** Moved by every change of the device's channel layout (the maps of its active channels). */
+    juce::uint32 layoutChanges() const noexcept { return layoutCount; }
     /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
     SignalPair resolveRecordingSource(int sourceId) const noexcept;
     /** The internal bus a recording-source id names, or nothing. */
@@ -180,6 +196,8 @@ private:
 
     std::array<int, maxHardwareChannels> inputMap;
     std::array<int, maxHardwareChannels> outputMap;
+    /** Starts above 0, which no kept look-up is good for. */
+    juce::uint32 layoutCount = 1;
 
     // Valid during one block only.
     const float* const* blockInputs = nullptr;
