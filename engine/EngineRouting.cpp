@@ -94,6 +94,34 @@ __attribute__((target("avx2"))) void addDoubleWide(double* destination, const do
         destination[i] += source[i];
 }
 
+/** A 64-bit sum made into the floats of a bus that holds only zeros, into both of its sides: the bits
+    that adding the sum to the zeros would give (the sum plus zero, rounded once), without reading them. */
+__attribute__((target("avx2"))) void storeDoubleAsFloatTwiceWide(float* left, float* right,
+                                                                 const double* source, int n) noexcept
+{
+    const __m256d zero = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 y = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(source + i), zero));
+        _mm_storeu_ps(left + i, y);
+        _mm_storeu_ps(right + i, y);
+    }
+    for (; i < n; ++i)
+        left[i] = right[i] = (float) (source[i] + 0.0);
+}
+
+__attribute__((target("avx2"))) void storeDoubleAsFloatWide(float* destination, const double* source,
+                                                            int n) noexcept
+{
+    const __m256d zero = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(destination + i, _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(source + i), zero)));
+    for (; i < n; ++i)
+        destination[i] = (float) (source[i] + 0.0);
+}
+
 /** Adds a 64-bit sum into a 64-bit bus, four samples a step where the processor has them: each run of a
     wide level is added into its master this way, once a side and block. */
 void addDouble(double* destination, const double* source, int n) noexcept
@@ -117,6 +145,23 @@ void addDoubleToFloat(float* destination, const double* source, int n) noexcept
     }
     for (int i = 0; i < n; ++i)
         destination[i] = (float) ((double) destination[i] + source[i]);
+}
+
+/** addDoubleToFloat into a float bus of zeros, into one side or, with right given, into both. */
+void storeDoubleAsFloat(float* left, float* right, const double* source, int n) noexcept
+{
+    if (CpuFeatures::wideKernels())
+    {
+        if (right != nullptr)
+            storeDoubleAsFloatTwiceWide(left, right, source, n);
+        else
+            storeDoubleAsFloatWide(left, source, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        left[i] = (float) (source[i] + 0.0);
+    if (right != nullptr)
+        std::copy_n(left, n, right);
 }
 } // namespace
 
@@ -164,6 +209,8 @@ void EngineRouting::prepare(int maxBlock)
     busSlots64.clear();
     for (auto& used : busUsed)
         used = false;
+    for (auto& written : busWritten)
+        written = false;
     usedBusCount = 0;
     for (auto& slot : busSlotOf)
         slot = 0;
@@ -241,6 +288,7 @@ void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int nu
             busBuffer.clear(2 * bus - 2, 0, n);
             busBuffer.clear(2 * bus - 1, 0, n);
             busUsed[bus] = false;
+            busWritten[bus] = false;
         }
     }
     else
@@ -251,6 +299,7 @@ void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int nu
             busBuffer.clear(2 * bus - 2, 0, n);
             busBuffer.clear(2 * bus - 1, 0, n);
             busUsed[bus] = false;
+            busWritten[bus] = false;
         }
     }
     usedBusCount = 0;
@@ -496,8 +545,12 @@ void EngineRouting::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& wri
 {
     if (!written)
         return;
+    // Into a bus still holding the zeros of the block's start, the sums are stored rather than added.
     for (int side = 0; side < 2; ++side)
-        addDoubleToFloat(bus.getWritePointer(side), doubleBus.getReadPointer(side), n);
+        if (busClear)
+            storeDoubleAsFloat(bus.getWritePointer(side), nullptr, doubleBus.getReadPointer(side), n);
+        else
+            addDoubleToFloat(bus.getWritePointer(side), doubleBus.getReadPointer(side), n);
     written = false;
     busClear = false;
 }
@@ -508,9 +561,24 @@ void EngineRouting::flushDoubleSlots() noexcept
     for (int s = 0; s < slotCount; ++s)
     {
         const int bus = slotBus[s];
-        for (int side = 0; side < 2; ++side)
-            addDoubleToFloat(busBuffer.getWritePointer(2 * bus - 2 + side),
-                             busSlots64.getReadPointer(2 * s + (slotRightIsLeft[s] ? 0 : side)), n);
+        float* left = busBuffer.getWritePointer(2 * bus - 2);
+        float* right = busBuffer.getWritePointer(2 * bus - 1);
+        const double* sumLeft = busSlots64.getReadPointer(2 * s);
+        const double* sumRight = slotRightIsLeft[s] ? sumLeft : busSlots64.getReadPointer(2 * s + 1);
+        if (!busWritten[bus])
+        {
+            // The bus still holds the zeros the block started it with: the sums are stored, not added,
+            // and a sum that stands for both sides is made into floats once.
+            storeDoubleAsFloat(left, sumRight == sumLeft ? right : nullptr, sumLeft, n);
+            if (sumRight != sumLeft)
+                storeDoubleAsFloat(right, nullptr, sumRight, n);
+        }
+        else
+        {
+            addDoubleToFloat(left, sumLeft, n);
+            addDoubleToFloat(right, sumRight, n);
+        }
+        busWritten[bus] = true;
         busSlotOf[bus] = 0;
     }
     slotCount = 0;
@@ -562,6 +630,7 @@ void EngineRouting::addToBus(int bus, const float* left, const float* right, int
     // Single precision when the slots are used up for this block.
     addRamp(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
     addRamp(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
+    busWritten[bus] = true;
     markBusUsed(bus);
 }
 

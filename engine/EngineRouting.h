@@ -166,6 +166,8 @@ private:
 
     juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
     bool busUsed[numBuses + 1] = {};
+    /** The bus holds more than the zeros the block cleared it to (a sum was added or stored into it). */
+    bool busWritten[numBuses + 1] = {};
     /** The buses marked used, in the order they were marked, so a block clears them without a walk
         over every bus's mark. */
     juce::int16 usedBuses[numBuses] = {};
