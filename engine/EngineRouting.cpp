@@ -385,7 +385,7 @@ SignalPair EngineRouting::resolveSource(int sourceId) const noexcept
     }
 }
 
-SignalPair EngineRouting::resolveKeptSource(int sourceId, KeptInput& kept) const noexcept
+SignalPair EngineRouting::resolveKeptSourceAfresh(int sourceId, KeptInput& kept) const noexcept
 {
     if (kept.id != sourceId || kept.layout != layoutCount)
     {

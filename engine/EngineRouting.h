@@ -67,7 +67,15 @@ public:
     };
     /** resolveSource of a channel's main input, through what it kept: a device input's id is decoded and
         mapped again only once it or the layout moved, and its sides read from this block's buffers. */
-    SignalPair resolveKeptSource(int sourceId, KeptInput& kept) const noexcept;
+    SignalPair resolveKeptSource(int sourceId, KeptInput& kept) const noexcept
+    {
+        // The kept device input with both sides among this block's buffers: read from them at once.
+        if (kept.id == sourceId && kept.layout == layoutCount && blockInputs != nullptr &&
+            (unsigned) kept.left < (unsigned) blockNumInputs &&
+            (unsigned) kept.right < (unsigned) blockNumInputs)
+            return {blockInputs[kept.left], blockInputs[kept.right]};
+        return resolveKeptSourceAfresh(sourceId, kept);
+    }
     /** Moved by every change of the device's channel layout (the maps of its active channels). */
     juce::uint32 layoutChanges() const noexcept { return layoutCount; }
     /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
@@ -158,6 +166,7 @@ private:
         usedBuses[usedBusCount++] = (juce::int16) bus;
     }
     void flushDoubleSlots() noexcept;
+    SignalPair resolveKeptSourceAfresh(int sourceId, KeptInput& kept) const noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
 
