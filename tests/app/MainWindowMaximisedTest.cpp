@@ -56,6 +56,18 @@ juce::String describe(void* window)
            (X11Support::isMaximised(window) ? ", maximised" : ", not maximised");
 }
 
+/** True when the two pictures are the same size and every pixel agrees. */
+bool sameImage(const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
 class MainWindowMaximised : public ::testing::Test
 {
 protected:
@@ -112,7 +124,22 @@ TEST_F(MainWindowMaximised, AWindowTheUserMaximisedComesBackMaximisedAtTheNextSt
             << "no main window at the second start: " << home.file("second.log").loadFileAsString();
         EXPECT_TRUE(waitUntil([&] { return X11Support::isMaximised(window) && fillsWorkArea(window); }))
             << describe(window);
-        saveArtefact(screenImage({0, 0, size.x, size.y}),
+        // The window fills the work area before the program has laid itself out and painted at that size:
+        // the picture is kept once two looks a quarter of a second apart agree.
+        const juce::Rectangle<int> whole{0, 0, size.x, size.y};
+        auto shown = screenImage(whole);
+        EXPECT_TRUE(waitUntil(
+            [&]
+            {
+                juce::Thread::sleep(250);
+                auto now = screenImage(whole);
+                const bool same = sameImage(now, shown);
+                shown = now;
+                return same;
+            },
+            10000))
+            << "the screen never settled";
+        saveArtefact(shown,
                      "main-window/maximised-again-" + juce::String(size.x) + "x" + juce::String(size.y));
         expectCleanQuit(again);
     }
