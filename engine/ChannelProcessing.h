@@ -149,6 +149,10 @@ private:
     /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
         channel; fadeSerial is the fade count read before the plan was found to hold. */
     void leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept;
+    /** What every lean output stage does first: the block renders into the plan's sums rather than a
+        pair of its own, the channel sounds, and the fade count its plan was checked against is
+        acknowledged. */
+    static void startLeanOutput(Channel& channel, juce::uint32 fadeSerial) noexcept;
     /** renderChannelOutput's steady pass into the fader pair of a settled aux channel or master, with its
         meters and its aux copy. */
     void leanFaderPass(Channel& channel) noexcept;

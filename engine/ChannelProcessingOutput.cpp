@@ -923,16 +923,21 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bo
     makeLeanPlan(channel, changes);
 }
 
+void ChannelProcessing::startLeanOutput(Channel& channel, juce::uint32 fadeSerial) noexcept
+{
+    channel.plan.rendered = false;
+    channel.plan.runMix = -1;
+    storeIfChanged(channel.silentFrames, 0);
+    acknowledgeFade(channel, fadeSerial);
+}
+
 void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept
 {
     const auto& lean = channel.lean;
     auto& plan = channel.plan;
     // renderChannelJob's steps and renderChannelOutput's steady pass left to the sums: no fade, the
     // fader and the pan at their targets, no send.
-    plan.rendered = false;
-    plan.runMix = -1;
-    storeIfChanged(channel.silentFrames, 0);
-    acknowledgeFade(channel, fadeSerial);
+    startLeanOutput(channel, fadeSerial);
     copyInputIntoWork(channel);
     channel.faderMono = channel.monoSource && lean.panAlike;
     channel.faderClearFrames = 0;
@@ -1013,10 +1018,7 @@ void ChannelProcessing::leanAuxOutput(Channel& channel, juce::uint32 fadeSerial)
     const auto& lean = channel.lean;
     auto& plan = channel.plan;
     // renderChannelJob's steps for an aux channel into one output, its fader pass in the job.
-    plan.rendered = false;
-    plan.runMix = -1;
-    storeIfChanged(channel.silentFrames, 0);
-    acknowledgeFade(channel, fadeSerial);
+    startLeanOutput(channel, fadeSerial);
     leanFaderPass(channel);
     plan.number = lean.number;
     plan.groupMode = false;

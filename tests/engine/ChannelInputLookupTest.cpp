@@ -69,6 +69,17 @@ Heard runBlock(EngineRig& rig, Channel& channel, LevelledDevice& device,
     return {channel.inPeakLeft.load(), channel.inPeakRight.load()};
 }
 
+/** The device stopped and started again without its first hardware input. */
+int reopenWithoutFirstInput(EngineRig& rig, Channel&, LevelledDevice& d, std::vector<const float*>& in)
+{
+    rig.engine.audioDeviceStopped();
+    rig.device.activeInputs.clear();
+    rig.device.activeInputs.setRange(1, devicePositions - 1, true);
+    rig.engine.audioDeviceAboutToStart(&rig.device);
+    in = d.pointers;
+    return devicePositions - 1;
+}
+
 struct Case
 {
     const char* name;
@@ -111,28 +122,10 @@ const Case cases[] = {
      },
      positions(1, 1), positions(-1, -1)},
     // Without the first hardware input, the second stands first among the active ones.
-    {"the device reopened without its first input", IoRouting::inputMonoId(2),
-     [](EngineRig& rig, Channel&, LevelledDevice& d, std::vector<const float*>& in)
-     {
-         rig.engine.audioDeviceStopped();
-         rig.device.activeInputs.clear();
-         rig.device.activeInputs.setRange(1, devicePositions - 1, true);
-         rig.engine.audioDeviceAboutToStart(&rig.device);
-         in = d.pointers;
-         return devicePositions - 1;
-     },
+    {"the device reopened without its first input", IoRouting::inputMonoId(2), reopenWithoutFirstInput,
      positions(1, 1), positions(0, 0)},
     {"the device reopened without its first input, a pair", IoRouting::inputPairId(2),
-     [](EngineRig& rig, Channel&, LevelledDevice& d, std::vector<const float*>& in)
-     {
-         rig.engine.audioDeviceStopped();
-         rig.device.activeInputs.clear();
-         rig.device.activeInputs.setRange(1, devicePositions - 1, true);
-         rig.engine.audioDeviceAboutToStart(&rig.device);
-         in = d.pointers;
-         return devicePositions - 1;
-     },
-     positions(2, 3), positions(1, 2)},
+     reopenWithoutFirstInput, positions(2, 3), positions(1, 2)},
 };
 } // namespace
 
