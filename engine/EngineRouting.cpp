@@ -331,13 +331,7 @@ SignalPair EngineRouting::resolveSource(int sourceId) const noexcept
     if (sourceId == -2)
         return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
 
-    auto deviceInput = [this](int hardwareNumber) -> const float*
-    {
-        if (hardwareNumber < 1 || hardwareNumber > maxHardwareChannels || blockInputs == nullptr)
-            return nullptr;
-        const int index = inputMap[(size_t) (hardwareNumber - 1)];
-        return index >= 0 && index < blockNumInputs ? blockInputs[index] : nullptr;
-    };
+    auto deviceInput = [this](int hardwareNumber) { return blockInput(inputPosition(hardwareNumber)); };
 
     int index = 0;
     switch (IoRouting::decodeSource(sourceId, index))
@@ -389,12 +383,8 @@ SignalPair EngineRouting::resolveKeptSourceAfresh(int sourceId, KeptInput& kept)
 {
     if (kept.id != sourceId || kept.layout != layoutCount)
     {
-        const auto position = [this](int hardwareNumber) -> std::int16_t
-        {
-            return hardwareNumber >= 1 && hardwareNumber <= maxHardwareChannels
-                       ? (std::int16_t) inputMap[(size_t) (hardwareNumber - 1)]
-                       : (std::int16_t) -1;
-        };
+        const auto position = [this](int hardwareNumber)
+        { return (std::int16_t) inputPosition(hardwareNumber); };
         int index = 0;
         switch (IoRouting::decodeSource(sourceId, index))
         {
@@ -414,12 +404,20 @@ SignalPair EngineRouting::resolveKeptSourceAfresh(int sourceId, KeptInput& kept)
     }
     if (kept.left == -2)
         return resolveSource(sourceId);
-    const auto side = [this](int position) -> const float*
-    {
-        return position >= 0 && position < blockNumInputs && blockInputs != nullptr ? blockInputs[position]
-                                                                                    : nullptr;
-    };
-    return {side(kept.left), side(kept.right)};
+    return {blockInput(kept.left), blockInput(kept.right)};
+}
+
+int EngineRouting::inputPosition(int hardwareNumber) const noexcept
+{
+    return hardwareNumber >= 1 && hardwareNumber <= maxHardwareChannels
+               ? inputMap[(size_t) (hardwareNumber - 1)]
+               : -1;
+}
+
+const float* EngineRouting::blockInput(int position) const noexcept
+{
+    return position >= 0 && position < blockNumInputs && blockInputs != nullptr ? blockInputs[position]
+                                                                                : nullptr;
 }
 
 SignalPair EngineRouting::resolveRecordingSource(int sourceId) const noexcept

@@ -56,7 +56,7 @@ public:
     SignalPair resolveSource(int sourceId) const noexcept;
     /** What a channel keeps of the look-up of its main input from one block to the next: for a device
         input, where its sides stand among the device's active inputs (-1: nowhere), good while the id
-        and the device's channel layout (`layoutChanges`) are those it was made with; -2 for an id of
+        and the count of the device's channel layout changes are those it was made with; -2 for an id of
         another kind, which is looked up in every block. Never a pointer: the device may hand other
         buffers to every callback. */
     struct KeptInput
@@ -76,8 +76,6 @@ public:
             return {blockInputs[kept.left], blockInputs[kept.right]};
         return resolveKeptSourceAfresh(sourceId, kept);
     }
-    /** Moved by every change of the device's channel layout (the maps of its active channels). */
-    juce::uint32 layoutChanges() const noexcept { return layoutCount; }
     /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
     SignalPair resolveRecordingSource(int sourceId) const noexcept;
     /** The internal bus a recording-source id names, or nothing. */
@@ -167,6 +165,10 @@ private:
     }
     void flushDoubleSlots() noexcept;
     SignalPair resolveKeptSourceAfresh(int sourceId, KeptInput& kept) const noexcept;
+    /** Where a hardware input (from 1) stands among the device's active inputs; -1 for nowhere. */
+    int inputPosition(int hardwareNumber) const noexcept;
+    /** This block's buffer of the active input at that position; null for none. */
+    const float* blockInput(int position) const noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
 
