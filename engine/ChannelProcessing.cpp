@@ -206,6 +206,33 @@ void copyOrClear(float* destination, const float* source, int n) noexcept
     else if (source != destination)
         juce::FloatVectorOperations::copy(destination, source, n);
 }
+
+/** Whether none of the effect's first count extra key sources is set. */
+bool extraKeysUnset(const InsertEffect& effect, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (effect.extraKeySources[i].load(std::memory_order_relaxed) >= 0)
+            return false;
+    return true;
+}
+
+/** Whether the effect runs mono keyed on itself now, as `runInsertMono` tells it: -1 when it does not,
+    else how many extra key sources it offers (0 for an effect without a key), which a later block finds
+    unset while its parameters stand still for the answer to hold. */
+int monoKeyChecks(const InsertEffect& effect) noexcept
+{
+    if (!effect.runsMono())
+        return -1;
+    // Fixed for an object, as its mono kernel is.
+    const int keyParam = effect.keySourceParamIndex();
+    if (keyParam < 0)
+        return 0;
+    // A key source rounds to a source from 0.5 up (0 is none); no library rounding in every block.
+    if (effect.getParam(keyParam) >= 0.5f)
+        return -1;
+    const int offered = offeredExtraKeySources(effect);
+    return extraKeysUnset(effect, offered) ? offered : -1;
+}
 } // namespace
 
 void ChannelProcessing::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
@@ -292,6 +319,11 @@ template <typename Work> void ChannelProcessing::timeJob(Channel& channel, Work&
     }
     const auto start = CycleClock::now();
     work();
+    keepJobCost(channel, start);
+}
+
+void ChannelProcessing::keepJobCost(Channel& channel, std::int64_t start) noexcept
+{
     const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
     channel.lastCostUs.store(us, std::memory_order_relaxed);
     const float cost = channel.costUs.load(std::memory_order_relaxed);
@@ -1235,34 +1267,45 @@ void ChannelProcessing::markInsertTime(InsertEffect& effect, std::int64_t& mark)
     mark = now;
 }
 
+void ChannelProcessing::silenceBrokenMonoRun(InsertEffect& effect, float* data, float& peak) noexcept
+{
+    juce::FloatVectorOperations::clear(data, engine.blockSamples);
+    peak = 0.0f;
+    effect.reset();
+    engine.nanResets.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void ChannelProcessing::runMonoKernel(InsertEffect& effect, float* data, float& peak,
+                                             std::int64_t& mark) noexcept
+{
+    bool finite = true;
+    peak = effect.runMono(data, engine.blockSamples, peak, finite);
+    markInsertTime(effect, mark);
+    if (!finite) [[unlikely]]
+        silenceBrokenMonoRun(effect, data, peak);
+}
+
 bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
                                       std::int64_t& mark) noexcept
 {
-    if (!effect.runsMono())
+    if (monoKeyChecks(effect) < 0)
         return false;
-    const int keyParam = effect.keySourceParamIndex();
-    if (keyParam >= 0)
-    {
-        // A key source rounds to a source from 0.5 up (0 is none); no library rounding in every block.
-        if (effect.getParam(keyParam) >= 0.5f)
-            return false;
-        for (int i = 0, offered = offeredExtraKeySources(effect); i < offered; ++i)
-            if (effect.extraKeySources[i].load(std::memory_order_relaxed) >= 0)
-                return false;
-    }
-
-    const int n = engine.blockSamples;
-    bool finite = true;
-    peak = effect.runMono(data, n, peak, finite);
-    markInsertTime(effect, mark);
-    if (!finite)
-    {
-        juce::FloatVectorOperations::clear(data, n);
-        peak = 0.0f;
-        effect.reset();
-        engine.nanResets.fetch_add(1, std::memory_order_relaxed);
-    }
+    runMonoKernel(effect, data, peak, mark);
     return true;
+}
+
+bool ChannelProcessing::leanInsertRunsMono(Channel::LeanPlan& lean, int k,
+                                           const InsertEffect& effect) noexcept
+{
+    // The count before the parameters a look reads: a change made after it moves it past the one kept.
+    const auto stamp = effect.paramChanges();
+    const int runs = lean.monoRuns[k];
+    if (runs != 0 && stamp == lean.monoStamps[k])
+        return extraKeysUnset(effect, runs - 1);
+    const int checks = monoKeyChecks(effect);
+    lean.monoRuns[k] = (std::uint8_t)(checks + 1);
+    lean.monoStamps[k] = stamp;
+    return checks >= 0;
 }
 
 void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
@@ -1431,8 +1474,16 @@ bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool 
     // An input that starts with silence may be coming to rest, which the full path tells.
     if (in.left == nullptr || in.right == nullptr || leadsWithZeros(in.left, n))
         return false;
-    // Timed as the full path's input and inserts are.
-    timeJob(channel, [&] { leanInputAndInserts(channel, in, lane, auxChannel); });
+    // Timed as the full path's input and inserts are (timeJob), the block's verdict asked once for both.
+    const bool timed = timedThisBlock(channel);
+    if (!timed && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
+        leanInputAndInserts(channel, in, lane, auxChannel, false);
+    else
+    {
+        const auto start = CycleClock::now();
+        leanInputAndInserts(channel, in, lane, auxChannel, timed);
+        keepJobCost(channel, start);
+    }
     if (auxChannel)
         leanAuxOutput(channel, fadeSerial);
     else
@@ -1443,7 +1494,13 @@ bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool 
 void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
                                             bool faderInJob) noexcept
 {
-    const auto& lean = channel.lean;
+    leanInputAndInserts(channel, in, lane, faderInJob, timedThisBlock(channel));
+}
+
+void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
+                                            bool faderInJob, bool timed) noexcept
+{
+    auto& lean = channel.lean;
     const int n = engine.blockSamples;
     const float* left = in.left;
     const float* right = in.right;
@@ -1470,12 +1527,15 @@ void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, Lan
     raiseTo(channel.inPeakLeft, peakLeft);
     raiseTo(channel.inPeakRight, peakRight);
 
-    std::int64_t mark = timedThisBlock(channel) ? CycleClock::now() : untimed;
+    std::int64_t mark = timed ? CycleClock::now() : untimed;
     for (int k = 0; k < lean.insertCount; ++k)
     {
         auto& effect = *lean.inserts[k];
-        if (rightFollowsLeft && runInsertMono(effect, workLeft, peakLeft, mark))
+        if (rightFollowsLeft && leanInsertRunsMono(lean, k, effect))
+        {
+            runMonoKernel(effect, workLeft, peakLeft, mark);
             continue;
+        }
         if (rightFollowsLeft)
             juce::FloatVectorOperations::copy(workRight, workLeft, n);
         rightFollowsLeft = false;
@@ -1537,6 +1597,8 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
         if (effect != nullptr)
             lean.inserts[count++] = effect;
     }
+    // The first lean block looks at each insert afresh: a slot may hold another effect than before.
+    std::fill(std::begin(lean.monoRuns), std::end(lean.monoRuns), std::uint8_t{0});
     // No scene fade, and the fader at its target.
     if (channel.fadeLevel != 1.0f || channel.fadeTarget.load(std::memory_order_relaxed) != 1.0f)
         return;

@@ -136,6 +136,8 @@ private:
     /** Runs work, a channel's input and inserts, and in the blocks the channel is timed keeps its
         measured cost (`lastCostUs`, `costUs`) for the pool's hand-out. */
     template <typename Work> void timeJob(Channel& channel, Work&& work) noexcept;
+    /** timeJob's keeping of the cost of a job that started at the clock reading start. */
+    static void keepJobCost(Channel& channel, std::int64_t start) noexcept;
     /** The channel's job from its lean plan (`Channel::LeanPlan`), with the very bits and meter values
         of the full path; false, with nothing done, when the plan does not hold for this block. */
     bool renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
@@ -146,6 +148,13 @@ private:
     /** The lean job's input and inserts: processInputAndInserts for a settled channel. With faderInJob,
         an input nothing runs on is left for the job's fader pass to copy. */
     void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane, bool faderInJob) noexcept;
+    /** leanInputAndInserts where the caller knows whether this block times the channel's inserts. */
+    void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane, bool faderInJob,
+                             bool timed) noexcept;
+    /** Whether the lean plan's insert k (effect) runs mono keyed on itself in this block: from the
+        verdict the plan keeps for the effect's parameter count and its unset extra key sources, else
+        from a look afresh, which the plan then keeps. */
+    static bool leanInsertRunsMono(Channel::LeanPlan& lean, int k, const InsertEffect& effect) noexcept;
     /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
         channel; fadeSerial is the fade count read before the plan was found to hold. */
     void leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept;
@@ -232,6 +241,10 @@ private:
         own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
         output's. */
     bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
+    /** runInsertMono's run, for an insert known to run mono keyed on itself. */
+    void runMonoKernel(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
+    /** After a mono run gave a non-finite sample: the block silenced, the effect reset, the reset counted. */
+    void silenceBrokenMonoRun(InsertEffect& effect, float* data, float& peak) noexcept;
     /** Raises the channel's input and post-insert meters to the peaks of an input nothing ran on; a
         right below zero is the left's (a mono source). */
     static void takeInputPeaks(Channel& channel, float left, float right) noexcept;

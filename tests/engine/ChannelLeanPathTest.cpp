@@ -5,6 +5,7 @@
 // is made in.
 #include <gtest/gtest.h>
 
+#include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
@@ -128,6 +129,17 @@ struct Desk
     Channel* master = nullptr;
 };
 
+/** A louder channel with inserts of its own, which a change keys an insert on. */
+const int otherKey = IoRouting::recordingChannelId(ChannelType::audio, 6);
+
+/** Stores the key source of the compressor in slot 2 straight into its parameters, telling it after. */
+void storeCompressorKey(Channel& c, float key)
+{
+    auto* compressor = c.inserts[2].load();
+    compressor->params[Compressor::keySource].store(key);
+    compressor->markParamsChanged();
+}
+
 /** One change to the desk: made at its block to the channel it names, then undone settleBlocks later. */
 struct Change
 {
@@ -167,6 +179,18 @@ const Change changes[] = {
      [](Desk&, Channel& c) { c.setOutputId(IoRouting::masterId(1)); }},
     {"output delay", 0, [](Desk&, Channel& c) { c.setOutputDelay(40); },
      [](Desk&, Channel& c) { c.setOutputDelay(0); }},
+    // An insert's key, which moves no count of the record: the compressor (slot 2) keyed on another
+    // channel by its key parameter, by an extra key source, or by its parameter stored past setParam as a
+    // preset's loader may.
+    {"compressor key source", 0,
+     [](Desk&, Channel& c) { c.inserts[2].load()->setParam(Compressor::keySource, (float) otherKey); },
+     [](Desk&, Channel& c) { c.inserts[2].load()->setParam(Compressor::keySource, 0.0f); }},
+    {"compressor extra key source", 0,
+     [](Desk&, Channel& c) { c.inserts[2].load()->extraKeySources[1].store(otherKey); },
+     [](Desk&, Channel& c) { c.inserts[2].load()->extraKeySources[1].store(-1); }},
+    {"compressor key source stored directly", 1,
+     [](Desk&, Channel& c) { storeCompressorKey(c, (float) otherKey); },
+     [](Desk&, Channel& c) { storeCompressorKey(c, 0.0f); }},
     // Written past the record's setters, as a scene recall's fade may be, and a solo elsewhere.
     {"scene fade", 1, [](Desk&, Channel& c) { c.fadeTarget = 0.25f; },
      [](Desk&, Channel& c) { c.fadeTarget = 1.0f; }},
