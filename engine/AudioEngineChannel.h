@@ -413,13 +413,6 @@ private:
         float faderGains[4] = {};
         /** The running inserts in slot order. */
         InsertEffect* inserts[numInserts] = {};
-        /** Per running insert, the verdict that it runs mono keyed on itself, kept while its parameter
-            count stays at monoStamps[k]: a key source is a parameter, and so is all else the verdict reads
-            but the extra key sources, which the block looks at each time. monoRuns[k] is 0 while there is
-            no such verdict (none yet, or the last look found a key), else one more than the number of
-            extra key sources to look at. */
-        std::uint8_t monoRuns[numInserts] = {};
-        std::uint32_t monoStamps[numInserts] = {};
     };
     LeanPlan lean;
 

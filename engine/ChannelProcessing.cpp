@@ -206,33 +206,6 @@ void copyOrClear(float* destination, const float* source, int n) noexcept
     else if (source != destination)
         juce::FloatVectorOperations::copy(destination, source, n);
 }
-
-/** Whether none of the effect's first count extra key sources is set. */
-bool extraKeysUnset(const InsertEffect& effect, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        if (effect.extraKeySources[i].load(std::memory_order_relaxed) >= 0)
-            return false;
-    return true;
-}
-
-/** Whether the effect runs mono keyed on itself now, as `runInsertMono` tells it: -1 when it does not,
-    else how many extra key sources it offers (0 for an effect without a key), which a later block finds
-    unset while its parameters stand still for the answer to hold. */
-int monoKeyChecks(const InsertEffect& effect) noexcept
-{
-    if (!effect.runsMono())
-        return -1;
-    // Fixed for an object, as its mono kernel is.
-    const int keyParam = effect.keySourceParamIndex();
-    if (keyParam < 0)
-        return 0;
-    // A key source rounds to a source from 0.5 up (0 is none); no library rounding in every block.
-    if (effect.getParam(keyParam) >= 0.5f)
-        return -1;
-    const int offered = offeredExtraKeySources(effect);
-    return extraKeysUnset(effect, offered) ? offered : -1;
-}
 } // namespace
 
 void ChannelProcessing::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
@@ -1288,24 +1261,10 @@ inline void ChannelProcessing::runMonoKernel(InsertEffect& effect, float* data, 
 bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
                                       std::int64_t& mark) noexcept
 {
-    if (monoKeyChecks(effect) < 0)
+    if (!effect.runsMonoOnItself())
         return false;
     runMonoKernel(effect, data, peak, mark);
     return true;
-}
-
-bool ChannelProcessing::leanInsertRunsMono(Channel::LeanPlan& lean, int k,
-                                           const InsertEffect& effect) noexcept
-{
-    // The count before the parameters a look reads: a change made after it moves it past the one kept.
-    const auto stamp = effect.paramChanges();
-    const int runs = lean.monoRuns[k];
-    if (runs != 0 && stamp == lean.monoStamps[k])
-        return extraKeysUnset(effect, runs - 1);
-    const int checks = monoKeyChecks(effect);
-    lean.monoRuns[k] = (std::uint8_t)(checks + 1);
-    lean.monoStamps[k] = stamp;
-    return checks >= 0;
 }
 
 void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
@@ -1500,7 +1459,7 @@ void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, Lan
 void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
                                             bool faderInJob, bool timed) noexcept
 {
-    auto& lean = channel.lean;
+    const auto& lean = channel.lean;
     const int n = engine.blockSamples;
     const float* left = in.left;
     const float* right = in.right;
@@ -1531,7 +1490,7 @@ void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, Lan
     for (int k = 0; k < lean.insertCount; ++k)
     {
         auto& effect = *lean.inserts[k];
-        if (rightFollowsLeft && leanInsertRunsMono(lean, k, effect))
+        if (rightFollowsLeft && effect.runsMonoOnItself())
         {
             runMonoKernel(effect, workLeft, peakLeft, mark);
             continue;
@@ -1597,8 +1556,6 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
         if (effect != nullptr)
             lean.inserts[count++] = effect;
     }
-    // The first lean block looks at each insert afresh: a slot may hold another effect than before.
-    std::fill(std::begin(lean.monoRuns), std::end(lean.monoRuns), std::uint8_t{0});
     // No scene fade, and the fader at its target.
     if (channel.fadeLevel != 1.0f || channel.fadeTarget.load(std::memory_order_relaxed) != 1.0f)
         return;

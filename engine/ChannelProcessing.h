@@ -151,10 +151,6 @@ private:
     /** leanInputAndInserts where the caller knows whether this block times the channel's inserts. */
     void leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane, bool faderInJob,
                              bool timed) noexcept;
-    /** Whether the lean plan's insert k (effect) runs mono keyed on itself in this block: from the
-        verdict the plan keeps for the effect's parameter count and its unset extra key sources, else
-        from a look afresh, which the plan then keeps. */
-    static bool leanInsertRunsMono(Channel::LeanPlan& lean, int k, const InsertEffect& effect) noexcept;
     /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
         channel; fadeSerial is the fade count read before the plan was found to hold. */
     void leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept;

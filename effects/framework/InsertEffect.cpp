@@ -4,6 +4,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/EffectSwitches.h"
+#include "effects/framework/ExtraKeySources.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -122,6 +123,25 @@ void InsertEffect::runAtRest(int numSamples) noexcept
     if (capture != nullptr && numSamples > 0)
         capture->pushSilence(captureWrite, numSamples);
     finishBlock(0.0f, 0.0f, 0.0f, 0.0f, numSamples);
+}
+
+bool InsertEffect::lookAtMonoKeys(std::uint32_t stamp) noexcept
+{
+    monoKeyStamp = stamp;
+    monoKeyChecks = -1;
+    if (!runsMono())
+        return false;
+    // Fixed for an object, as its mono kernel is.
+    const int keyParam = keySourceParamIndex();
+    // A key source rounds to a source from 0.5 up (0 is none); no library rounding.
+    if (keyParam >= 0 && getParam(keyParam) >= 0.5f)
+        return false;
+    const int offered = keyParam >= 0 ? offeredExtraKeySources(*this) : 0;
+    for (int i = 0; i < offered; ++i)
+        if (extraKeySources[i].load(std::memory_order_relaxed) >= 0)
+            return false;
+    monoKeyChecks = (std::int8_t) offered;
+    return true;
 }
 
 float InsertEffect::runMono(float* data, int numSamples)

@@ -146,6 +146,22 @@ public:
         return known != 0;
     }
 
+    /** Whether `runMono` may stand in for this block's `run` on a mono channel: `runsMono`, and keyed on
+        its own input alone (no key source, none of the extra ones it offers set). The answer for the
+        key parameter is kept with the parameter count it was found at, so a block mostly compares the
+        count and looks at the offered extra sources, which move no count. Thread: the one running the
+        effect's blocks (no locks, no allocation). */
+    bool runsMonoOnItself() noexcept
+    {
+        const std::uint32_t stamp = paramStamp.load(std::memory_order_acquire);
+        if (monoKeyChecks < 0 || stamp != monoKeyStamp)
+            return lookAtMonoKeys(stamp);
+        for (int i = 0; i < monoKeyChecks; ++i)
+            if (extraKeySources[i].load(std::memory_order_relaxed) >= 0)
+                return false;
+        return true;
+    }
+
     /** The per-block entry. A null key pair keys the effect on its own input.
         Thread: audio (no locks, no allocation). */
     void run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
@@ -285,6 +301,18 @@ public:
     /** Processing time of the last timed run in microseconds, 0 while its channel rests with it (its
         kernel is not asked then); written by the engine. */
     std::atomic<float> processingUs{0.0f};
+
+private:
+    /** `runsMonoOnItself`'s kept answer, beside the count it is checked against: -1 while there is none
+        (none yet, or the effect ran keyed, when every block looks again), else how many extra key sources
+        a block looks at, with monoKeyStamp the parameter count it holds for. */
+    std::uint32_t monoKeyStamp = 0;
+    std::int8_t monoKeyChecks = -1;
+    /** `runsMonoOnItself`'s look at the parameters and extra sources, kept for the count stamp read
+        before it. */
+    bool lookAtMonoKeys(std::uint32_t stamp) noexcept;
+
+public:
     /** The whole object's size in bytes where its class tells it (every built-in effect does), else 0:
         a worker whose caches went cold while it slept asks for that much of it again. */
     std::size_t objectBytes() const noexcept { return ownBytes; }

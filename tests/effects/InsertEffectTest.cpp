@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
@@ -40,6 +41,18 @@ public:
     }
     int keySourceParamIndex() const override { return withKey ? 1 : -1; }
     bool withKey = true;
+};
+
+/** The scale with a mono kernel, so that the engine may run it on one channel while it keys on itself. */
+class MonoScaleEffect : public ScaleEffect
+{
+public:
+    bool hasMonoKernel() const override { return true; }
+    void processMono(float* data, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            data[i] *= getParam(0);
+    }
 };
 
 /** Publishes in each of the four live meters a number that says which place and which block wrote it:
@@ -219,6 +232,54 @@ TEST(InsertEffect, CollectKeySourcesRoundsTheKeyAndAddsTheSetExtras)
     int untouched[8] = {-7, -7, -7, -7, -7, -7, -7, -7};
     EXPECT_EQ(fx.collectKeySources(untouched), 0);
     EXPECT_EQ(untouched[0], -7);
+}
+
+// The answer is kept between blocks: each step asks twice, the second time from what the first kept.
+TEST(InsertEffect, RunsMonoOnItselfFollowsTheKeyParameterAndTheOfferedExtraKeySources)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void(InsertEffect&)> change;
+        bool mono;
+    };
+    const auto storeKey = [](float key)
+    {
+        return [key](InsertEffect& fx)
+        {
+            fx.params[1].store(key);
+            fx.markParamsChanged();
+        };
+    };
+    const Step steps[] = {
+        {"keyed on itself", [](InsertEffect&) {}, true},
+        {"a key source", [](InsertEffect& fx) { fx.setParam(1, 3.0f); }, false},
+        {"the key source cleared", [](InsertEffect& fx) { fx.setParam(1, 0.0f); }, true},
+        {"the gain moved", [](InsertEffect& fx) { fx.setParam(0, 0.5f); }, true},
+        {"an offered extra source", [](InsertEffect& fx) { fx.extraKeySources[1].store(5); }, false},
+        {"the extra source cleared", [](InsertEffect& fx) { fx.extraKeySources[1].store(-1); }, true},
+        {"an extra source it does not offer", [](InsertEffect& fx) { fx.extraKeySources[2].store(5); }, true},
+        {"a key stored past setParam", storeKey(4.0f), false},
+        {"a stored key that rounds to none", storeKey(0.4f), true},
+    };
+    MonoScaleEffect fx;
+    fx.loadDefaults();
+    for (const auto& step : steps)
+    {
+        step.change(fx);
+        EXPECT_EQ(fx.runsMonoOnItself(), step.mono) << step.what;
+        EXPECT_EQ(fx.runsMonoOnItself(), step.mono) << step.what << ", asked again";
+    }
+
+    // Without a mono kernel never; without a key parameter the extra sources are not heard.
+    ScaleEffect stereoOnly;
+    stereoOnly.loadDefaults();
+    EXPECT_FALSE(stereoOnly.runsMonoOnItself());
+    MonoScaleEffect keyless;
+    keyless.withKey = false;
+    keyless.extraKeySources[0].store(5);
+    EXPECT_TRUE(keyless.runsMonoOnItself());
+    EXPECT_TRUE(keyless.runsMonoOnItself());
 }
 
 TEST(InsertEffect, ToolbarIndexMatchesOnlyTheExactName)

@@ -440,6 +440,64 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
     }
 }
 
+// A key set on an insert moves no count of the channel's record: the channel that runs settled must hear
+// it, and its clearing, in the stretch it comes in.
+TEST(ChannelInputStage, AKeySetOnASettledChannelsCompressorIsHeardUntilCleared)
+{
+    EngineRig rig;
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+    auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    auto compressor = makeCompressor();
+    compressor->prepare(rate, rig.engine.getMaxBlock());
+    compressor->setParam(Compressor::knee, 0.0f);
+    quiet.setInsert(0, compressor.get());
+    rig.order();
+    const int audioOne = IoRouting::recordingChannelId(ChannelType::audio, 1);
+    const auto storeKey = [&](float key)
+    {
+        compressor->params[Compressor::keySource].store(key);
+        compressor->markParamsChanged();
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool keyed;
+    };
+    // As above: keyed on itself at -10 dBFS the channel is turned down by about 6 dB, by audio 1 at -3 dBFS
+    // (the key parameter's or an extra source's) by about 11 dB.
+    const Step steps[] = {
+        {"keyed on itself", [] {}, false},
+        {"keyed by audio 1", [&] { compressor->setParam(Compressor::keySource, (float) audioOne); }, true},
+        {"the key cleared", [&] { compressor->setParam(Compressor::keySource, 0.0f); }, false},
+        {"audio 1 as an extra source", [&] { compressor->extraKeySources[0].store(audioOne); }, true},
+        {"the extra source cleared", [&] { compressor->extraKeySources[0].store(-1); }, false},
+        {"audio 1 stored past setParam", [&] { storeKey((float) audioOne); }, true},
+        {"the stored key cleared", [&] { storeKey(0.0f); }, false},
+    };
+    const float quietAmp = 0.316f;
+    const std::vector<Signal> in = {tone(0.708f, 4096 * 3, 2000.0), tone(quietAmp, 4096 * 3)};
+    double ownKeyDb = 0.0;
+    for (const auto& step : steps)
+    {
+        step.change();
+        const auto out = rig.render(in, 4096 * 3);
+        // Settled by the stretch's end, as the next change finds it.
+        EXPECT_TRUE(quiet.hasLeanPlan()) << step.what;
+        const double measuredDb = Signals::db(level(out[0], 8192, 3072) / quietAmp);
+        if (&step == &steps[0])
+        {
+            ownKeyDb = measuredDb;
+            EXPECT_NEAR(measuredDb, -6.0, 1.5) << step.what;
+        }
+        else if (step.keyed)
+            EXPECT_NEAR(measuredDb, -11.25, 1.5) << step.what;
+        else // back where its own key holds it, but for what is left of the release
+            EXPECT_NEAR(measuredDb, ownKeyDb, 0.5) << step.what;
+    }
+    quiet.setInsert(0, nullptr);
+}
+
 // Regression: every one of the seven extra key sources was summed into the key, also those beyond the
 // ones the effect offers, which its list neither shows nor clears.
 TEST(ChannelInputStage, OnlyTheExtraKeySourcesTheEffectOffersReachItsKey)
