@@ -126,37 +126,55 @@ float mixTwoScaled(float* out, const float* a, float ga, const float* b, float g
     return largest;
 }
 
+/** Samples at..at+7 of a x ga + b x gb (twoScaledEight) widened and added into sum, and with Both into
+    sameSum too, as the sums add a written sample. */
+template <bool Both>
+__attribute__((target("avx2"))) inline void addTwoScaledEight(double* sum, double* sameSum, const float* a,
+                                                              __m256 va, const float* b, __m256 vb, int at,
+                                                              __m256& largest) noexcept
+{
+    const __m256 y = twoScaledEight(a, va, b, vb, at, largest);
+    const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
+    const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
+    _mm256_storeu_pd(sum + at, _mm256_add_pd(_mm256_loadu_pd(sum + at), low));
+    _mm256_storeu_pd(sum + at + 4, _mm256_add_pd(_mm256_loadu_pd(sum + at + 4), high));
+    if constexpr (Both)
+    {
+        _mm256_storeu_pd(sameSum + at, _mm256_add_pd(_mm256_loadu_pd(sameSum + at), low));
+        _mm256_storeu_pd(sameSum + at + 4, _mm256_add_pd(_mm256_loadu_pd(sameSum + at + 4), high));
+    }
+}
+
+/** addTwoScaledWide's loop, into one sum or (Both) the same into two, each a loop of its own. */
+template <bool Both>
+__attribute__((target("avx2"))) inline int addTwoScaledSteps(double* sum, double* sameSum, const float* a,
+                                                             float ga, const float* b, float gb, int n,
+                                                             __m128& peak) noexcept
+{
+    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb);
+    __m256 largest = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        addTwoScaledEight<Both>(sum, sameSum, a, va, b, vb, i, largest);
+    peak = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    return i;
+}
+
 /** mixTwoScaled's samples added into one sum, or the same into two, instead of written out: eight to a
     register with its very products and sums, each then widened and added as the sums add a written
     sample, so the sums get the same bits. Returns the samples done and leaves the rest to the baseline. */
 __attribute__((target("avx2"))) int addTwoScaledWide(double* sum, double* sameSum, const float* a, float ga,
                                                      const float* b, float gb, int n, __m128& peak) noexcept
 {
-    const __m256 va = _mm256_set1_ps(ga), vb = _mm256_set1_ps(gb);
-    __m256 largest = _mm256_setzero_ps();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256 y = twoScaledEight(a, va, b, vb, i, largest);
-        const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
-        const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
-        _mm256_storeu_pd(sum + i, _mm256_add_pd(_mm256_loadu_pd(sum + i), low));
-        _mm256_storeu_pd(sum + i + 4, _mm256_add_pd(_mm256_loadu_pd(sum + i + 4), high));
-        if (sameSum != nullptr)
-        {
-            _mm256_storeu_pd(sameSum + i, _mm256_add_pd(_mm256_loadu_pd(sameSum + i), low));
-            _mm256_storeu_pd(sameSum + i + 4, _mm256_add_pd(_mm256_loadu_pd(sameSum + i + 4), high));
-        }
-    }
-    peak = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
-    return i;
+    return sameSum != nullptr ? addTwoScaledSteps<true>(sum, sameSum, a, ga, b, gb, n, peak)
+                              : addTwoScaledSteps<false>(sum, nullptr, a, ga, b, gb, n, peak);
 }
 
 /** sum[i] += a[i] x ga + b[i] x gb as mixTwoScaled rounds it (and sameSum[i] the same, when given), in
     one pass instead of a pass that writes the samples and one that adds them; returns their peak as
     mixTwoScaled does. */
-float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const float* b, float gb,
-                   int n) noexcept
+__attribute__((noinline)) float addTwoScaledBaseline(double* sum, double* sameSum, const float* a, float ga,
+                                                     const float* b, float gb, int n) noexcept
 {
     __m128 peak = _mm_setzero_ps();
     int i = CpuFeatures::wideKernels() ? addTwoScaledWide(sum, sameSum, a, ga, b, gb, n, peak) : 0;
@@ -187,6 +205,17 @@ float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const
         largest = m > largest ? m : largest;
     }
     return largest;
+}
+
+/** addTwoScaledBaseline, a block of whole eights (as the device gives them) straight to the wide form. */
+inline float addTwoScaled(double* sum, double* sameSum, const float* a, float ga, const float* b, float gb,
+                          int n) noexcept
+{
+    if (!CpuFeatures::wideKernels() || (n & 7) != 0)
+        return addTwoScaledBaseline(sum, sameSum, a, ga, b, gb, n);
+    __m128 peak;
+    addTwoScaledWide(sum, sameSum, a, ga, b, gb, n, peak);
+    return EffectLevels::largestLane(peak);
 }
 
 /** The peaks copyAndMixTwoScaled takes: of its two inputs and of its two outputs. */

@@ -22,8 +22,24 @@ namespace
 __attribute__((target("avx2"))) void addScaledToDoubleWide(double* destination, const float* source, int n,
                                                            double gain) noexcept
 {
-    const __m256d gains = _mm256_set1_pd(gain);
     int i = 0;
+    if (gain == 1.0)
+    {
+        // A unity sum (an aux channel's into its master, a bus's into its reader): a widened float times
+        // one is that very double, so the product is left out; eight a step, the step's count and branch
+        // half as often.
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(source + i));
+            const __m256d y = _mm256_cvtps_pd(_mm_loadu_ps(source + i + 4));
+            _mm256_storeu_pd(destination + i, _mm256_add_pd(_mm256_loadu_pd(destination + i), x));
+            _mm256_storeu_pd(destination + i + 4, _mm256_add_pd(_mm256_loadu_pd(destination + i + 4), y));
+        }
+        for (; i < n; ++i)
+            destination[i] += (double) source[i];
+        return;
+    }
+    const __m256d gains = _mm256_set1_pd(gain);
     for (; i + 4 <= n; i += 4)
     {
         const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(source + i));

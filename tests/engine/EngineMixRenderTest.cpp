@@ -67,22 +67,29 @@ std::vector<std::atomic<float>*> metersOf(const std::vector<Channel*>& channels,
     return meters;
 }
 
+/** Block b's length, where a render gives them; without, every block is `block` long. */
+using BlockLengths = std::function<int(int)>;
+
 /** Runs the rig for `count` blocks of the inputs, `beforeBlock` making the block's changes, and hashes
     every device output sample and the meters after each block; peak becomes the main outputs' peak. */
 uint64_t hashBlocks(EngineRig& rig, const std::vector<Signal>& in, int count,
                     const std::function<void(int)>& beforeBlock,
-                    const std::vector<std::atomic<float>*>& meters, float& peak)
+                    const std::vector<std::atomic<float>*>& meters, float& peak,
+                    const BlockLengths& lengthOf = nullptr)
 {
     RenderHash::Hasher h;
     std::vector<Signal> out;
+    int offset = 0;
     for (int b = 0; b < count; ++b)
     {
         beforeBlock(b);
         out.clear();
-        rig.runBlock(block, in, b * block, &out);
+        const int n = lengthOf ? lengthOf(b) : block;
+        rig.runBlock(n, in, offset, &out);
+        offset += n;
         for (const auto& o : out)
             h.add(o.data(), o.size() * sizeof(float));
-        peak = std::max({peak, Signals::peak(out[0], 0, block), Signals::peak(out[1], 0, block)});
+        peak = std::max({peak, Signals::peak(out[0], 0, n), Signals::peak(out[1], 0, n)});
         for (auto* meter : meters)
             h.add(meter->exchange(0.0f));
     }
@@ -197,8 +204,8 @@ namespace
 /** Mono channels at the centre into buses that they alone fill, and into buses that a stereo signal
     or a moving output reaches on the way: each bus's two sums must stay the very additions they were,
     whichever signals share it. Returns the hash of every device output sample and of the aux channels'
-    meters after each block; peak becomes the main outputs' peak. */
-uint64_t renderMonoBuses(float& peak)
+    meters after each block (with allMeters, of every channel's); peak becomes the main outputs' peak. */
+uint64_t renderMonoBuses(float& peak, const BlockLengths& lengthOf = nullptr, bool allMeters = false)
 {
     constexpr int busBlocks = 48;
     EngineRig rig(block, rate, numInputs, 2);
@@ -243,7 +250,7 @@ uint64_t renderMonoBuses(float& peak)
                 for (int k = 0; k < 4; ++k)
                     channels[1]->setPanMatrixA(k, k == 0 ? 0.8f : (k == 3 ? 0.2f : 0.0f));
         },
-        metersOf(auxes, false), peak);
+        metersOf(allMeters ? channels : auxes, allMeters), peak, lengthOf);
 }
 /** Renders in every kernel form the processor has: the plain and the wide sums give the same bits, as
     they must, and a peak that shows the signal came through at a sane level. */
@@ -264,7 +271,31 @@ void expectTheSameBitsInEveryForm(const std::function<uint64_t(float&)>& render,
 
 TEST(EngineMixRender, MonoChannelsIntoSharedBusesGiveTheSameBitsAsBefore)
 {
-    expectTheSameBitsInEveryForm(renderMonoBuses, 0x080d9277875eaf0aull, 8.0f);
+    expectTheSameBitsInEveryForm([](float& peak) { return renderMonoBuses(peak); }, 0x080d9277875eaf0aull,
+                                 8.0f);
+}
+
+TEST(EngineMixRender, BlocksOfEveryLengthGiveTheSameBitsInEveryForm)
+{
+    const auto forms = KernelForms::available();
+    if (forms.size() < 2)
+        GTEST_SKIP() << "one kernel form only";
+    // Each length held for eight blocks, so the channels settle and run from their plans at it: whole
+    // sixteens and an eight over, whole eights and four over, fours and a sample over.
+    const int lengths[] = {24, 40, 100, 127, 8, 64};
+    const BlockLengths lengthOf = [&lengths](int b)
+    { return lengths[(size_t) (b / 8) % std::size(lengths)]; };
+    std::vector<uint64_t> hashes;
+    for (const auto& form : forms)
+    {
+        KernelForms::Use use(form.wide);
+        float peak = 0.0f;
+        hashes.push_back(renderMonoBuses(peak, lengthOf, true));
+        EXPECT_GT(peak, 0.1f) << form.name;
+        EXPECT_LT(peak, 8.0f) << form.name;
+    }
+    for (size_t f = 1; f < hashes.size(); ++f)
+        EXPECT_EQ(hashes[f], hashes.front()) << forms[f].name << " against " << forms.front().name;
 }
 
 namespace
