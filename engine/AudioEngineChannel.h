@@ -413,6 +413,11 @@ private:
         float faderGains[4] = {};
         /** The running inserts in slot order. */
         InsertEffect* inserts[numInserts] = {};
+        /** Where a unity sum into outputId lands, as the lean job last decoded it: good while outputId
+            and the masters' count (a master's bus moves with it) are those it was decoded for, which no
+            count of the record's changes tells; sumMasters 0 before any. */
+        EngineRouting::UnitySum sum;
+        int sumOutputId = 0, sumMasters = 0;
     };
     LeanPlan lean;
 

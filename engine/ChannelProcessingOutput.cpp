@@ -334,6 +334,20 @@ void acknowledgeFade(AudioEngine::Channel& channel, juce::uint32 serial) noexcep
         channel.fadeAcknowledged.store(serial, std::memory_order_release);
 }
 
+/** The lean plan's unity sum, decoded again only once its output id or the masters' count moved. */
+template <typename Plan>
+EngineRouting::UnitySum keptUnitySum(const EngineRouting& routing, Plan& lean) noexcept
+{
+    const int masters = routing.getMasterCount();
+    if (lean.sumOutputId != lean.outputId || lean.sumMasters != masters)
+    {
+        lean.sum = routing.unitySumOf(lean.outputId);
+        lean.sumOutputId = lean.outputId;
+        lean.sumMasters = masters;
+    }
+    return lean.sum;
+}
+
 void raisePeaks(AudioEngine::Channel& channel, float left, float right) noexcept
 {
     if (left > channel.outPeakLeft.load(std::memory_order_relaxed))
@@ -978,7 +992,7 @@ void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns, juce::ui
 
     plan.number = lean.number;
     plan.groupMode = false;
-    const auto sum = routing.unitySumOf(lean.outputId);
+    const auto sum = keptUnitySum(routing, channel.lean);
     plan.mixes[0] = {lean.outputId, lean.number, 1.0f, 1.0f, sum.masterBus, sum.bus};
     plan.numMixes = 1;
     // Left to the run or to the finish's sum into a bus, only for their kind of sum, with no other
@@ -1051,7 +1065,7 @@ void ChannelProcessing::leanAuxOutput(Channel& channel, juce::uint32 fadeSerial)
     leanFaderPass(channel);
     plan.number = lean.number;
     plan.groupMode = false;
-    const auto sum = routing.unitySumOf(lean.outputId);
+    const auto sum = keptUnitySum(routing, channel.lean);
     plan.mixes[0] = {lean.outputId, lean.number, 1.0f, 1.0f, sum.masterBus, sum.bus};
     plan.numMixes = 1;
     plan.rendered = true;

@@ -34,10 +34,10 @@ constexpr int settleBlocks = 6;
 constexpr int firstAux = -1, auxWithEq = -2, theMaster = -3;
 
 /** A desk of mono channels (gate, EQ and compressor, or none) into four buses and the master, a
-    stereo channel with an EQ, the buses' aux channels (the second with an EQ) and the master;
-    channels[0] is a mono channel with inserts into bus 1, channels[1] one into the master. With wide,
-    the first level is wide enough to be cut into runs, whose sums take the fader passes of the channels
-    into the master. */
+    stereo channel with an EQ, a mono channel into master 2, the buses' aux channels (the second with an EQ)
+   and the master; channels[0] is a mono channel with inserts into bus 1, channels[1] one into the master.
+   With wide, the first level is wide enough to be cut into runs, whose sums take the fader passes of the
+   channels into the master. */
 struct Desk
 {
     explicit Desk(bool wide) : rig(block, rate, numInputs(wide), 6)
@@ -63,6 +63,12 @@ struct Desk
         stereo.setFaderGain(0.6f);
         insert(stereo, 0, eq());
         channels.push_back(&stereo);
+        // Into a master no master channel has the number of: heard through the first until one has.
+        auto& second = rig.add(ChannelType::audio, monos + 2, IoRouting::inputMonoId(numInputs(wide)),
+                               IoRouting::masterId(2));
+        second.setFaderGain(0.7f);
+        insert(second, 0, makeGate());
+        channels.push_back(&second);
         for (int b = 1; b <= 4; ++b)
         {
             auto& aux = rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
@@ -263,6 +269,9 @@ const Change changes[] = {
      [](Desk& d, Channel&) { d.rig.engine.setMonitorChannel(nullptr); }},
     {"master solo of another", theMaster, [](Desk& d, Channel&) { d.channels[2]->solo = true; },
      [](Desk& d, Channel&) { d.channels[2]->solo = false; }},
+    // The masters' count moves with it, and with it the master bus a sum into master 2 lands on.
+    {"master renumbered", theMaster, [](Desk&, Channel& c) { c.setNumber(2); },
+     [](Desk&, Channel& c) { c.setNumber(1); }},
     {"master scene fade", theMaster, [](Desk&, Channel& c) { c.fadeTarget = 0.25f; },
      [](Desk&, Channel& c) { c.fadeTarget = 1.0f; }},
     // Last: the pan eases to its new gains for longer than the others settle.
