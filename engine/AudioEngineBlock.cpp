@@ -357,9 +357,11 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane, bool warm)
             ChannelProcessing::prefetchRecordStart(*orderList[(size_t) i]);
     // The inputs looked up ahead, one place per channel on the way (a level's channels read nothing the
     // others of the level write, so what an id gives stays the same through the level).
+    // A power of two of them, so a channel's place is a mask of its distance from the level's start.
+    static_assert((inputsAhead & (inputsAhead + 1)) == 0);
     ChannelProcessing::InputAhead ahead[inputsAhead + 1];
     const auto aheadOf = [&ahead, &level](int i) -> ChannelProcessing::InputAhead&
-    { return ahead[(i - level.begin) % (inputsAhead + 1)]; };
+    { return ahead[(unsigned) (i - level.begin) & (unsigned) inputsAhead]; };
     for (int i = level.begin; i < juce::jmin(level.end, level.begin + inputsAhead); ++i)
         prefetchInput(routing, *orderList[(size_t) i], blockSamples, aheadOf(i), warm);
     for (int first = level.begin; first < level.end; first += length)

@@ -598,7 +598,7 @@ void EngineRouting::flushDoubleSlots() noexcept
     slotCount = 0;
 }
 
-EngineRouting::DoubleBusSum EngineRouting::doubleBusSum(int bus, int n) noexcept
+EngineRouting::DoubleBusSum EngineRouting::openDoubleBusSum(int bus, int n) noexcept
 {
     if (bus < 1 || bus > numBuses || !doubleSumming || n != slotBlockLength || busSlots64.getNumSamples() < n)
         return {};

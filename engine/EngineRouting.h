@@ -118,7 +118,16 @@ public:
     };
     /** The sums of bus 1..numBuses, opened at their first use in the block and the bus marked used; none
         (null `left`) when the bus sums in single precision in this block. */
-    DoubleBusSum doubleBusSum(int bus, int numSamples) noexcept;
+    DoubleBusSum doubleBusSum(int bus, int numSamples) noexcept
+    {
+        // A bus summed into since the level's last flush has its slot open, made for this very block and
+        // the bus marked then: every channel into a bus but its first takes it from here.
+        if ((unsigned) bus <= (unsigned) numBuses && numSamples == slotBlockLength)
+            if (const int slot = busSlotOf[bus]; slot != 0)
+                return {busSlots64.getWritePointer(2 * slot - 2), busSlots64.getWritePointer(2 * slot - 1),
+                        &slotRightIsLeft[slot - 1]};
+        return openDoubleBusSum(bus, numSamples);
+    }
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
                             float endGain, float* const* outputs, int numOutputs) noexcept;
 
@@ -164,6 +173,8 @@ private:
         usedBuses[usedBusCount++] = (juce::int16) bus;
     }
     void flushDoubleSlots() noexcept;
+    /** doubleBusSum of a bus whose slot is not open yet. */
+    DoubleBusSum openDoubleBusSum(int bus, int numSamples) noexcept;
     SignalPair resolveKeptSourceAfresh(int sourceId, KeptInput& kept) const noexcept;
     /** Where a hardware input (from 1) stands among the device's active inputs; -1 for nowhere. */
     int inputPosition(int hardwareNumber) const noexcept;
