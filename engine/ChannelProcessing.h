@@ -49,6 +49,9 @@ public:
         instead of looking it up again while the channel still reads from that id. */
     void renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
                           const InputAhead* ahead = nullptr) noexcept;
+    /** renderChannelJob of a channel its lean plan does not take. */
+    void renderFullJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                       const InputAhead* ahead) noexcept;
     /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
     void finishChannel(Channel& channel) noexcept;
     /** finishChannel timed from mark, the clock reading before it, which becomes the reading after it. */
@@ -60,6 +63,8 @@ public:
     /** `sumRun`'s step for the channel at `place` in its run, after those before it; the first one
         starts the sum afresh. */
     void addToRun(AudioEngine::RunSum& run, Channel& channel, int place) noexcept;
+    /** addToRun's step for a channel with a sum that may go to a master. */
+    void addMixesToRun(AudioEngine::RunSum& run, Channel& channel) noexcept;
     /** Finishes the run's channels in order (only the monitored one when nothing else is left), then
         adds the run's sum into its master bus, in the run's place in the order; timed from mark, the
         clock reading before it, which becomes the reading after its last step (unchanged when it had
@@ -278,6 +283,8 @@ private:
     /** Add the allowed extra outputs to the plan. */
     void routeExtraOutputs(Channel& channel) noexcept;
     void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
+    /** mixPlannedOutputs' sums of the written pair, each but the one the run took. */
+    void mixPlannedPair(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
     /** Whether the job may leave the fader pass of this plan to the finish's sum into its one bus. */
     static bool busSumsFader(const Channel& channel) noexcept;
     /** The fader pass the job left, added into the bus's 64-bit sums with the bits its written samples

@@ -892,6 +892,14 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
             return;
         writeFaderPair(channel);
     }
+    mixPlannedPair(channel, n, outputs, numOutputs);
+}
+
+// Out of line: the sum into a bus above then saves and restores none of the registers its calls take.
+__attribute__((noinline)) void
+ChannelProcessing::mixPlannedPair(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
+{
+    const auto& plan = channel.plan;
     for (int k = 0; k < plan.numMixes; ++k)
     {
         if (k == plan.runMix)
@@ -905,8 +913,14 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
 void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
                                          const InputAhead* ahead) noexcept
 {
-    if (renderLeanJob(channel, lane, summedInRuns, ahead))
-        return;
+    // The full path in a call of its own: a lean job then saves and restores none of its registers.
+    if (!renderLeanJob(channel, lane, summedInRuns, ahead))
+        renderFullJob(channel, lane, summedInRuns, ahead);
+}
+
+void ChannelProcessing::renderFullJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                                      const InputAhead* ahead) noexcept
+{
     auto& plan = channel.plan;
     const int n = engine.blockSamples;
     // Read before the rest step reads the record: the lean plan this job may make holds from here.
@@ -1264,6 +1278,23 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
     auto& plan = channel.plan;
     if (!plan.rendered)
         return;
+    // One sum, and not into a master (most channels of a wide level into buses): nothing for the run.
+    // Its finish makes the pass into its bus, or sums the pair, which is then written here.
+    if (plan.numMixes == 1 && plan.mixes[0].masterBus < 0)
+    {
+        if (plan.runMix < 0 && plan.mixes[0].bus <= 0)
+            writeFaderPair(channel);
+        if (plan.sendCount > 0 || plan.runMix < 0)
+            tally.nothingLeft = false;
+        return;
+    }
+    addMixesToRun(run, channel);
+}
+
+void ChannelProcessing::addMixesToRun(AudioEngine::RunSum& run, Channel& channel) noexcept
+{
+    auto& tally = run.tally;
+    auto& plan = channel.plan;
     const int n = engine.blockSamples;
     for (int k = 0; k < plan.numMixes; ++k)
     {

@@ -470,7 +470,11 @@ void EngineRouting::addRamp(float* destination, const float* source, int n, floa
         return;
     if (startGain == endGain)
     {
-        juce::FloatVectorOperations::addWithMultiply(destination, source, startGain, n);
+        // A float times one is itself: a unity sum (a master onto its device output) is a plain add.
+        if (startGain == 1.0f)
+            juce::FloatVectorOperations::add(destination, source, n);
+        else
+            juce::FloatVectorOperations::addWithMultiply(destination, source, startGain, n);
         return;
     }
     const float step = (endGain - startGain) / (float) n;
