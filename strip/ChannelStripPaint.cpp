@@ -11,6 +11,11 @@
 #include "engine/IoRouting.h"
 #include "strip/StripControls.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <vector>
+
 namespace
 {
 constexpr int sInput = 0, sPreset = 1, sFilter = 2, sInsert = 3, sSends = 4, sOutput = 6, sPan = 7, sIcon = 8,
@@ -38,6 +43,51 @@ juce::Colour darkened(juce::Colour c, float a)
 int textWidth(const juce::Font& font, const juce::String& text)
 {
     return (int) std::ceil(font.getStringWidthFloat(text));
+}
+
+/** The levels of the fader scale's marks, top to bottom. */
+constexpr int scaleMarks[] = {6, 3, 0, -3, -6, -10, -15, -20, -30, -40};
+
+/** Which of the scale's numbers (the marks in order, then "inf") have room beside the strip's fader: in
+    the fader section's column area, in a column of the given width, in those fonts. */
+std::array<bool, std::size(scaleMarks) + 1> shownScaleNumbers(ChannelStrip& strip,
+                                                              juce::Rectangle<int> columnArea, int width,
+                                                              const juce::Font* markFont,
+                                                              const juce::Font* infFont)
+{
+    // A number too wide for a narrow scale is left out: the text drawn would lose its last digits (the
+    // framework's own allowance is a pixel) and "-10" would read as "-1". On a short fader the marks
+    // stand closer than a line of their text: "inf" and then the marks read most (unity, the tens, the
+    // top) are placed first, and a number that would come nearer to one already placed than a small
+    // gap, or stick out of the column area, is left out too. A mark left out keeps its tick.
+    constexpr int byWeight[] = {0, -10, -20, 6, -40, -30, -6, -3, 3, -15};
+    constexpr float gap = 2.0f;
+    std::array<bool, std::size(scaleMarks) + 1> shown{};
+    std::vector<std::pair<float, float>> placed; // centre and height of each number placed
+    auto place = [&](double levelDb, const juce::String& text, const juce::Font& font)
+    {
+        if (font.getStringWidthFloat(text) > (float) width + 1.0f)
+            return false;
+        const float height = font.getHeight(), y = (float) strip.faderValueY(levelDb);
+        if (y - height * 0.5f < (float) columnArea.getY() ||
+            y + height * 0.5f > (float) columnArea.getBottom())
+            return false;
+        for (const auto& [at, h] : placed)
+            if (std::abs(y - at) < (height + h) * 0.5f + gap)
+                return false;
+        placed.push_back({y, height});
+        return true;
+    };
+    if (infFont != nullptr)
+        shown.back() = place(-96.0, Lang::tr("inf"), *infFont);
+    if (markFont != nullptr)
+        for (const int level : byWeight)
+        {
+            const auto at = std::find(std::begin(scaleMarks), std::end(scaleMarks), level);
+            shown[(size_t) std::distance(std::begin(scaleMarks), at)] =
+                place(level, juce::String(level), *markFont);
+        }
+    return shown;
 }
 } // namespace
 
@@ -359,10 +409,6 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     auto drawScaleText = [&](const juce::String& text, int y)
     {
         const juce::Rectangle<int> box(inner.getX(), y - 5, scaleW - 4, 10);
-        // A number too wide for a narrow scale is left out: the text drawn would lose its last digits
-        // (the framework's own allowance is a pixel) and "-10" would read as "-1". Its tick stays.
-        if (g.getCurrentFont().getStringWidthFloat(text) > (float) box.getWidth() + 1.0f)
-            return;
         const auto ink = ThemeUtil::readableOnPanel(Theme::textDim, r, box);
         if (!ThemeUtil::readsOnPanel(ink, r, box))
         {
@@ -374,21 +420,25 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
         g.setColour(ink);
         g.drawText(text, box, juce::Justification::centredRight, false);
     };
-    if (scaleW >= 8 && !knobs && !folder)
+    const bool marks = scaleW >= 8 && !knobs && !folder, infLabel = !knobs && !folder && scaleW > 4;
+    const juce::Font markFont(8.0f), infFont(9.0f);
+    const auto shown = shownScaleNumbers(*this, inner, scaleW - 4, marks ? &markFont : nullptr,
+                                         infLabel ? &infFont : nullptr);
+    if (marks)
     {
-        g.setFont(juce::Font(8.0f));
-        const int marks[] = {6, 3, 0, -3, -6, -10, -15, -20, -30, -40};
-        for (int level : marks)
+        g.setFont(markFont);
+        for (size_t i = 0; i < std::size(scaleMarks); ++i)
         {
-            const int y = faderValueY(level);
-            drawScaleText(juce::String(level), y);
+            const int y = faderValueY(scaleMarks[i]);
+            if (shown[i])
+                drawScaleText(juce::String(scaleMarks[i]), y);
             g.setColour(Theme::textDim.withAlpha(0.5f));
             g.fillRect(inner.getX() + scaleW - 3, y, 3, 1);
         }
     }
-    if (!knobs && !folder && scaleW > 4)
+    if (infLabel && shown.back())
     {
-        g.setFont(juce::Font(9.0f));
+        g.setFont(infFont);
         drawScaleText(Lang::tr("inf"), faderValueY(-96.0));
     }
     if (meterW <= 0 || track.getHeight() <= 0)

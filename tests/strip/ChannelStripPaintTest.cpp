@@ -2,6 +2,10 @@
 // each channel type at two widths go to the artefact folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "app/ArrowSafeComboBox.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
@@ -12,9 +16,11 @@
 #include "strip/StripControls.h"
 #include "strip/StripMeter.h"
 #include "support/Artefacts.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/ColourMatch.h"
 #include "support/RecordingGraphics.h"
 #include "support/StripLayoutGuard.h"
+#include "support/TempHome.h"
 #include "support/TextFit.h"
 #include "support/ThemeGuard.h"
 
@@ -301,6 +307,80 @@ TEST(ChannelStripPaint, EveryScaleMarkShowsItsWholeNumberOrNoneAtEveryStripWidth
             shown += glyphs > 0 ? 1 : 0;
         }
         EXPECT_GE(shown, width >= 76 ? 11 : 5) << width << " px";
+    }
+}
+
+namespace
+{
+/** The rows of the scale's number column that hold ink, as runs of rows: each row's strongest pixel
+    against its median stands out as text does. */
+std::vector<juce::Range<int>> inkedRows(const juce::Image& image, juce::Rectangle<int> column)
+{
+    std::vector<juce::Range<int>> runs;
+    for (int y = column.getY(); y < column.getBottom(); ++y)
+    {
+        if (TextFit::pixelContrast(image, column.withY(y).withHeight(1)) < 1.6f)
+            continue;
+        if (!runs.empty() && runs.back().getEnd() == y)
+            runs.back().setEnd(y + 1);
+        else
+            runs.push_back({y, y + 1});
+    }
+    return runs;
+}
+} // namespace
+
+// Guards against the scale's numbers crowding into one another beside the short faders of a main window
+// on a 1366 x 768 screen, where the marks stand closer than a line of text; at full size every mark keeps
+// its number.
+TEST(ChannelStripPaint, TheScaleNumbersStandApartAtTheHeightsAMainWindowGives)
+{
+    X11Support::tolerateXErrors();
+    struct Case
+    {
+        juce::Point<int> window;
+        int fewest;
+    };
+    for (const auto& c : {Case{{1366, 740}, 5}, Case{{1920, 1052}, 11}})
+    {
+        const auto name = juce::String(c.window.x) + "x" + juce::String(c.window.y);
+        SCOPED_TRACE(name.toStdString());
+        TempHome home;
+        MainWindowOnScreen screen{c.window};
+        auto* strip = screen.main->findStrip(ChannelType::audio, 1);
+        ASSERT_NE(strip, nullptr);
+        RecordedImage shot(strip->getWidth(), strip->getHeight());
+        strip->paintEntireComponent(shot.g, true);
+        saveArtefact(shot.image, "strip/fader-scale-" + name);
+
+        const auto inner = strip->sectionRect(9).reduced(4);
+        const auto columns = inner.withTrimmedTop(12).withTrimmedBottom(18);
+        const auto numbers = columns.withWidth(ChannelStrip::faderColumns(inner.getWidth()).scale - 4);
+        // The numbers drawn, one line each, told by their glyphs' baselines.
+        std::set<int> lines;
+        for (const auto& glyph : shot.glyphs())
+            if (numbers.toFloat().expanded(0.0f, 2.0f).contains(glyph.at))
+                lines.insert(juce::roundToInt(glyph.at.y));
+        EXPECT_GE((int) lines.size(), c.fewest);
+        const int unity = strip->faderValueY(0.0);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](int y) { return std::abs(y - unity) <= 5; }))
+            << "0 dB has its number";
+        // On the picture each number is a band of ink of its own, a line of text tall at most, with clear
+        // rows between it and the next, inside the column area.
+        const auto runs = inkedRows(shot.image, numbers);
+        EXPECT_EQ(runs.size(), lines.size());
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_LE(runs[i].getLength(), 9) << "rows " << runs[i].getStart() << " to " << runs[i].getEnd();
+            if (i > 0)
+                EXPECT_GE(runs[i].getStart() - runs[i - 1].getEnd(), 2)
+                    << "rows " << runs[i - 1].getEnd() << " to " << runs[i].getStart();
+        }
+        if (!runs.empty())
+        {
+            EXPECT_GT(runs.front().getStart(), numbers.getY());
+            EXPECT_LT(runs.back().getEnd(), numbers.getBottom());
+        }
     }
 }
 
