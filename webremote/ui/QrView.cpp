@@ -31,11 +31,15 @@ void QrView::paint(juce::Graphics& g)
     if (!qr.ok)
         return;
     g.setColour(juce::Colours::black);
-    const float cell = (float) juce::jmin(getWidth(), getHeight()) / (float) (qr.side + 4);
+    // Readers look for four light modules round the symbol; with fewer some phone cameras never find it.
+    const int modules = qr.side + 2 * quietModules;
+    const float cell = (float) juce::jmin(getWidth(), getHeight()) / (float) modules;
+    const float left = ((float) getWidth() - cell * (float) qr.side) * 0.5f,
+                top = ((float) getHeight() - cell * (float) qr.side) * 0.5f;
     const int s = (int) std::ceil(cell);
     for (int r = 0; r < qr.side; ++r)
         for (int c = 0; c < qr.side; ++c)
             if (qr.modules[(size_t) r][(size_t) c])
-                g.fillRect((int) std::floor((float) (c + 2) * cell), (int) std::floor((float) (r + 2) * cell),
-                           s, s);
+                g.fillRect((int) std::floor(left + (float) c * cell),
+                           (int) std::floor(top + (float) r * cell), s, s);
 }

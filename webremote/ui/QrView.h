@@ -4,8 +4,8 @@
 
 #include "webremote/QrCode.h"
 
-/** The pairing QR code in the Web Remote dialog: 240 x 240 pixels, a quiet zone of two modules. A text
-    too long for the code leaves the view white.
+/** The pairing QR code in the Web Remote dialog: 240 x 240 pixels, the symbol centred in a light margin
+    of four modules. A text too long for the code leaves the view white.
 
     Thread: message
 */
@@ -21,6 +21,8 @@ public:
     const QrCode& code() const noexcept { return qr; }
 
     static constexpr int size = 240;
+    /** Light modules between the symbol and each edge of the view. */
+    static constexpr int quietModules = 4;
 
 private:
     QrCode qr;

@@ -49,3 +49,37 @@ TEST(QrViewPlace, TheCodeStandsInTheMiddleOfTheDialogUnderItsCentredText)
     EXPECT_NEAR(wideLeft, wideRight, 1) << "left " << wideLeft << ", right " << wideRight;
     dialog.removeCustomComponent(0);
 }
+
+// Guards against a light margin of two modules round the symbol, where readers look for four.
+TEST(QrViewPlace, TheSymbolStandsCentredInALightMarginOfFourModules)
+{
+    for (const juce::String text :
+         {juce::String("http://10.0.0.2:8787/"),
+          juce::String("http://192.168.1.20:33225/?pair=0123456789abcdef0123"),
+          "http://172.16.254.199:65535/?pair=" + juce::String::repeatedString("f", 90)})
+    {
+        SCOPED_TRACE(text.toStdString());
+        QrView view(text);
+        ASSERT_TRUE(view.code().ok);
+        const auto image = view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
+        // The dark pixels' box: the finder patterns in three corners make it the whole symbol.
+        juce::Rectangle<int> dark;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getBrightness() < 0.5f)
+                    dark = dark.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                          : dark.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+        ASSERT_FALSE(dark.isEmpty()) << "no symbol painted";
+        EXPECT_NEAR(dark.getWidth(), dark.getHeight(), 1);
+        const float module = (float) dark.getWidth() / (float) view.code().side;
+        const int left = dark.getX(), right = image.getWidth() - dark.getRight(), top = dark.getY(),
+                  bottom = image.getHeight() - dark.getBottom();
+        for (const int margin : {left, right, top, bottom})
+            EXPECT_GE((float) margin, 4.0f * module - 1.0f)
+                << "margins " << left << " " << right << " " << top << " " << bottom << ", module " << module;
+        EXPECT_NEAR(left, right, 1);
+        EXPECT_NEAR(top, bottom, 1);
+        // The symbol still fills what the margin leaves: modules no smaller than they need to be.
+        EXPECT_LE((float) juce::jmin(left, top), 4.0f * module + 2.0f);
+    }
+}
