@@ -8,6 +8,9 @@
 #include "mixer/MixerModel.h"
 #include "strip/ChannelStrip.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace ChannelSidebarUi
 {
 namespace
@@ -32,6 +35,21 @@ bool plainKey(const juce::KeyPress& key)
 juce::String channelsText(size_t count, const char* one, const char* many)
 {
     return juce::String((int) count) + Lang::tr(count == 1 ? one : many);
+}
+
+/** The width a label needs to show a text whole in its font, within its border. */
+int labelWidth(const juce::Label& label, const juce::String& text)
+{
+    return (int) std::ceil(label.getFont().getStringWidthFloat(text)) +
+           label.getBorderSize().getLeftAndRight() + 2;
+}
+
+/** The width a text button needs to show its caption whole in the look-and-feel's button font. */
+int captionWidth(const juce::Button& button)
+{
+    return (int) std::ceil(
+               TessaroLookAndFeel::uiFont("Semibold", 11.0f).getStringWidthFloat(button.getButtonText())) +
+           18;
 }
 } // namespace
 
@@ -200,8 +218,11 @@ void Panel::refresh(bool force)
             continue;
         rows.push_back({strip, {}, 0});
     }
-    countLabel.setText(juce::String(shown) + " of " + juce::String((int) strips.size()) + Lang::tr(" shown"),
-                       juce::dontSendNotification);
+    const auto count = juce::String(shown) + " of " + juce::String((int) strips.size()) + Lang::tr(" shown");
+    const bool wider = labelWidth(countLabel, count) > labelWidth(countLabel, countLabel.getText());
+    countLabel.setText(count, juce::dontSendNotification);
+    if (wider)
+        resized();
     list.updateContent();
     list.repaint();
 }
@@ -700,27 +721,45 @@ void Panel::resized()
     }
     countLabel.setVisible(top.getWidth() >= 130);
     if (countLabel.isVisible())
-        countLabel.setBounds(top.removeFromRight(juce::jmin(70, top.getWidth())));
+    {
+        // As wide as its text needs (a translation is longer), as long as the heading keeps its own.
+        const int headingNeeds = labelWidth(heading, heading.getText());
+        const int width = juce::jmax(70, labelWidth(countLabel, countLabel.getText()));
+        countLabel.setBounds(
+            top.removeFromRight(juce::jmin(width, juce::jmax(70, top.getWidth() - headingNeeds))));
+    }
     heading.setBounds(top);
     take(4);
     search.setBounds(take(28));
     take(4);
-    auto buttons = take(24);
-    if (c >= 200)
+    // The three share a row in equal parts where their captions fit them; narrower, each keeps the width
+    // its caption needs, and those that do not fit beside the others go on to a row of their own (a long
+    // translation would otherwise be squeezed).
+    juce::Button* const row[] = {&showAll, &hideAll, &onlySelected};
+    for (size_t first = 0; first < std::size(row);)
     {
-        showAll.setBounds(buttons.removeFromLeft((c - 8) / 3));
-        buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
-        hideAll.setBounds(buttons.removeFromLeft(juce::jmin((c - 8) / 3, buttons.getWidth())));
-        buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
-        onlySelected.setBounds(buttons);
-    }
-    else
-    {
-        showAll.setBounds(buttons.removeFromLeft((c - 4) / 2));
-        buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
-        hideAll.setBounds(buttons);
-        take(4);
-        onlySelected.setBounds(take(24));
+        size_t end = first + 1;
+        int needed = captionWidth(*row[first]);
+        while (end < std::size(row) && needed + 4 + captionWidth(*row[end]) <= c)
+            needed += 4 + captionWidth(*row[end++]);
+        if (first > 0)
+            take(4);
+        auto buttons = take(24);
+        const int count = (int) (end - first), share = (c - 4 * (count - 1)) / count;
+        bool equal = true;
+        for (size_t i = first; i < end; ++i)
+            equal = equal && captionWidth(*row[i]) <= share;
+        const int spare = juce::jmax(0, c - needed) / count;
+        for (size_t i = first; i < end; ++i)
+        {
+            if (i > first)
+                buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
+            const int width = i + 1 == end ? buttons.getWidth()
+                              : equal      ? share
+                                           : captionWidth(*row[i]) + spare;
+            row[i]->setBounds(buttons.removeFromLeft(juce::jmin(width, buttons.getWidth())));
+        }
+        first = end;
     }
     take(6);
     layoutSections(area, c);

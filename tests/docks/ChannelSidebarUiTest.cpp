@@ -6,12 +6,15 @@
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
 #include "support/ChannelRecord.h"
+#include "support/LanguageScope.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/SessionMain.h"
 #include "support/TempHome.h"
+#include "support/TextFit.h"
+#include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
 namespace
@@ -461,4 +464,58 @@ TEST(ChannelSidebarUiPanel, AStripDeletedUnderTheListIsNeitherDrawnNorActedOnAnd
     ASSERT_TRUE(pumpPostedMessages());
     EXPECT_EQ(rig.rowOf("Aux 1"), -1);
     EXPECT_EQ(rig.panel->getCountText(), "7 of 7 shown");
+}
+
+// Guards against "Only selected" squeezed into a third of the button row at the docked list's width of
+// 220, and the Indonesian captions at the window's 260: in both languages each button shows its whole
+// text, the buttons keep their order in rows that span the content column, and at full width the three
+// share one row in equal parts.
+TEST(ChannelSidebarUiPanel, TheButtonsShowTheirWholeTextsAtTheUsualWidths)
+{
+    for (const int language : {0, 1})
+    {
+        LanguageScope scope(language);
+        ListRig rig;
+        auto& p = *rig.panel;
+        const std::array<juce::Button*, 3> buttons{
+            WizardDriving::findTitled<juce::Button>(p, Lang::tr("Show all")),
+            WizardDriving::findTitled<juce::Button>(p, Lang::tr("Hide all")),
+            WizardDriving::findTitled<juce::Button>(p, Lang::tr("Only selected"))};
+        for (auto* button : buttons)
+            ASSERT_NE(button, nullptr);
+        for (const int width : {150, 220, 260, 320, 600})
+        {
+            SCOPED_TRACE(juce::String(language) + " " + juce::String(width));
+            p.setSize(width, 600);
+            const auto cut = TextFit::cutTexts(p, "docks/channels-list-buttons-" + juce::String(language) +
+                                                      "-" + juce::String(width));
+            EXPECT_TRUE(cut.isEmpty()) << cut.joinIntoString(", ");
+            const juce::Rectangle<int> column(8, 0, width - 17, 600);
+            const auto shot = p.createComponentSnapshot(p.getLocalBounds(), true, 1.0f);
+            for (size_t i = 0; i < buttons.size(); ++i)
+            {
+                const auto b = buttons[i]->getBounds();
+                EXPECT_TRUE(column.contains(b)) << b.toString();
+                EXPECT_EQ(b.getHeight(), 24);
+                EXPECT_GE(TextFit::captionClearance(shot, b), 6)
+                    << buttons[i]->getButtonText() << " against its sides";
+                const bool rowStarts = i == 0 || buttons[i - 1]->getY() != b.getY();
+                const bool rowEnds = i + 1 == buttons.size() || buttons[i + 1]->getY() != b.getY();
+                if (rowStarts)
+                    EXPECT_EQ(b.getX(), column.getX()) << "button " << (int) i;
+                else
+                    EXPECT_EQ(b.getX(), buttons[i - 1]->getRight() + 4) << "button " << (int) i;
+                if (rowStarts && i > 0)
+                    EXPECT_EQ(b.getY(), buttons[i - 1]->getBottom() + 4) << "button " << (int) i;
+                if (rowEnds)
+                    EXPECT_EQ(b.getRight(), column.getRight()) << "button " << (int) i;
+            }
+            EXPECT_GE(p.getList().getY(), buttons[2]->getBottom() + 6) << "the list starts below the buttons";
+        }
+        // At full width the three share one row in equal parts.
+        p.setSize(600, 600);
+        EXPECT_EQ(buttons[0]->getY(), buttons[2]->getY());
+        EXPECT_EQ(buttons[0]->getWidth(), (600 - 17 - 8) / 3);
+        EXPECT_EQ(buttons[1]->getWidth(), (600 - 17 - 8) / 3);
+    }
 }

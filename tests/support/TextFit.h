@@ -118,3 +118,49 @@ inline float pixelContrast(const juce::Image& image, juce::Rectangle<int> area)
     return best;
 }
 } // namespace TextFit
+
+namespace TextFit
+{
+/** How near a button's caption comes to its sides on a picture of the button's parent: the fewest
+    columns between the caption's ink and the button's left or right edge. A caption that only just fits
+    reads as squeezed against the outline. The ink is where a pixel of the rows around the middle stands
+    out from the face (the area's median pixel) as text does; the 2 px outline is left out. Below 0 when
+    no caption is found. */
+inline int captionClearance(const juce::Image& image, juce::Rectangle<int> button)
+{
+    const auto area =
+        button.withSizeKeepingCentre(button.getWidth() - 4, 10).getIntersection(image.getBounds());
+    const auto luminance = [](juce::Colour c)
+    {
+        auto channel = [](juce::uint8 v)
+        {
+            const float s = (float) v / 255.0f;
+            return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * channel(c.getRed()) + 0.7152f * channel(c.getGreen()) +
+               0.0722f * channel(c.getBlue());
+    };
+    std::vector<float> all;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            all.push_back(luminance(image.getPixelAt(x, y)));
+    if (all.empty())
+        return -1;
+    auto sorted = all;
+    std::nth_element(sorted.begin(), sorted.begin() + (std::ptrdiff_t) sorted.size() / 2, sorted.end());
+    const float face = sorted[sorted.size() / 2];
+    int first = -1, last = -1;
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const float l = luminance(image.getPixelAt(x, y));
+            if ((std::max(l, face) + 0.05f) / (std::min(l, face) + 0.05f) >= 1.6f)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    return first < 0 ? -1 : juce::jmin(first - button.getX(), button.getRight() - 1 - last);
+}
+} // namespace TextFit
