@@ -3,11 +3,25 @@
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "karaoke/LyricsEngine.h"
 
+#include <cmath>
+
 namespace Karaoke
 {
+namespace
+{
+/** The width a text button needs to show its caption whole in the look-and-feel's button font. */
+int captionWidth(const juce::Button& button)
+{
+    return (int) std::ceil(
+               TessaroLookAndFeel::uiFont("Semibold", 11.0f).getStringWidthFloat(button.getButtonText())) +
+           18;
+}
+} // namespace
+
 void shiftAll(Lyrics& lyrics, double delta)
 {
     if (lyrics.lines.empty())
@@ -92,6 +106,8 @@ LyricsEditor::LyricsEditor(Feed f, const juce::File& file) : feed(std::move(f)),
 
     reload();
     update();
+    // The size came first; the button pairs share their rows by the captions given since.
+    resized();
     startTimer(50);
 }
 
@@ -463,10 +479,19 @@ void LyricsEditor::resized()
         left -= used;
         return area;
     };
-    const auto pair = [&](juce::Component& a, juce::Component& b)
+    const auto pair = [&](juce::Button& a, juce::Button& b)
     {
         const auto area = take(28);
-        const int first = iw / 2 - 2;
+        // Halves while both captions fit them; else (a longer translation) each button takes the width its
+        // caption needs and the two share what is left, so neither is squeezed while both fit the row.
+        int first = iw / 2 - 2;
+        const int needA = captionWidth(a), needB = captionWidth(b);
+        if (needA > first || needB > iw - first - 4)
+        {
+            const int both = juce::jmax(1, needA + needB);
+            first = needA + needB + 4 <= iw ? needA + (iw - 4 - needA - needB) / 2
+                                            : (int) ((juce::int64) juce::jmax(0, iw - 4) * needA / both);
+        }
         a.setBounds(area.withWidth(first));
         b.setBounds(area.withTrimmedLeft(juce::jmin(iw, first + 4)));
     };

@@ -3,11 +3,15 @@
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
+#include "support/LanguageScope.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LyricsTestFeed.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/TempHome.h"
+#include "support/TextFit.h"
+#include "support/ThemeGuard.h"
 #include "support/WindowManagedTest.h"
+#include "support/WizardDriving.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -395,4 +399,46 @@ TEST_F(LyricsEditing, TheWindowMarksChangesSavesWithCtrlSAndAsksBeforeLosingThem
     EXPECT_EQ(closes, 3);
     EXPECT_EQ(Karaoke::readLrc(Karaoke::readTextFile(file())).lines.size(), 6u);
     EXPECT_EQ(window->getName(), "Lyrics editor");
+}
+
+// Guards against "Insert below" squeezed into half of the side panel's row in Indonesian, its caption
+// pressed against the button's sides: in both languages, at the editor's first size and at its window's
+// smallest, every button shows its whole text with room beside it, and each pair of buttons stays side by
+// side across the panel.
+TEST_F(LyricsEditing, TheSidePanelsButtonsShowTheirWholeTexts)
+{
+    ThemedLookAndFeel looks; // the program's fonts
+    for (const int language : {0, 1})
+    {
+        LanguageScope scope(language);
+        auto& e = open();
+        e.list.selectRow(0);
+        for (const auto size :
+             {juce::Point<int>(780, 520), juce::Point<int>(620, 360), juce::Point<int>(1200, 800)})
+        {
+            SCOPED_TRACE(juce::String(language) + " " + size.toString());
+            e.setSize(size.x, size.y);
+            const auto cut = TextFit::cutTexts(e, "karaoke/lyrics-editor-" + juce::String(language) + "-" +
+                                                      juce::String(size.x));
+            EXPECT_TRUE(cut.isEmpty()) << cut.joinIntoString(", ");
+            const auto panel = e.getLocalBounds().removeFromRight(210).reduced(10, 0);
+            const auto shot = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+            const std::pair<const char*, const char*> pairs[] = {
+                {"Split", "Merge up"}, {"Delete", "Insert below"}, {"Shift -0.5 s", "Shift +0.5 s"}};
+            for (const auto& [leftText, rightText] : pairs)
+            {
+                auto* left = WizardDriving::findTitled<juce::Button>(e, Lang::tr(leftText));
+                auto* right = WizardDriving::findTitled<juce::Button>(e, Lang::tr(rightText));
+                ASSERT_NE(left, nullptr) << leftText;
+                ASSERT_NE(right, nullptr) << rightText;
+                EXPECT_EQ(left->getX(), panel.getX());
+                EXPECT_EQ(right->getX(), left->getRight() + 4) << rightText;
+                EXPECT_EQ(right->getRight(), panel.getRight()) << rightText;
+                EXPECT_EQ(left->getY(), right->getY());
+                for (auto* button : {left, right})
+                    EXPECT_GE(TextFit::captionClearance(shot, button->getBounds()), 6)
+                        << button->getButtonText() << " against its sides";
+            }
+        }
+    }
 }
