@@ -613,6 +613,9 @@ private:
         records, inserts and pairs is still in its caches from the last block and is not asked for
         ahead. */
     void runLevelHere(const Level& level, LaneScratch& lane, bool warm = false) noexcept;
+    /** runLevelHere with warm known where it is compiled: the one-core walk asks for nothing ahead and
+        tests for it in no step. */
+    template <bool warm> void runLevelSteps(const Level& level, LaneScratch& lane) noexcept;
     /** Finishes the added-up run that starts at order entry `first` and keeps its weights there. */
     void finishRunAt(int first, int count, const RunSum& run) noexcept;
     /** maxRuns sums of maxBlock samples, sized with the block buffers. */

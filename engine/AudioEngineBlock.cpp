@@ -346,6 +346,14 @@ int AudioEngine::runLengthFor(int levelWidth) const noexcept
 
 void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane, bool warm) noexcept
 {
+    if (warm)
+        runLevelSteps<true>(level, lane);
+    else
+        runLevelSteps<false>(level, lane);
+}
+
+template <bool warm> void AudioEngine::runLevelSteps(const Level& level, LaneScratch& lane) noexcept
+{
     const auto& orderList = order->orderList();
     const int length = runLengthFor(level.end - level.begin);
     // The first ones' whole records at once: no step of the walk below comes between for the rest of

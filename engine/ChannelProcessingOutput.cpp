@@ -262,6 +262,36 @@ __attribute__((target("avx2"))) int copyAndMixTwoScaledWide(const float* a, cons
     return i;
 }
 
+/** copyAndMixTwoScaledWide of two sides into two, the fader pair stored twice: into left and right and
+    into copyLeft and copyRight (an aux channel's copy for its readers), instead of a pass that copies
+    the pair after. A whole number of eights only. */
+__attribute__((target("avx2"))) FourPeaks
+copyAndMixTwoScaledTwiceWide(const float* a, const float* b, float* copyA, float* copyB, float* left,
+                             float* right, float* copyLeft, float* copyRight, const float* g, int n) noexcept
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 g0 = _mm256_set1_ps(g[0]), g1 = _mm256_set1_ps(g[1]);
+    const __m256 g2 = _mm256_set1_ps(g[2]), g3 = _mm256_set1_ps(g[3]);
+    __m256 pa = _mm256_setzero_ps(), pb = _mm256_setzero_ps();
+    __m256 pl = _mm256_setzero_ps(), pr = _mm256_setzero_ps();
+    for (int i = 0; i + 8 <= n; i += 8)
+    {
+        const __m256 x = _mm256_loadu_ps(a + i);
+        const __m256 y = _mm256_loadu_ps(b + i);
+        _mm256_storeu_ps(copyA + i, x);
+        _mm256_storeu_ps(copyB + i, y);
+        pa = _mm256_max_ps(_mm256_andnot_ps(sign, x), pa);
+        pb = _mm256_max_ps(_mm256_andnot_ps(sign, y), pb);
+        const __m256 l = twoScaledEight(a, g0, b, g1, i, pl);
+        const __m256 r = twoScaledEight(a, g2, b, g3, i, pr);
+        _mm256_storeu_ps(left + i, l);
+        _mm256_storeu_ps(copyLeft + i, l);
+        _mm256_storeu_ps(right + i, r);
+        _mm256_storeu_ps(copyRight + i, r);
+    }
+    return {largestOfEight(pa), largestOfEight(pb), largestOfEight(pl), largestOfEight(pr)};
+}
+
 /** The copy of a channel's input pair (a, and b unless copyB is null) into its work pair and the fader
     pass over it in one pass: left = a x g[0] + b x g[1] and, unless right is null, right = a x g[2] +
     b x g[3], rounded as mixTwoScaled rounds them, instead of one pass that copies and one that scales
@@ -995,7 +1025,9 @@ void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns, juce::ui
     // renderChannelJob's steps and renderChannelOutput's steady pass left to the sums: no fade, the
     // fader and the pan at their targets, no send.
     startLeanOutput(channel, fadeSerial);
-    copyInputIntoWork(channel);
+    // Only a chain without inserts has its input yet to copy.
+    if (channel.inputToCopy.left != nullptr)
+        copyInputIntoWork(channel);
     channel.faderMono = channel.monoSource && lean.panAlike;
     channel.faderClearFrames = 0;
     plan.faderInRun = true;
@@ -1034,12 +1066,26 @@ void ChannelProcessing::leanFaderPass(Channel& channel) noexcept
     float* outRight = channel.faderMono ? nullptr : channel.faderRight.data();
     const float* g = lean.faderGains;
     float peakLeft = 0.0f, peakRight = 0.0f;
+    const bool auxCopy = lean.type == ChannelType::aux && (int) channel.auxLeft.size() >= n &&
+                         (int) channel.auxRight.size() >= n;
+    bool auxCopied = false;
     if (const auto in = channel.inputToCopy; in.left != nullptr)
     {
         channel.inputToCopy = {};
         const bool mono = in.right == in.left;
-        const auto peaks =
-            copyAndMixTwoScaled(in.left, in.right, inLeft, mono ? nullptr : inRight, outLeft, outRight, g, n);
+        FourPeaks peaks;
+        // An aux channel of a stereo bus, its pair stored for its readers on the pass's way.
+        if (auxCopy && !mono && outRight != nullptr && CpuFeatures::wideKernels() && (n & 7) == 0)
+        {
+            peaks = copyAndMixTwoScaledTwiceWide(in.left, in.right, inLeft, inRight, outLeft, outRight,
+                                                 channel.auxLeft.data(), channel.auxRight.data(), g, n);
+            auxCopied = true;
+        }
+        else
+        {
+            peaks = copyAndMixTwoScaled(in.left, in.right, inLeft, mono ? nullptr : inRight, outLeft,
+                                        outRight, g, n);
+        }
         takeInputPeaks(channel, peaks.a, mono ? -1.0f : peaks.b);
         peakLeft = peaks.left;
         peakRight = channel.faderMono ? peaks.left : peaks.right;
@@ -1050,11 +1096,13 @@ void ChannelProcessing::leanFaderPass(Channel& channel) noexcept
         peakRight = channel.faderMono ? peakLeft : mixTwoScaled(outRight, inLeft, g[2], inRight, g[3], n);
     }
     outRight = channel.faderRightData();
-    if (lean.type == ChannelType::aux && (int) channel.auxLeft.size() >= n &&
-        (int) channel.auxRight.size() >= n)
+    if (auxCopy)
     {
-        juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
-        juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
+        if (!auxCopied)
+        {
+            juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
+            juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
+        }
         channel.lastProcessedBlock.store(engine.processedBlocks.load(std::memory_order_relaxed),
                                          std::memory_order_relaxed);
     }

@@ -34,10 +34,10 @@ constexpr int settleBlocks = 6;
 constexpr int firstAux = -1, auxWithEq = -2, theMaster = -3;
 
 /** A desk of mono channels (gate, EQ and compressor, or none) into four buses and the master, a
-    stereo channel with an EQ, a mono channel into master 2, the buses' aux channels (the second with an EQ)
-   and the master; channels[0] is a mono channel with inserts into bus 1, channels[1] one into the master.
-   With wide, the first level is wide enough to be cut into runs, whose sums take the fader passes of the
-   channels into the master. */
+    stereo channel with an EQ, a mono channel into master 2, the buses' aux channels (the second with an
+    EQ), a channel that reads the first of them, and the master; channels[0] is a mono channel with
+    inserts into bus 1, channels[1] one into the master. With wide, the first level is wide enough to be
+    cut into runs, whose sums take the fader passes of the channels into the master. */
 struct Desk
 {
     explicit Desk(bool wide) : rig(block, rate, numInputs(wide), 6)
@@ -78,6 +78,11 @@ struct Desk
             channels.push_back(&aux);
             auxes.push_back(&aux);
         }
+        // A reader of the first aux channel's pair, which that channel copies for it in its job.
+        auto& reader =
+            rig.add(ChannelType::audio, monos + 3, IoRouting::auxSourceId(1), IoRouting::outputPairId(2));
+        reader.setFaderGain(0.5f);
+        channels.push_back(&reader);
         master = &rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         master->setFaderGain(0.9f);
         channels.push_back(master);
