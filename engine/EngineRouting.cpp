@@ -602,7 +602,8 @@ void EngineRouting::flushDoubleSlots() noexcept
     slotCount = 0;
 }
 
-EngineRouting::DoubleBusSum EngineRouting::openDoubleBusSum(int bus, int n) noexcept
+// Out of line: a bus's first sum in a level opens it, and the callers' frames stay sized for the rest.
+__attribute__((noinline)) EngineRouting::DoubleBusSum EngineRouting::openDoubleBusSum(int bus, int n) noexcept
 {
     if (bus < 1 || bus > numBuses || !doubleSumming || n != slotBlockLength || busSlots64.getNumSamples() < n)
         return {};
