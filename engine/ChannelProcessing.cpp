@@ -1417,47 +1417,14 @@ bool ChannelProcessing::leanPlanHolds(const Channel& channel) const noexcept
            channel.fadeTarget.load(std::memory_order_relaxed) == 1.0f;
 }
 
-bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
-                                      const InputAhead* ahead) noexcept
-{
-    const auto& lean = channel.lean;
-    const int n = engine.blockSamples;
-    // The fade count before the plan's look at the target, as on the full path: a fade asked for between
-    // the two reads is then acknowledged only by the block that ramps to it, not by this one, which would
-    // tell a waiting mute that the channel fell silent while it still plays at full level.
-    const bool auxChannel = lean.type == ChannelType::aux;
-    const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
-    if (!leanPlanHolds(channel))
-        return false;
-    const SignalPair in = resolveInput(lean.inputId, ahead);
-    // An input that starts with silence may be coming to rest, which the full path tells.
-    if (in.left == nullptr || in.right == nullptr || leadsWithZeros(in.left, n))
-        return false;
-    // Timed as the full path's input and inserts are (timeJob), the block's verdict asked once for both.
-    const bool timed = timedThisBlock(channel);
-    if (!timed && channel.lastCostUs.load(std::memory_order_relaxed) != 0.0f)
-        leanInputAndInserts(channel, in, lane, auxChannel, false);
-    else
-    {
-        const auto start = CycleClock::now();
-        leanInputAndInserts(channel, in, lane, auxChannel, timed);
-        keepJobCost(channel, start);
-    }
-    if (auxChannel)
-        leanAuxOutput(channel, fadeSerial);
-    else
-        leanOutput(channel, summedInRuns, fadeSerial);
-    return true;
-}
-
 void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
                                             bool faderInJob) noexcept
 {
     leanInputAndInserts(channel, in, lane, faderInJob, timedThisBlock(channel));
 }
 
-void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
-                                            bool faderInJob, bool timed) noexcept
+inline void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
+                                                   bool faderInJob, bool timed) noexcept
 {
     const auto& lean = channel.lean;
     const int n = engine.blockSamples;
@@ -1505,6 +1472,36 @@ void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, Lan
     raiseTo(channel.postPeakRight, peakRight);
     channel.stereo = !rightFollowsLeft;
     channel.monoSource = rightFollowsLeft;
+}
+
+bool ChannelProcessing::renderLeanJob(Channel& channel, LaneScratch& lane, bool summedInRuns,
+                                      const InputAhead* ahead) noexcept
+{
+    const auto& lean = channel.lean;
+    const int n = engine.blockSamples;
+    // The fade count before the plan's look at the target, as on the full path: a fade asked for between
+    // the two reads is then acknowledged only by the block that ramps to it, not by this one, which would
+    // tell a waiting mute that the channel fell silent while it still plays at full level.
+    const bool auxChannel = lean.type == ChannelType::aux;
+    const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
+    if (!leanPlanHolds(channel))
+        return false;
+    const SignalPair in = resolveInput(lean.inputId, ahead);
+    // An input that starts with silence may be coming to rest, which the full path tells.
+    if (in.left == nullptr || in.right == nullptr || leadsWithZeros(in.left, n))
+        return false;
+    // Timed as the full path's input and inserts are (timeJob), the block's verdict asked once for both.
+    const bool timed = timedThisBlock(channel);
+    const bool costed = timed || channel.lastCostUs.load(std::memory_order_relaxed) == 0.0f;
+    const std::int64_t start = costed ? CycleClock::now() : 0;
+    leanInputAndInserts(channel, in, lane, auxChannel, timed);
+    if (costed)
+        keepJobCost(channel, start);
+    if (auxChannel)
+        leanAuxOutput(channel, fadeSerial);
+    else
+        leanOutput(channel, summedInRuns, fadeSerial);
+    return true;
 }
 
 void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) const noexcept
