@@ -407,6 +407,27 @@ TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
     c.setInsert(0, nullptr);
 }
 
+namespace
+{
+/** The key tests' desk: audio 1, heard only as a key, and audio 2 into the master, with a hard-knee
+    compressor made for the rig that goes into audio 2's first slot. */
+struct KeyDesk
+{
+    EngineRig::Channel& quiet;
+    std::unique_ptr<InsertEffect> compressor;
+};
+
+KeyDesk addKeyDesk(EngineRig& rig)
+{
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+    auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    auto compressor = makeCompressor();
+    compressor->prepare(rate, rig.engine.getMaxBlock());
+    compressor->setParam(Compressor::knee, 0.0f);
+    return {quiet, std::move(compressor)};
+}
+} // namespace
+
 TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
 {
     struct Case
@@ -423,11 +444,9 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
                         IoRouting::recordingChannelId(ChannelType::audio, 9), 0.0}})
     {
         EngineRig rig;
-        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-        auto compressor = makeCompressor();
-        compressor->prepare(rate, rig.engine.getMaxBlock());
-        compressor->setParam(Compressor::knee, 0.0f);
+        auto desk = addKeyDesk(rig);
+        auto& quiet = desk.quiet;
+        auto& compressor = desk.compressor;
         compressor->setParam(Compressor::keySource, (float) k.key);
         quiet.setInsert(0, compressor.get());
         rig.order();
@@ -445,11 +464,9 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
 TEST(ChannelInputStage, AKeySetOnASettledChannelsCompressorIsHeardUntilCleared)
 {
     EngineRig rig;
-    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-    auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-    auto compressor = makeCompressor();
-    compressor->prepare(rate, rig.engine.getMaxBlock());
-    compressor->setParam(Compressor::knee, 0.0f);
+    auto desk = addKeyDesk(rig);
+    auto& quiet = desk.quiet;
+    auto& compressor = desk.compressor;
     quiet.setInsert(0, compressor.get());
     rig.order();
     const int audioOne = IoRouting::recordingChannelId(ChannelType::audio, 1);
@@ -519,12 +536,10 @@ TEST(ChannelInputStage, OnlyTheExtraKeySourcesTheEffectOffersReachItsKey)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
-        auto compressor = makeCompressor();
+        auto desk = addKeyDesk(rig);
+        auto& quiet = desk.quiet;
+        auto& compressor = desk.compressor;
         ASSERT_EQ(compressor->maxExtraKeySources(), 2);
-        compressor->prepare(rate, rig.engine.getMaxBlock());
-        compressor->setParam(Compressor::knee, 0.0f);
         compressor->setParam(Compressor::keySource, 0.0f);
         if (k.slot >= 0)
             compressor->extraKeySources[k.slot].store(IoRouting::recordingChannelId(ChannelType::audio, 1));

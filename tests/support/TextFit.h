@@ -85,28 +85,29 @@ inline juce::StringArray cutTexts(juce::Component& root, const juce::String& pic
 
 namespace TextFit
 {
+/** A pixel's relative luminance (sRGB), from which contrast and ink are told. */
+inline float relativeLuminance(juce::Colour c)
+{
+    auto channel = [](juce::uint8 v)
+    {
+        const float s = (float) v / 255.0f;
+        return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(c.getRed()) + 0.7152f * channel(c.getGreen()) + 0.0722f * channel(c.getBlue());
+}
+
 /** The contrast of the text painted in an area against its background, both read from the pixels: each
     row's background is its median pixel, and the text counts with its strongest pixel (where a glyph
     covers a whole pixel it shows its colour). */
 inline float pixelContrast(const juce::Image& image, juce::Rectangle<int> area)
 {
     float best = 1.0f;
-    const auto luminance = [](juce::Colour c)
-    {
-        auto channel = [](juce::uint8 v)
-        {
-            const float s = (float) v / 255.0f;
-            return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
-        };
-        return 0.2126f * channel(c.getRed()) + 0.7152f * channel(c.getGreen()) +
-               0.0722f * channel(c.getBlue());
-    };
     area = area.getIntersection(image.getBounds());
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
         std::vector<float> row;
         for (int x = area.getX(); x < area.getRight(); ++x)
-            row.push_back(luminance(image.getPixelAt(x, y)));
+            row.push_back(relativeLuminance(image.getPixelAt(x, y)));
         if (row.empty())
             continue;
         auto sorted = row;
@@ -130,20 +131,10 @@ inline int captionClearance(const juce::Image& image, juce::Rectangle<int> butto
 {
     const auto area =
         button.withSizeKeepingCentre(button.getWidth() - 4, 10).getIntersection(image.getBounds());
-    const auto luminance = [](juce::Colour c)
-    {
-        auto channel = [](juce::uint8 v)
-        {
-            const float s = (float) v / 255.0f;
-            return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
-        };
-        return 0.2126f * channel(c.getRed()) + 0.7152f * channel(c.getGreen()) +
-               0.0722f * channel(c.getBlue());
-    };
     std::vector<float> all;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            all.push_back(luminance(image.getPixelAt(x, y)));
+            all.push_back(relativeLuminance(image.getPixelAt(x, y)));
     if (all.empty())
         return -1;
     auto sorted = all;
@@ -153,7 +144,7 @@ inline int captionClearance(const juce::Image& image, juce::Rectangle<int> butto
     for (int x = area.getX(); x < area.getRight(); ++x)
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
-            const float l = luminance(image.getPixelAt(x, y));
+            const float l = relativeLuminance(image.getPixelAt(x, y));
             if ((std::max(l, face) + 0.05f) / (std::min(l, face) + 0.05f) >= 1.6f)
             {
                 first = first < 0 ? x : first;
