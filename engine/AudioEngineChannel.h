@@ -418,6 +418,10 @@ private:
             count of the record's changes tells; sumMasters 0 before any. */
         EngineRouting::UnitySum sum;
         int sumOutputId = 0, sumMasters = 0;
+        /** The finish plan holds what a lean channel's output writes into it from this plan and this sum:
+            cleared by the full path, the plan's one other writer for a channel of that output (a type of
+            its own moves it onto the full path first), so a lean block writes it only when it is new. */
+        bool heldByFinishPlan = false;
     };
     LeanPlan lean;
 

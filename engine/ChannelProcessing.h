@@ -159,6 +159,8 @@ private:
     /** The lean job's output stage and plan: renderChannelOutput and the plan's sums for a settled
         channel; fadeSerial is the fade count read before the plan was found to hold. */
     void leanOutput(Channel& channel, bool summedInRuns, juce::uint32 fadeSerial) noexcept;
+    /** The finish plan's part that leanOutput leaves as it stands while its lean plan and sum hold. */
+    void holdLeanOutputPlan(Channel& channel) noexcept;
     /** What every lean output stage does first: the block renders into the plan's sums rather than a
         pair of its own, the channel sounds, and the fade count its plan was checked against is
         acknowledged. */

@@ -956,6 +956,7 @@ void ChannelProcessing::renderFullJob(Channel& channel, LaneScratch& lane, bool 
     // Read before the rest step reads the record: the lean plan this job may make holds from here.
     const auto changes = channel.recordChanges.load(std::memory_order_acquire);
     storeIfChanged(channel.lean.valid, false);
+    channel.lean.heldByFinishPlan = false;
     RestCheck rest;
     if (leftOutAtRest(channel, ahead, rest))
         return;
@@ -1028,25 +1029,39 @@ void ChannelProcessing::leanOutput(Channel& channel, bool summedInRuns, juce::ui
     // Only a chain without inserts has its input yet to copy.
     if (channel.inputToCopy.left != nullptr)
         copyInputIntoWork(channel);
+    // A mono verdict of the inserts' may move the chain between mono and stereo in a lean block.
     channel.faderMono = channel.monoSource && lean.panAlike;
     channel.faderClearFrames = 0;
+    // Cleared whenever the pair is written out.
     plan.faderInRun = true;
-    for (int k = 0; k < 4; ++k)
-        plan.faderGains[k] = lean.faderGains[k];
-    plan.sendCount = 0;
     plan.output = {channel.faderLeft.data(), channel.faderRightData()};
-
-    plan.number = lean.number;
-    plan.groupMode = false;
-    const auto sum = keptUnitySum(routing, channel.lean);
-    plan.mixes[0] = {lean.outputId, lean.number, 1.0f, 1.0f, sum.masterBus, sum.bus};
-    plan.numMixes = 1;
+    // The rest stands as the last lean block left it until another writer or a new count of masters;
+    // outputId moves only with a new lean plan, which only the full path makes.
+    if (!lean.heldByFinishPlan || lean.sumMasters != routing.getMasterCount())
+        holdLeanOutputPlan(channel);
+    const auto& sum = lean.sum;
     // Left to the run or to the finish's sum into a bus, only for their kind of sum, with no other
     // reader of the pair.
     if ((!(summedInRuns && sum.masterBus >= 0) && sum.bus <= 0) ||
         engine.monitorChannel.load(std::memory_order_relaxed) == &channel)
         writeFaderPair(channel);
     plan.rendered = true;
+}
+
+// Out of line: the steady lean block, which skips it, then saves no registers for it.
+__attribute__((noinline)) void ChannelProcessing::holdLeanOutputPlan(Channel& channel) noexcept
+{
+    auto& lean = channel.lean;
+    auto& plan = channel.plan;
+    for (int k = 0; k < 4; ++k)
+        plan.faderGains[k] = lean.faderGains[k];
+    plan.sendCount = 0;
+    plan.number = lean.number;
+    plan.groupMode = false;
+    const auto sum = keptUnitySum(routing, lean);
+    plan.mixes[0] = {lean.outputId, lean.number, 1.0f, 1.0f, sum.masterBus, sum.bus};
+    plan.numMixes = 1;
+    lean.heldByFinishPlan = true;
 }
 
 void ChannelProcessing::leanFaderPass(Channel& channel) noexcept
