@@ -399,7 +399,6 @@ private:
     struct LeanPlan
     {
         juce::uint32 changes = 0, epoch = 0;
-        int blockSamples = 0;
         bool valid = false;
         /** A mono chain panned alike to both sides renders its left only. */
         bool panAlike = false;

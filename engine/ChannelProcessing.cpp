@@ -1410,11 +1410,11 @@ bool ChannelProcessing::leanPlanHolds(const Channel& channel) const noexcept
 {
     const auto& lean = channel.lean;
     // The count first: a change made after this read moves it past the plan's. A scene fade's target
-    // is looked at on its own, as its writers need not move the count.
+    // is looked at on its own, as its writers need not move the count. The block size needs no look of
+    // its own: a block of another size than the last moves the rest count.
     return lean.valid && engine.runsLeanJobs() &&
            channel.recordChanges.load(std::memory_order_acquire) == lean.changes &&
-           lean.epoch == engine.restEpoch && lean.blockSamples == engine.blockSamples &&
-           channel.fadeTarget.load(std::memory_order_relaxed) == 1.0f;
+           lean.epoch == engine.restEpoch && channel.fadeTarget.load(std::memory_order_relaxed) == 1.0f;
 }
 
 void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair in, LaneScratch& lane,
@@ -1605,6 +1605,5 @@ void ChannelProcessing::makeLeanPlan(Channel& channel, juce::uint32 changes) con
     lean.number = channel.number.load(std::memory_order_relaxed);
     lean.changes = changes;
     lean.epoch = engine.restEpoch;
-    lean.blockSamples = n;
     lean.valid = true;
 }
