@@ -1258,8 +1258,8 @@ inline void ChannelProcessing::runMonoKernel(InsertEffect& effect, float* data, 
         silenceBrokenMonoRun(effect, data, peak);
 }
 
-bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
-                                      std::int64_t& mark) noexcept
+inline bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
+                                             std::int64_t& mark) noexcept
 {
     if (!effect.runsMonoOnItself())
         return false;
@@ -1457,11 +1457,8 @@ inline void ChannelProcessing::leanInputAndInserts(Channel& channel, SignalPair 
     for (int k = 0; k < lean.insertCount; ++k)
     {
         auto& effect = *lean.inserts[k];
-        if (rightFollowsLeft && effect.runsMonoOnItself())
-        {
-            runMonoKernel(effect, workLeft, peakLeft, mark);
+        if (rightFollowsLeft && runInsertMono(effect, workLeft, peakLeft, mark))
             continue;
-        }
         if (rightFollowsLeft)
             juce::FloatVectorOperations::copy(workRight, workLeft, n);
         rightFollowsLeft = false;

@@ -235,7 +235,8 @@ __attribute__((target("avx2"))) inline float largestOfEight(__m256 v) noexcept
     whole number of eights) and leaves the rest to the baseline. */
 __attribute__((target("avx2"))) int copyAndMixTwoScaledWide(const float* a, const float* b, float* copyA,
                                                             float* copyB, float* left, float* right,
-                                                            const float* g, int n, FourPeaks& peaks) noexcept
+                                                            float* copyLeft, float* copyRight, const float* g,
+                                                            int n, FourPeaks& peaks) noexcept
 {
     const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256 g0 = _mm256_set1_ps(g[0]), g1 = _mm256_set1_ps(g[1]);
@@ -254,54 +255,37 @@ __attribute__((target("avx2"))) int copyAndMixTwoScaledWide(const float* a, cons
             _mm256_storeu_ps(copyB + i, y);
             pb = _mm256_max_ps(_mm256_andnot_ps(sign, y), pb);
         }
-        _mm256_storeu_ps(left + i, twoScaledEight(a, g0, b, g1, i, pl));
+        const __m256 l = twoScaledEight(a, g0, b, g1, i, pl);
+        _mm256_storeu_ps(left + i, l);
+        if (copyLeft != nullptr)
+            _mm256_storeu_ps(copyLeft + i, l);
         if (right != nullptr)
-            _mm256_storeu_ps(right + i, twoScaledEight(a, g2, b, g3, i, pr));
+        {
+            const __m256 r = twoScaledEight(a, g2, b, g3, i, pr);
+            _mm256_storeu_ps(right + i, r);
+            if (copyRight != nullptr)
+                _mm256_storeu_ps(copyRight + i, r);
+        }
     }
     peaks = {largestOfEight(pa), largestOfEight(pb), largestOfEight(pl), largestOfEight(pr)};
     return i;
 }
 
-/** copyAndMixTwoScaledWide of two sides into two, the fader pair stored twice: into left and right and
-    into copyLeft and copyRight (an aux channel's copy for its readers), instead of a pass that copies
-    the pair after. A whole number of eights only. */
-__attribute__((target("avx2"))) FourPeaks
-copyAndMixTwoScaledTwiceWide(const float* a, const float* b, float* copyA, float* copyB, float* left,
-                             float* right, float* copyLeft, float* copyRight, const float* g, int n) noexcept
-{
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    const __m256 g0 = _mm256_set1_ps(g[0]), g1 = _mm256_set1_ps(g[1]);
-    const __m256 g2 = _mm256_set1_ps(g[2]), g3 = _mm256_set1_ps(g[3]);
-    __m256 pa = _mm256_setzero_ps(), pb = _mm256_setzero_ps();
-    __m256 pl = _mm256_setzero_ps(), pr = _mm256_setzero_ps();
-    for (int i = 0; i + 8 <= n; i += 8)
-    {
-        const __m256 x = _mm256_loadu_ps(a + i);
-        const __m256 y = _mm256_loadu_ps(b + i);
-        _mm256_storeu_ps(copyA + i, x);
-        _mm256_storeu_ps(copyB + i, y);
-        pa = _mm256_max_ps(_mm256_andnot_ps(sign, x), pa);
-        pb = _mm256_max_ps(_mm256_andnot_ps(sign, y), pb);
-        const __m256 l = twoScaledEight(a, g0, b, g1, i, pl);
-        const __m256 r = twoScaledEight(a, g2, b, g3, i, pr);
-        _mm256_storeu_ps(left + i, l);
-        _mm256_storeu_ps(copyLeft + i, l);
-        _mm256_storeu_ps(right + i, r);
-        _mm256_storeu_ps(copyRight + i, r);
-    }
-    return {largestOfEight(pa), largestOfEight(pb), largestOfEight(pl), largestOfEight(pr)};
-}
-
 /** The copy of a channel's input pair (a, and b unless copyB is null) into its work pair and the fader
     pass over it in one pass: left = a x g[0] + b x g[1] and, unless right is null, right = a x g[2] +
     b x g[3], rounded as mixTwoScaled rounds them, instead of one pass that copies and one that scales
-    the copy. Returns the four peaks as blockPeak gives them (a NaN leaves a peak as it was). */
+    the copy. With copyLeft (and copyRight beside a right), the pair is stored there too, as an aux
+    channel's readers take it, instead of a pass that copies it after. Returns the four peaks as blockPeak
+    gives them (a NaN leaves a peak as it was). */
 FourPeaks copyAndMixTwoScaled(const float* a, const float* b, float* copyA, float* copyB, float* left,
-                              float* right, const float* g, int n) noexcept
+                              float* right, const float* g, int n, float* copyLeft = nullptr,
+                              float* copyRight = nullptr) noexcept
 {
     FourPeaks peaks;
-    int i = CpuFeatures::wideKernels() ? copyAndMixTwoScaledWide(a, b, copyA, copyB, left, right, g, n, peaks)
-                                       : 0;
+    const int wide = CpuFeatures::wideKernels() ? copyAndMixTwoScaledWide(a, b, copyA, copyB, left, right,
+                                                                          copyLeft, copyRight, g, n, peaks)
+                                                : 0;
+    int i = wide;
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 g0 = _mm_set1_ps(g[0]), g1 = _mm_set1_ps(g[1]);
     const __m128 g2 = _mm_set1_ps(g[2]), g3 = _mm_set1_ps(g[3]);
@@ -353,6 +337,11 @@ FourPeaks copyAndMixTwoScaled(const float* a, const float* b, float* copyA, floa
             raise(peaks.right, right[i]);
         }
     }
+    // The samples the wide form did not store twice.
+    if (copyLeft != nullptr)
+        std::copy_n(left + wide, n - wide, copyLeft + wide);
+    if (copyRight != nullptr && right != nullptr)
+        std::copy_n(right + wide, n - wide, copyRight + wide);
     return peaks;
 }
 
@@ -1088,19 +1077,11 @@ void ChannelProcessing::leanFaderPass(Channel& channel) noexcept
     {
         channel.inputToCopy = {};
         const bool mono = in.right == in.left;
-        FourPeaks peaks;
-        // An aux channel of a stereo bus, its pair stored for its readers on the pass's way.
-        if (auxCopy && !mono && outRight != nullptr && CpuFeatures::wideKernels() && (n & 7) == 0)
-        {
-            peaks = copyAndMixTwoScaledTwiceWide(in.left, in.right, inLeft, inRight, outLeft, outRight,
-                                                 channel.auxLeft.data(), channel.auxRight.data(), g, n);
-            auxCopied = true;
-        }
-        else
-        {
-            peaks = copyAndMixTwoScaled(in.left, in.right, inLeft, mono ? nullptr : inRight, outLeft,
-                                        outRight, g, n);
-        }
+        // An aux channel's pair of two sides is stored for its readers on the pass's way.
+        auxCopied = auxCopy && outRight != nullptr;
+        const auto peaks = copyAndMixTwoScaled(in.left, in.right, inLeft, mono ? nullptr : inRight, outLeft,
+                                               outRight, g, n, auxCopied ? channel.auxLeft.data() : nullptr,
+                                               auxCopied ? channel.auxRight.data() : nullptr);
         takeInputPeaks(channel, peaks.a, mono ? -1.0f : peaks.b);
         peakLeft = peaks.left;
         peakRight = channel.faderMono ? peaks.left : peaks.right;
@@ -1345,7 +1326,7 @@ void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int
     // Its finish makes the pass into its bus, or sums the pair, which is then written here.
     if (plan.numMixes == 1 && plan.mixes[0].masterBus < 0)
     {
-        if (plan.runMix < 0 && plan.mixes[0].bus <= 0)
+        if (plan.runMix < 0 && !busSumsFader(channel))
             writeFaderPair(channel);
         if (plan.sendCount > 0 || plan.runMix < 0)
             tally.nothingLeft = false;

@@ -277,9 +277,8 @@ TEST(EngineMixRender, MonoChannelsIntoSharedBusesGiveTheSameBitsAsBefore)
 
 TEST(EngineMixRender, BlocksOfEveryLengthGiveTheSameBitsInEveryForm)
 {
+    // On a processor of one form the renders still have to come through at a sane level.
     const auto forms = KernelForms::available();
-    if (forms.size() < 2)
-        GTEST_SKIP() << "one kernel form only";
     // Each length held for eight blocks, so the channels settle and run from their plans at it: whole
     // sixteens and an eight over, whole eights and four over, fours and a sample over.
     const int lengths[] = {24, 40, 100, 127, 8, 64};
